@@ -1,0 +1,29 @@
+#pragma once
+// How records describe their saved fields.
+//
+// Every record that reaches a save state lists its saved fields once, in declaration order, in a
+// member template next to its fields:
+//
+//   template <class V> void fields(V& v) { v("pc", pc); v("sp", sp); ... }
+//
+// The save-state writer and reader (state/) walk that list, so the two cannot drift apart and the
+// core needs no knowledge of the encoding. Fields that are not saved are simply not listed.
+//
+// Field types the walkers understand:
+//   bool, the fixed-width integers, float, double, std::string (text)
+//   std::vector<uint8_t>, std::array<T, N>, std::vector<T>   (sequences; byte arrays too)
+//   std::optional<T>                                          (value or absent)
+//   Presence                                                  (present / absent, no content)
+//   std::pair<A, B>                                           (two-element tuple)
+//   enums: an overload `variant_names(E)` found by argument-dependent lookup returns the
+//          variant names in value order; the value is saved by name
+//   nested records with their own fields() member
+//
+// Cartridge boards are reached through the Mapper interface; the list of board types the state
+// code knows is mapper/board_types.h.
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+template <class E, std::size_t N>
+using VariantNames = std::array<std::string_view, N>;

@@ -1,0 +1,106 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "common/fields.h"
+#include "mmu/banking.h"
+
+// The PPU's fetch phase as reported to boards.
+enum class PpuState : uint8_t { FetchBg = 0, FetchSpr = 1, Vblank = 2 };
+constexpr VariantNames<PpuState, 3> variant_names(PpuState) {
+  return {"FetchBg", "FetchSpr", "Vblank"};
+}
+
+// Where a CPU address at $4020 and above leads.
+struct CpuTarget {
+  enum class Kind : uint8_t { Prg, SRam, None };
+  Kind kind = Kind::None;
+  bool enabled = false;  // SRam only: a disabled PRG-RAM reads $DE and drops writes
+  uint64_t offset = 0;   // byte offset into PRG-ROM or PRG-RAM
+
+  static constexpr CpuTarget prg(uint64_t offset) { return {Kind::Prg, false, offset}; }
+  static constexpr CpuTarget sram(bool enabled, uint64_t offset) {
+    return {Kind::SRam, enabled, offset};
+  }
+  static constexpr CpuTarget none() { return {Kind::None, false, 0}; }
+};
+
+// Where a PPU address below $3000 leads.
+struct PpuTarget {
+  enum class Kind : uint8_t { Chr, CiRam, Board, Value };
+  Kind kind = Kind::Value;
+  uint8_t value = 0;    // Value only
+  uint64_t offset = 0;  // Chr / CiRam byte offset, or the board's own key for Board
+
+  static constexpr PpuTarget chr(uint64_t offset) { return {Kind::Chr, 0, offset}; }
+  static constexpr PpuTarget ciram(uint64_t offset) { return {Kind::CiRam, 0, offset}; }
+  static constexpr PpuTarget board(uint64_t key) { return {Kind::Board, 0, key}; }
+  static constexpr PpuTarget byte(uint8_t value) { return {Kind::Value, value, 0}; }
+};
+
+// A cartridge board. The board holds only its registers, modes, counters and latches; the bank
+// windows live in the cartridge's MemConfig, handed to every call that needs them. Each board
+// type has a constructor taking (const CartHeader&, MemConfig&) that may re-create windows and
+// set the first banks, and a default constructor used when a save state rebuilds it.
+// Every operation has a default; a board overrides what its hardware does.
+class Mapper {
+ public:
+  virtual ~Mapper() = default;
+
+  // CPU write to an address that map_cpu_addr sent to PRG-ROM: the bank registers live here.
+  virtual void write(MemConfig& cfg, uint16_t addr, uint8_t value) {
+    (void)cfg, (void)addr, (void)value;
+  }
+  virtual uint64_t prg_addr(const MemConfig& cfg, uint16_t addr) { return cfg.prg.translate(addr); }
+  virtual uint64_t sram_addr(const MemConfig& cfg, uint16_t addr) {
+    return cfg.sram.translate(addr);
+  }
+  virtual uint64_t chr_addr(const MemConfig& cfg, uint16_t addr) { return cfg.chr.translate(addr); }
+  virtual uint64_t vram_addr(const MemConfig& cfg, uint16_t addr) {
+    return cfg.ciram.translate(addr);
+  }
+  // CPU $4020-$FFFF: $6000-$7FFF is enabled PRG-RAM, $8000-$FFFF PRG-ROM, the rest nothing.
+  virtual CpuTarget map_cpu_addr(MemConfig& cfg, uint16_t addr) {
+    if (addr >= 0x8000) return CpuTarget::prg(cfg.prg.translate(addr));
+    if (addr >= 0x6000) return CpuTarget::sram(true, cfg.sram.translate(addr));
+    return CpuTarget::none();
+  }
+  // PPU $0000-$2FFF: pattern tables from CHR, nametables from nametable RAM. A board may update
+  // its latches (and windows) here.
+  virtual PpuTarget map_ppu_addr(MemConfig& cfg, uint16_t addr) {
+    if (addr < 0x2000) return PpuTarget::chr(cfg.chr.translate(addr));
+    return PpuTarget::ciram(cfg.ciram.translate(addr));
+  }
+  virtual uint8_t cpu_read(uint16_t addr) {
+    (void)addr;
+    return 0xFF;
+  }
+  virtual void cpu_write(MemConfig& cfg, uint16_t addr, uint8_t value) {
+    (void)cfg, (void)addr, (void)value;
+  }
+  virtual uint8_t ppu_read(uint64_t key) {
+    (void)key;
+    return 0xFF;
+  }
+  virtual void ppu_write(uint64_t key, uint8_t value) { (void)key, (void)value; }
+  // IRQ output level; it stays asserted until one of the board's own registers clears it.
+  virtual bool poll_irq() { return false; }
+  virtual void notify_cpu_cycle() {}
+  // Expansion sound, added to the APU's mix before its filters.
+  virtual float get_sample() { return 0.0f; }
+  virtual void clock_scanline() {}
+  virtual void notify_ppuctrl(uint8_t value) { (void)value; }
+  virtual void notify_ppumask(uint8_t value) { (void)value; }
+  virtual void notify_ppu_state(PpuState state) { (void)state; }
+  virtual void notify_new_scanline() {}
+  // The save-state tag of the board type.
+  virtual std::string_view type_name() const = 0;
+};
+
+// The placeholder board of the empty cartridge: no fields, every default.
+struct Dummy final : Mapper {
+  static constexpr std::string_view kTypeName = "Dummy";
+  std::string_view type_name() const override { return kTypeName; }
+  template <class V>
+  void fields(V&) {}
+};
