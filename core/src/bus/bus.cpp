@@ -1,0 +1,156 @@
+#include "bus/bus.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+Timing timing_for(CartTiming t) { return t == CartTiming::PAL ? Timing::PAL : Timing::NSTC; }
+
+}  // namespace
+
+Bus::Bus(std::unique_ptr<Cart> c)
+    : cart(std::move(c)),
+      ppu(cart.get()),
+      timing(timing_for(checked_cart().header.timing)),
+      apu(cart.get(), checked_cart().header.timing) {}
+
+Cart& Bus::checked_cart() const {
+  if (!cart) [[unlikely]] {
+    std::fputs("cart pointer should always be valid\n", stderr);
+    std::abort();
+  }
+  return *cart;
+}
+
+void Bus::relink() {
+  ppu.cart = &checked_cart();
+  apu.cart = &checked_cart();
+}
+
+uint8_t Bus::read(uint16_t addr) {
+  if (addr < 0x2000) return ram[addr & 0x07FF];
+  if (addr < 0x4000) return ppu.read_register(addr & 0x2007);
+  if (addr >= 0x4020) return read_cart(addr);
+  switch (addr) {
+    case 0x4015: return apu.read_status();
+    case 0x4016: return joypad.read1();
+    case 0x4017: return joypad.read2();
+    default: return 0;  // write-only and unused registers: no open bus
+  }
+}
+
+void Bus::write(uint16_t addr, uint8_t value) {
+  if (addr < 0x2000) {
+    ram[addr & 0x07FF] = value;
+  } else if (addr < 0x4000) {
+    ppu.write_register(addr & 0x2007, value);
+  } else if (addr >= 0x4020) {
+    write_cart(addr, value);
+  } else if (addr == 0x4014) {
+    oam_dma.start = uint16_t(value << 8);
+    oam_dma.offset = 256;
+    tick();
+  } else if (addr == 0x4015) {
+    apu.write_register(addr, value);
+    tick();
+  } else if (addr == 0x4016) {
+    joypad.write_strobe(value);
+  } else if (addr == 0x4017) {
+    apu.write_register(addr, value);
+    joypad.write_strobe(value);
+  } else if (addr < 0x4014) {
+    apu.write_register(addr, value);
+  }
+}
+
+uint8_t Bus::read_cart(uint16_t addr) {
+  Cart& c = checked_cart();
+  CpuTarget t = c.mapper->map_cpu_addr(c.cfg, addr);
+  switch (t.kind) {
+    case CpuTarget::Kind::Prg: return read_wrapped(c.prg, t.offset);
+    case CpuTarget::Kind::SRam: return t.enabled ? read_wrapped(c.sram, t.offset) : 0xDE;
+    case CpuTarget::Kind::None: break;
+  }
+  return c.mapper->cpu_read(addr);
+}
+
+void Bus::write_cart(uint16_t addr, uint8_t value) {
+  Cart& c = checked_cart();
+  CpuTarget t = c.mapper->map_cpu_addr(c.cfg, addr);
+  switch (t.kind) {
+    case CpuTarget::Kind::Prg: c.mapper->write(c.cfg, addr, value); return;
+    case CpuTarget::Kind::SRam:
+      if (t.enabled) write_wrapped(c.sram, t.offset, value);
+      return;
+    case CpuTarget::Kind::None: c.mapper->cpu_write(c.cfg, addr, value); return;
+  }
+}
+
+void Bus::ppu_dots_ntsc() {
+  ppu.tick();
+  ppu.tick();
+  ppu.tick();
+}
+
+void Bus::ppu_dots_pal() {
+  ppu.tick();
+  ppu.tick();
+  ppu.tick();
+  if (++ppu_pal_cycles >= 5) {
+    ppu_pal_cycles = 0;
+    ppu.tick();
+  }
+}
+
+void Bus::tick() {
+  // Indexed by Timing: the dot ratio is chosen once per cycle without consulting the header.
+  static constexpr void (Bus::*kPpuDots[2])() = {&Bus::ppu_dots_ntsc, &Bus::ppu_dots_pal};
+  (this->*kPpuDots[static_cast<uint8_t>(timing) & 1])();
+  apu.tick();
+  cart->mapper->notify_cpu_cycle();
+}
+
+void Bus::dmc_fetch() {
+  auto& dmc = apu.dmc;
+  tick();
+  tick();
+  uint16_t addr = dmc.reader.addr;
+  // The reader wraps from $FFFF to $8000, never into RAM.
+  dmc.reader.addr = addr == 0xFFFF ? 0x8000 : uint16_t(addr + 1);
+  --dmc.reader.remaining;
+  uint8_t byte = read(addr);
+  tick();
+  dmc.buffer = byte;
+  dmc.bits_remaining = 8;
+  if (dmc.reader.remaining == 0) {
+    if (dmc.loop_enabled) {
+      dmc.reader.addr = dmc.address;
+      dmc.reader.remaining = dmc.length;
+    } else if (dmc.irq_enabled) {
+      dmc.irq_flag.set();
+    }
+  }
+  tick();
+}
+
+void Bus::oam_dma_byte() {
+  uint16_t src = uint16_t(oam_dma.start + 256 - oam_dma.offset);
+  --oam_dma.offset;
+  uint8_t byte = read(src);
+  tick();
+  ppu.write_register(0x2004, byte);
+  tick();
+}
+
+bool Bus::dma_step() {
+  if (apu.dmc.reader.remaining != 0 && !apu.dmc.buffer.has_value()) {
+    dmc_fetch();
+    return true;
+  }
+  if (oam_dma.offset != 0) {
+    oam_dma_byte();
+    return true;
+  }
+  return false;
+}

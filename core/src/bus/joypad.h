@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+
+// The two controller ports. A button byte holds one bit per button in the order the port shifts
+// them out: A, B, Select, Start, Up, Down, Left, Right (bit 0 to bit 7), set = pressed.
+struct Joypad {
+  bool strobe = false;
+  uint8_t buttons1 = 0;
+  uint8_t buttons2 = 0;
+  uint8_t button_idx1 = 0;  // next bit to report on port 1, 0..7
+  uint8_t button_idx2 = 0;
+
+  // While strobe is high the port keeps reporting bit 1 (sic) of its byte. Otherwise each read
+  // shifts out the next bit, with bit 6 set; after the eighth the index wraps to A again.
+  static uint8_t read_port(bool strobe, uint8_t buttons, uint8_t& index) {
+    if (strobe) return (buttons >> 1) & 1;
+    uint8_t i = index;
+    index = (i + 1) & 7;
+    return ((buttons >> i) & 1) | 0x40;
+  }
+  uint8_t read1() { return read_port(strobe, buttons1, button_idx1); }
+  uint8_t read2() { return read_port(strobe, buttons2, button_idx2); }
+  void write_strobe(uint8_t value) {
+    strobe = (value & 1) != 0;
+    if (strobe) button_idx1 = button_idx2 = 0;
+  }
+
+  template <class V>
+  void fields(V& v) {
+    v("strobe", strobe);
+    v("buttons1", buttons1);
+    v("buttons2", buttons2);
+    v("button_idx1", button_idx1);
+    v("button_idx2", button_idx2);
+  }
+};
+
+// Sprite-DMA progress: the source page times 256 and the bytes still to copy (0 = idle).
+struct OamDma {
+  uint16_t start = 0;
+  uint16_t offset = 0;
+
+  template <class V>
+  void fields(V& v) {
+    v("start", start);
+    v("offset", offset);
+  }
+};

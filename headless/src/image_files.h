@@ -1,0 +1,17 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/result.h"
+
+// Small file helpers of the headless runner: PNG screenshots, WAV audio, whole-file reads.
+// Each returns an empty text on success or the reason it failed.
+std::string write_png_rgba(const std::string& path, std::span<const uint8_t> rgba, int width,
+                           int height);
+std::string write_wav_mono_f32(const std::string& path, std::span<const float> samples,
+                               uint32_t rate);
+Result<std::string> read_text_file(const std::string& path);
+// The 64-bit FNV-1a hash of a byte string.
+uint64_t fnv1a64(std::span<const uint8_t> bytes);

@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "common/result.h"
+
+// A button script: from frame `frame` on (counted from 0), port 1 holds `buttons`.
+struct InputChange {
+  uint64_t frame = 0;
+  uint8_t buttons = 0;
+};
+
+// Parses lines "FRAME BUTTONS"; BUTTONS is a string of A B s S U D L R, or "-" for none. Blank
+// lines and lines starting with '#' are skipped. Changes must come in frame order.
+Result<std::vector<InputChange>> parse_input_script(std::string_view text);
+
+// Walks a parsed script frame by frame.
+class InputPlayer {
+ public:
+  explicit InputPlayer(std::vector<InputChange> changes) : changes_(std::move(changes)) {}
+  // The button byte for a frame; frames must be asked for in increasing order.
+  uint8_t buttons_for(uint64_t frame) {
+    while (next_ < changes_.size() && changes_[next_].frame <= frame) {
+      current_ = changes_[next_].buttons;
+      ++next_;
+    }
+    return current_;
+  }
+
+ private:
+  std::vector<InputChange> changes_;
+  size_t next_ = 0;
+  uint8_t current_ = 0;
+};

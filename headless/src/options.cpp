@@ -1,0 +1,109 @@
+#include "options.h"
+
+#include <charconv>
+#include <string_view>
+
+const char* const kUsage =
+    "usage: varn-headless [options] IMAGE\n"
+    "Runs a game image (iNES / NES 2.0 file, or a zip archive holding one) without a window.\n"
+    "  --frames N          run N frames (default 60; 3000 with --test-result)\n"
+    "  --screenshot FILE   write the last frame as a PNG\n"
+    "  --frame-hash        print the 64-bit FNV-1a hash of the last frame's RGBA bytes as 16 hex\n"
+    "                      digits, as the last line of standard output\n"
+    "  --audio FILE        write every sample as a mono 32-bit float WAV at 44,100 Hz\n"
+    "  --input FILE        button script: one line per change, \"FRAME BUTTONS\" with BUTTONS a\n"
+    "                      string of A B s(elect) S(tart) U D L R, or \"-\" for none; the state\n"
+    "                      holds from that frame (counted from 0) until the next line\n"
+    "  --test-result       run until a test ROM reports through $6000, answering $81 with a\n"
+    "                      reset; print the result text; exit 0 for $00, 1 for a failure code or\n"
+    "                      for no result within the --frames limit\n"
+    "  --result-byte ADDR  for ROMs that leave their result in zero page: after --frames, print\n"
+    "                      the byte; exit 0 for $01\n"
+    "  --trace FILE        one line per instruction, before it runs:\n"
+    "                      \"C000 A:00 X:00 Y:00 P:24 SP:FD CYC:7\"\n"
+    "  --start-pc ADDR     set the program counter after power-up (hex, e.g. C000)\n"
+    "  --bench             print \"frames=N seconds=S fps=F realtime=R\" (R = fps / the image's\n"
+    "                      frame rate); times only the emulation loop\n"
+    "  --save-state FILE   write the machine state once the frames have run\n"
+    "  --load-state FILE   adopt a saved state right after the console is created\n"
+    "  --help              this text\n"
+    "exit status: 0 success, 1 test failure, 2 bad arguments or an image the console refuses,\n"
+    "3 the CPU jammed\n";
+
+namespace {
+
+std::optional<uint64_t> parse_number(std::string_view text, int base) {
+  if (base == 16 && (text.starts_with("0x") || text.starts_with("0X"))) text.remove_prefix(2);
+  if (base == 16 && text.starts_with("$")) text.remove_prefix(1);
+  uint64_t value = 0;
+  auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  if (err != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return value;
+}
+
+std::optional<uint16_t> parse_address(std::string_view text) {
+  auto value = parse_number(text, 16);
+  if (!value || *value > 0xFFFF) return std::nullopt;
+  return uint16_t(*value);
+}
+
+}  // namespace
+
+Result<Options> parse_options(std::span<const char* const> args) {
+  Options o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    auto next = [&](std::string_view name) -> std::optional<std::string_view> {
+      if (i + 1 >= args.size()) return std::nullopt;
+      (void)name;
+      return std::string_view(args[++i]);
+    };
+    auto missing = [&](std::string_view name) {
+      return Result<Options>::failure(std::string(name) + " needs a value");
+    };
+    if (arg == "--help" || arg == "-h") {
+      o.help = true;
+    } else if (arg == "--frames") {
+      auto v = next(arg);
+      if (!v) return missing(arg);
+      auto n = parse_number(*v, 10);
+      if (!n) return Result<Options>::failure("--frames takes a whole number, not " + std::string(*v));
+      o.frames = *n;
+      o.frames_given = true;
+    } else if (arg == "--screenshot" || arg == "--audio" || arg == "--input" ||
+               arg == "--trace" || arg == "--save-state" || arg == "--load-state") {
+      auto v = next(arg);
+      if (!v) return missing(arg);
+      std::string& target = arg == "--screenshot" ? o.screenshot
+                            : arg == "--audio"    ? o.audio
+                            : arg == "--input"    ? o.input
+                            : arg == "--trace"    ? o.trace
+                            : arg == "--save-state" ? o.save_state
+                                                    : o.load_state;
+      target = std::string(*v);
+    } else if (arg == "--frame-hash") {
+      o.frame_hash = true;
+    } else if (arg == "--test-result") {
+      o.test_result = true;
+    } else if (arg == "--bench") {
+      o.bench = true;
+    } else if (arg == "--result-byte" || arg == "--start-pc") {
+      auto v = next(arg);
+      if (!v) return missing(arg);
+      auto addr = parse_address(*v);
+      if (!addr) return Result<Options>::failure(std::string(arg) + " takes a hex address, not " +
+                                                 std::string(*v));
+      (arg == "--start-pc" ? o.start_pc : o.result_byte) = *addr;
+    } else if (arg.starts_with("-") && arg.size() > 1) {
+      return Result<Options>::failure("unknown option " + std::string(arg));
+    } else if (o.image.empty()) {
+      o.image = std::string(arg);
+    } else {
+      return Result<Options>::failure("only one image may be given");
+    }
+  }
+  if (o.help) return o;
+  if (o.image.empty()) return Result<Options>::failure("no image given");
+  if (o.test_result && !o.frames_given) o.frames = 3000;
+  return o;
+}

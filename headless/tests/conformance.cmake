@@ -1,0 +1,66 @@
+# Third-party test ROMs run through varn-headless. Each test is skipped (exit 77) when the ROM
+# folder is absent. Listed here are the ROMs that must pass under this emulator's design.
+set(roms "${VARN_TESTROMS_DIR}")
+if(NOT roms)
+  set(roms "${CMAKE_SOURCE_DIR}/../shared/testroms-not-configured")
+endif()
+
+set(status_roms
+  instr_test-v5/rom_singles/01-basics.nes
+  instr_test-v5/rom_singles/02-implied.nes
+  instr_test-v5/rom_singles/03-immediate.nes
+  instr_test-v5/rom_singles/04-zero_page.nes
+  instr_test-v5/rom_singles/05-zp_xy.nes
+  instr_test-v5/rom_singles/06-absolute.nes
+  instr_test-v5/rom_singles/08-ind_x.nes
+  instr_test-v5/rom_singles/09-ind_y.nes
+  instr_test-v5/rom_singles/10-branches.nes
+  instr_test-v5/rom_singles/11-stack.nes
+  instr_test-v5/rom_singles/12-jmp_jsr.nes
+  instr_test-v5/rom_singles/13-rts.nes
+  instr_test-v5/rom_singles/14-rti.nes
+  instr_test-v5/rom_singles/15-brk.nes
+  instr_test-v5/rom_singles/16-special.nes
+  instr_test-v5/official_only.nes
+  instr_misc/rom_singles/01-abs_x_wrap.nes
+  instr_misc/rom_singles/02-branch_wrap.nes
+  instr_misc/rom_singles/03-dummy_reads.nes
+  instr_timing/rom_singles/2-branch_timing.nes
+  cpu_dummy_writes/cpu_dummy_writes_oam.nes
+  cpu_reset/registers.nes
+  cpu_reset/ram_after_reset.nes
+  ppu_vbl_nmi/rom_singles/01-vbl_basics.nes
+  ppu_vbl_nmi/rom_singles/02-vbl_set_time.nes
+  ppu_vbl_nmi/rom_singles/04-nmi_control.nes
+  ppu_vbl_nmi/rom_singles/06-suppression.nes
+  ppu_vbl_nmi/rom_singles/09-even_odd_frames.nes
+  oam_read/oam_read.nes
+  apu_test/rom_singles/1-len_ctr.nes
+  apu_test/rom_singles/2-len_table.nes
+  apu_test/rom_singles/3-irq_flag.nes
+)
+set(zero_page_roms
+  "sprite_hit_tests_2005.10.05/01.basics.nes|F8"
+  "sprite_hit_tests_2005.10.05/02.alignment.nes|F8"
+  "sprite_hit_tests_2005.10.05/03.corners.nes|F8"
+  "sprite_hit_tests_2005.10.05/04.flip.nes|F8"
+  "sprite_hit_tests_2005.10.05/05.left_clip.nes|F8"
+  "sprite_hit_tests_2005.10.05/06.right_edge.nes|F8"
+  "sprite_hit_tests_2005.10.05/09.timing_basics.nes|F8"
+  "sprite_overflow_tests/1.Basics.nes|F8"
+  "blargg_ppu_tests_2005.09.15b/palette_ram.nes|F0"
+)
+
+set(run_rom ${CMAKE_CURRENT_SOURCE_DIR}/tests/run_rom.sh)
+foreach(rom ${status_roms})
+  add_test(NAME "rom:${rom}" COMMAND ${run_rom} $<TARGET_FILE:varn-headless> "${roms}/${rom}" --test-result)
+  set_tests_properties("rom:${rom}" PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+endforeach()
+foreach(entry ${zero_page_roms})
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 rom)
+  list(GET parts 1 addr)
+  add_test(NAME "rom:${rom}" COMMAND ${run_rom} $<TARGET_FILE:varn-headless> "${roms}/${rom}"
+    --frames 300 --result-byte ${addr})
+  set_tests_properties("rom:${rom}" PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+endforeach()
