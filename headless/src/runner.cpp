@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
+#include "bus/console.h"
 #include "image/game_image.h"
 #include "image_files.h"
 #include "input_script.h"

@@ -1,0 +1,66 @@
+#include "bus/console.h"
+
+#include "cpu/cpu_impl.h"
+
+template class BasicCpu<Bus>;
+
+Cpu::Cpu() : Cpu(std::make_unique<Cart>()) {}
+
+Cpu::Cpu(std::unique_ptr<Cart> cart) : BasicCpu<Bus>(Bus(std::move(cart))) {}
+
+Result<Cpu> Cpu::create(std::span<const uint8_t> image) {
+  auto cart = Cart::load(image);
+  if (!cart) return Result<Cpu>::failure(cart.error());
+  bool has_prg = !cart.value().prg.empty();
+  Cpu cpu(std::make_unique<Cart>(std::move(cart).value()));
+  cpu.power_up(has_prg);
+  return cpu;
+}
+
+std::optional<std::string> Cpu::step_checked() {
+  if (step() == StepResult::Jammed) return std::string(kJamMessage);
+  return std::nullopt;
+}
+
+std::optional<std::string> Cpu::run_until_frame() {
+  while (!bus.ppu.frame_ready.take()) {
+    if (auto jam = step_checked()) return jam;
+  }
+  return std::nullopt;
+}
+
+void Cpu::reset() {
+  BasicCpu<Bus>::reset();
+  bus.ppu.reset();
+  bus.apu.reset();
+}
+
+float Cpu::frames_per_second() const {
+  static constexpr float kRates[2] = {60.0988f, 50.007f};
+  CartTiming t = bus.checked_cart().header.timing;
+  return kRates[t == CartTiming::PAL || t == CartTiming::Dendy];
+}
+
+std::vector<float> Cpu::take_samples() { return bus.apu.take_samples(); }
+
+std::optional<std::vector<uint8_t>> Cpu::battery_ram() const {
+  const Cart& cart = bus.checked_cart();
+  if (!cart.header.has_battery) return std::nullopt;
+  return cart.sram;
+}
+
+void Cpu::set_battery_ram(std::vector<uint8_t> bytes) { bus.checked_cart().sram = std::move(bytes); }
+
+void Cpu::load_state(Cpu&& loaded) {
+  Cart& old_cart = bus.checked_cart();
+  std::vector<uint8_t> prg = std::move(old_cart.prg);
+  std::vector<uint8_t> chr = std::move(old_cart.chr);
+  *this = std::move(loaded);
+  Cart& cart = bus.checked_cart();
+  cart.prg = std::move(prg);
+  // CHR-RAM contents come from the state; CHR-ROM is not saved and moves over.
+  if (!cart.header.uses_chr_ram) cart.chr = std::move(chr);
+  bus.relink();
+}
+
+std::span<const uint8_t> Cpu::frame_bytes() const { return bus.ppu.frame().bytes(); }

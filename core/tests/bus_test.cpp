@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "bus/bus.h"
+
+namespace {
+
+// A cartridge with a 32 KB PRG-ROM whose byte at offset i is (i & 0xFF) ^ (i >> 8), 8 KB CHR-RAM
+// and 8 KB PRG-RAM, behind the given board.
+std::unique_ptr<Cart> make_cart(std::unique_ptr<Mapper> board, CartTiming timing = CartTiming::NTSC) {
+  auto cart = std::make_unique<Cart>();
+  cart->header.timing = timing;
+  cart->header.prg_16kb_banks = 2;
+  cart->header.prg_size = 0x8000;
+  cart->header.uses_chr_ram = true;
+  cart->header.chr_ram_size = 0x2000;
+  cart->prg.resize(0x8000);
+  for (size_t i = 0; i < cart->prg.size(); ++i) cart->prg[i] = uint8_t((i & 0xFF) ^ (i >> 8));
+  cart->chr.assign(0x2000, 0);
+  cart->sram.assign(0x2000, 0);
+  cart->ciram.assign(0x800, 0);
+  cart->cfg = MemConfig::from_header(cart->header);
+  cart->mapper = std::move(board);
+  return cart;
+}
+
+struct DisabledRamBoard final : Mapper {
+  std::string_view type_name() const override { return "Test"; }
+  CpuTarget map_cpu_addr(MemConfig& cfg, uint16_t addr) override {
+    if (addr >= 0x6000 && addr < 0x8000) return CpuTarget::sram(false, cfg.sram.translate(addr));
+    return Mapper::map_cpu_addr(cfg, addr);
+  }
+};
+
+TEST(Bus, work_ram_is_mirrored_four_times) {
+  Bus bus(make_cart(std::make_unique<Dummy>()));
+  bus.write(0x0000, 0x5A);
+  bus.write(0x07FF, 0xA5);
+  for (uint16_t base : {0x0000, 0x0800, 0x1000, 0x1800}) {
+    EXPECT_EQ(bus.read(base), 0x5A) << std::hex << base;
+    EXPECT_EQ(bus.read(uint16_t(base + 0x7FF)), 0xA5) << std::hex << base;
+  }
+}
+
+TEST(Bus, write_only_and_unused_registers_read_zero) {
+  Bus bus(make_cart(std::make_unique<Dummy>()));
+  for (uint16_t addr : {0x2000, 0x2001, 0x2003, 0x2005, 0x2006, 0x3FF8, 0x4000, 0x4008, 0x4013,
+                        0x4014, 0x4018, 0x401F})
+    EXPECT_EQ(bus.read(addr), 0) << std::hex << addr;
+}
+
+TEST(Bus, cartridge_reads_go_through_the_windows) {
+  Bus bus(make_cart(std::make_unique<Dummy>()));
+  EXPECT_EQ(bus.read(0x8123), uint8_t(0x23 ^ 0x01));
+  EXPECT_EQ(bus.read(0xFFFF), uint8_t(0xFF ^ 0x7F));
+  bus.write(0x6001, 0x42);
+  EXPECT_EQ(bus.read(0x6001), 0x42);
+  bus.write(0x8000, 0x99);  // PRG-ROM is never written
+  EXPECT_EQ(bus.read(0x8000), 0x00);
+  EXPECT_EQ(bus.read(0x5000), 0xFF);  // the board's default answer
+}
+
+TEST(Bus, disabled_prg_ram_reads_de_and_drops_writes) {
+  Bus bus(make_cart(std::make_unique<DisabledRamBoard>()));
+  bus.cart->sram[0] = 0x11;
+  EXPECT_EQ(bus.read(0x6000), 0xDE);
+  bus.write(0x6000, 0x22);
+  EXPECT_EQ(bus.cart->sram[0], 0x11);
+}
+
+TEST(Bus, short_prg_ram_wraps_and_empty_prg_ram_is_safe) {
+  Bus bus(make_cart(std::make_unique<Dummy>()));
+  bus.cart->sram.assign(0x800, 0);
+  bus.write(0x6800, 0x77);
+  EXPECT_EQ(bus.cart->sram[0], 0x77);
+  bus.cart->sram.clear();
+  bus.write(0x6000, 0x01);
+  EXPECT_EQ(bus.read(0x6000), 0);
+}
+
+TEST(Bus, controller_port_shifts_out_eight_buttons_then_wraps) {
+  Bus bus(make_cart(std::make_unique<Dummy>()));
+  bus.joypad.buttons1 = 0b1010'0101;  // A, Select, Down, Right
+  bus.write(0x4016, 1);
+  EXPECT_EQ(bus.read(0x4016), 0x00);  // strobe high reports bit 1 (B)
+  EXPECT_EQ(bus.read(0x4016), 0x00);
+  bus.write(0x4016, 0);
+  const uint8_t expected[9] = {0x41, 0x40, 0x41, 0x40, 0x40, 0x41, 0x40, 0x41, 0x41};
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(bus.read(0x4016), expected[i]) << "read " << i;
+  bus.joypad.buttons1 = 0x02;
+  bus.write(0x4016, 1);
+  EXPECT_EQ(bus.read(0x4016), 0x01);
+}
+
+TEST(Bus, writing_4017_strobes_both_ports) {
+  Bus bus(make_cart(std::make_unique<Dummy>()));
+  bus.joypad.buttons2 = 0x01;
+  bus.write(0x4016, 0);
+  bus.read(0x4016);
+  bus.read(0x4017);
+  bus.write(0x4017, 1);
+  EXPECT_EQ(bus.joypad.button_idx1, 0);
+  EXPECT_EQ(bus.joypad.button_idx2, 0);
+}
+
+TEST(Bus, sprite_dma_copies_a_page_two_cycles_a_byte) {
+  Bus bus(make_cart(std::make_unique<Dummy>()));
+  for (int i = 0; i < 256; ++i) bus.write(uint16_t(0x0200 + i), uint8_t(255 - i));
+  uint64_t dots_before = bus.ppu.cycle + bus.ppu.scanline * 341;
+  bus.write(0x4014, 0x02);
+  EXPECT_EQ(bus.oam_dma.start, 0x0200);
+  EXPECT_EQ(bus.oam_dma.offset, 256);
+  int steps = 0;
+  while (bus.dma_step()) ++steps;
+  EXPECT_EQ(steps, 256);
+  uint64_t dots_after = bus.ppu.cycle + bus.ppu.scanline * 341;
+  // The extra tick of the $4014 write, then 2 CPU cycles per byte, 3 dots each.
+  EXPECT_EQ(dots_after - dots_before, (1 + 512) * 3u);
+  for (int i = 0; i < 256; ++i) EXPECT_EQ(bus.ppu.oam[i], uint8_t(255 - i)) << i;
+}
+
+TEST(Bus, dmc_fetch_from_ffff_continues_at_8000_and_takes_four_cycles) {
+  Bus bus(make_cart(std::make_unique<Dummy>()));
+  auto& dmc = bus.apu.dmc;
+  dmc.reader.addr = 0xFFFF;
+  dmc.reader.remaining = 2;
+  uint64_t dots_before = bus.ppu.cycle;
+  ASSERT_TRUE(bus.dma_step());
+  EXPECT_EQ(bus.ppu.cycle - dots_before, 12u);
+  EXPECT_EQ(dmc.reader.addr, 0x8000);
+  EXPECT_EQ(dmc.reader.remaining, 1);
+  ASSERT_TRUE(dmc.buffer.has_value());
+  EXPECT_EQ(*dmc.buffer, uint8_t(0xFF ^ 0x7F));
+  EXPECT_EQ(dmc.bits_remaining, 8);
+  EXPECT_FALSE(bus.dma_step());  // the buffer is full
+}
+
+TEST(Bus, pal_timing_gives_sixteen_dots_per_five_cycles) {
+  Bus bus(make_cart(std::make_unique<Dummy>(), CartTiming::PAL));
+  ASSERT_EQ(bus.timing, Timing::PAL);
+  uint64_t before = bus.ppu.cycle;
+  const uint8_t expected[5] = {1, 2, 3, 4, 0};
+  for (int i = 0; i < 5; ++i) {
+    bus.tick();
+    EXPECT_EQ(bus.ppu_pal_cycles, expected[i]);
+  }
+  EXPECT_EQ(bus.ppu.cycle - before, 16u);
+}
+
+TEST(Bus, dendy_runs_the_ppu_at_the_ntsc_ratio) {
+  Bus bus(make_cart(std::make_unique<Dummy>(), CartTiming::Dendy));
+  EXPECT_EQ(bus.timing, Timing::NSTC);
+  uint64_t before = bus.ppu.cycle;
+  for (int i = 0; i < 5; ++i) bus.tick();
+  EXPECT_EQ(bus.ppu.cycle - before, 15u);
+}
+
+}  // namespace
