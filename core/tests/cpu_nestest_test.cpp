@@ -27,7 +27,8 @@ struct TraceLine {
 unsigned hex_after(const std::string& line, const char* key, int base = 16) {
   auto at = line.find(key);
   if (at == std::string::npos) return ~0u;
-  return static_cast<unsigned>(std::stoul(line.substr(at + std::string(key).size()), nullptr, base));
+  return static_cast<unsigned>(
+      std::stoul(line.substr(at + std::string(key).size()), nullptr, base));
 }
 
 std::vector<TraceLine> read_trace(const std::filesystem::path& path) {
@@ -35,13 +36,11 @@ std::vector<TraceLine> read_trace(const std::filesystem::path& path) {
   std::ifstream in(path);
   for (std::string line; std::getline(in, line);) {
     if (line.size() < 4) continue;
-    lines.push_back({static_cast<uint16_t>(std::stoul(line.substr(0, 4), nullptr, 16)),
-                     static_cast<uint8_t>(hex_after(line, " A:")),
-                     static_cast<uint8_t>(hex_after(line, " X:")),
-                     static_cast<uint8_t>(hex_after(line, " Y:")),
-                     static_cast<uint8_t>(hex_after(line, " P:")),
-                     static_cast<uint8_t>(hex_after(line, " SP:")),
-                     hex_after(line, " CYC:", 10)});
+    lines.push_back(
+        {static_cast<uint16_t>(std::stoul(line.substr(0, 4), nullptr, 16)),
+         static_cast<uint8_t>(hex_after(line, " A:")), static_cast<uint8_t>(hex_after(line, " X:")),
+         static_cast<uint8_t>(hex_after(line, " Y:")), static_cast<uint8_t>(hex_after(line, " P:")),
+         static_cast<uint8_t>(hex_after(line, " SP:")), hex_after(line, " CYC:", 10)});
   }
   return lines;
 }
@@ -94,11 +93,15 @@ TEST(CpuNestest, trace_matches_reference_log_and_reports_no_errors) {
   for (size_t i = 0; i < trace.size(); ++i) {
     const TraceLine& want = trace[i];
     // The log counts from 7; bit 4 exists only in pushed copies, so it is not compared.
-    TraceLine got{cpu->pc,           cpu->a,  cpu->x, cpu->y, cpu->p,
-                  cpu->sp,           cpu->cycles - start - reread_cycles + trace[0].cycles};
+    TraceLine got{cpu->pc,
+                  cpu->a,
+                  cpu->x,
+                  cpu->y,
+                  cpu->p,
+                  cpu->sp,
+                  cpu->cycles - start - reread_cycles + trace[0].cycles};
     bool same = got.pc == want.pc && got.a == want.a && got.x == want.x && got.y == want.y &&
-                (got.p & 0xEF) == (want.p & 0xEF) && got.sp == want.sp &&
-                got.cycles == want.cycles;
+                (got.p & 0xEF) == (want.p & 0xEF) && got.sp == want.sp && got.cycles == want.cycles;
     ASSERT_TRUE(same) << "log line " << i + 1 << "\n  want " << describe(want) << "\n  got  "
                       << describe(got);
     if (rereads_operand(cpu->bus.mem[cpu->pc])) ++reread_cycles;

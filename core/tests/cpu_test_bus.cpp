@@ -1,4 +1,5 @@
-#include "cpu/cpu_impl.h"
 #include "cpu_test_bus.h"
+
+#include "cpu/cpu_impl.h"
 
 template class BasicCpu<FlatBus>;

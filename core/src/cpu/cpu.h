@@ -116,9 +116,7 @@ class BasicCpu {
   void forced_dummy_read();
 
   StepResult execute(Operation op);
-  void set_flag(uint8_t mask, bool on) {
-    p = static_cast<uint8_t>(on ? (p | mask) : (p & ~mask));
-  }
+  void set_flag(uint8_t mask, bool on) { p = static_cast<uint8_t>(on ? (p | mask) : (p & ~mask)); }
   void set_nz(uint8_t value);
   void compare(uint8_t reg, uint8_t value);
   void adc(uint8_t value);

@@ -328,9 +328,7 @@ inline StepResult BasicCpu<BusT>::execute(Operation op) {
     case DEX: set_nz(--x); break;
     case DEY: set_nz(--y); break;
 
-    case JAM:
-      jammed = true;
-      return StepResult::Jammed;
+    case JAM: jammed = true; return StepResult::Jammed;
   }
   return StepResult::Ok;
 }
