@@ -132,11 +132,17 @@ void Decoder::discard(uint64_t count) {
 std::string Decoder::symbol_name(const Atom& atom) {
   uint64_t number = atom.arg >> 1;
   if (atom.arg & 1) {
-    if (number >= symbols_.size()) throw StateError("unknown symbol " + std::to_string(number));
-    return symbols_[number];
+    if (number >= symbol_ends_.size()) {
+      throw StateError("unknown symbol " + std::to_string(number));
+    }
+    uint64_t begin = number == 0 ? 0 : symbol_ends_[number - 1];
+    return symbol_bytes_.substr(begin, symbol_ends_[number] - begin);
   }
   std::string name = read_string(number);
-  if (!replay_source_) symbols_.push_back(name);
+  if (!replay_source_) {
+    symbol_bytes_ += name;
+    symbol_ends_.push_back(symbol_bytes_.size());
+  }
   return name;
 }
 
@@ -230,32 +236,40 @@ uint64_t Decoder::sequence_start(std::string_view wanted) {
 
 void Decoder::skip_value() {
   // Iterative, so a deeply nested value cannot exhaust the stack. Each frame counts the values
-  // still owed at one level; a dynamic map's frame ends at its DynamicEnd instead.
+  // still owed at one level; a dynamic map's frame ends at its DynamicEnd instead. A map's
+  // count of 2 x entries saturates: a count that large outlasts any file anyway.
   struct Frame {
-    unsigned __int128 remaining;
+    uint64_t remaining;
     bool dynamic;
   };
   std::vector<Frame> stack{{1, false}};
+  auto open = [&stack](Frame frame) {
+    // A finished counted level is replaced rather than kept, so a chain of one-element
+    // containers needs no memory per level.
+    if (!stack.back().dynamic && stack.back().remaining == 0) stack.pop_back();
+    stack.push_back(frame);
+  };
   while (!stack.empty()) {
-    if (!stack.back().dynamic && stack.back().remaining == 0) {
+    Frame& top = stack.back();
+    if (!top.dynamic && top.remaining == 0) {
       stack.pop_back();
       continue;
     }
     Atom atom = next();
-    if (stack.back().dynamic) {
+    if (top.dynamic) {
       if (atom.is_special(SpecialId::DynamicEnd)) {
         stack.pop_back();
         continue;
       }
     } else {
-      --stack.back().remaining;
+      --top.remaining;
     }
     switch (atom.kind) {
       case AtomKind::Special:
         // Named only announces an enum; the variant name after it belongs to the same value.
         // Written enums carry no content, so the name completes the value.
-        if (atom.is_special(SpecialId::Named) && !stack.back().dynamic) ++stack.back().remaining;
-        if (atom.is_special(SpecialId::DynamicMap)) stack.push_back({0, true});
+        if (atom.is_special(SpecialId::Named) && !top.dynamic) ++top.remaining;
+        if (atom.is_special(SpecialId::DynamicMap)) open({0, true});
         break;
       case AtomKind::Int:
       case AtomKind::UInt:
@@ -265,9 +279,9 @@ void Decoder::skip_value() {
         discard(atom.arg);
         break;
       case AtomKind::Symbol: symbol_name(atom); break;
-      case AtomKind::Sequence: stack.push_back({atom.arg, false}); break;
+      case AtomKind::Sequence: open({atom.arg, false}); break;
       case AtomKind::Map:
-        stack.push_back({static_cast<unsigned __int128>(atom.arg) * 2, false});
+        open({atom.arg > UINT64_MAX / 2 ? UINT64_MAX : atom.arg * 2, false});
         break;
     }
   }

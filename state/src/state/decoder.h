@@ -73,7 +73,9 @@ class Decoder {
   ByteSource* source_;
   uint64_t budget_;
   std::optional<Atom> peeked_;
-  std::vector<std::string> symbols_;
+  // Symbol names back to back; symbol_ends_[n] is where name n ends.
+  std::string symbol_bytes_;
+  std::vector<uint64_t> symbol_ends_;
   std::vector<uint8_t>* capture_ = nullptr;
   std::optional<MemorySource> replay_source_;
   ByteSource* saved_source_ = nullptr;
