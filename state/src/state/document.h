@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <variant>
 
 #include "common/result.h"
@@ -36,9 +37,10 @@ Result<Doc> load_document(ByteSource& source,
   try {
     Decoder decoder(source, budget);
     decoder.header();
-    Doc doc{};
-    Reader<Boards>(decoder).read(doc, "");
-    return Result<Doc>(std::move(doc));
+    // A console record is large; it is built on the heap, not the stack.
+    auto doc = std::make_unique<Doc>();
+    Reader<Boards>(decoder).read(*doc, "");
+    return Result<Doc>(std::move(*doc));
   } catch (const std::exception& e) {
     return Result<Doc>::failure(e.what());
   }
