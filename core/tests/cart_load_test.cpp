@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,42 @@ TEST(CartLoad, refuses_bad_images_with_their_reason) {
       {"mapper 260", make_image({.mapper = 260, .nes2 = true}), "Mapper 260 not implemented"},
   };
   for (const BadImage& c : cases) EXPECT_EQ(load_error(c.image), c.error) << c.name;
+}
+
+// Random headers over random payloads: each image is either refused with a reason or yields
+// memories of exactly the declared sizes.
+TEST(CartLoad, random_images_load_or_fail_cleanly) {
+  std::mt19937 rng(1234);
+  int accepted = 0;
+  for (int round = 0; round < 400; ++round) {
+    std::vector<uint8_t> image(rng() % 3 == 0 ? rng() % 64 : 16 + rng() % 40000);
+    for (uint8_t& b : image) b = uint8_t(rng());
+    if (image.size() >= 4 && round % 4 != 0)
+      image[0] = 'N', image[1] = 'E', image[2] = 'S', image[3] = 0x1A;
+    if (image.size() >= 16 && round % 2 == 0) {
+      // An iNES header for a board that exists, with a payload that may or may not suffice.
+      constexpr uint8_t kMappers[] = {0, 2, 3, 7, 11, 13, 30, 31, 34, 66, 71, 75, 78, 87, 111, 180};
+      uint8_t mapper = kMappers[rng() % std::size(kMappers)];
+      image[4] = uint8_t(1 + rng() % 2);
+      image[5] = uint8_t(rng() % 2);
+      image[6] = uint8_t((image[6] & 0x0B) | (mapper << 4));
+      image[7] = uint8_t(mapper & 0xF0);
+    }
+    testing::internal::CaptureStdout();
+    auto cart = Cart::load(image);
+    testing::internal::GetCapturedStdout();
+    if (!cart.ok()) {
+      EXPECT_FALSE(cart.error().empty());
+      continue;
+    }
+    ++accepted;
+    const Cart& c = cart.value();
+    EXPECT_EQ(c.prg.size(), c.header.prg_size);
+    EXPECT_EQ(c.chr.size(), c.header.uses_chr_ram ? c.header.chr_ram_size : c.header.chr_size);
+    EXPECT_EQ(c.sram.size(), prg_ram_bytes(c.header));
+  }
+  // The accepting path must be exercised too, not only the refusals.
+  EXPECT_GT(accepted, 0);
 }
 
 TEST(CartLoad, prints_the_report_also_when_the_board_is_missing) {

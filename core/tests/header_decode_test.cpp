@@ -201,9 +201,9 @@ TEST(HeaderDecode, title_keeps_ascii_text_and_trims_white_space) {
   EXPECT_EQ(title_of(std::vector<uint8_t>(16, 0xFF)), "");
   // Invalid and multi-byte UTF-8 vanish without eating neighbours; inner white space stays,
   // vertical tab and DEL are dropped.
-  std::vector<uint8_t> mixed = {'\n', 'A',  0xC3, 'B', 0xE2, 0x82, 0xAC, '\t',
-                                'C',  0x0B, 0x7F, 'D', ' ',  '\r', '\f', ' '};
-  EXPECT_EQ(title_of(mixed), "AB\tCD");
+  std::vector<uint8_t> mixed = {'\n', 'A',  0xC3, 'B',  0xE2, 0x82, 0xAC, '\t',
+                                'C',  0x0B, 0x7F, '\f', 'D',  ' ',  '\r', ' '};
+  EXPECT_EQ(title_of(mixed), "AB\tC\fD");
 }
 
 TEST(HeaderDecode, title_is_taken_at_image_offsets_also_with_a_trainer) {
