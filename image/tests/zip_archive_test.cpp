@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "image/entry_stream.h"
 #include "image/zip_entry_reader.h"
 #include "zip_writer.h"
 
@@ -74,6 +77,42 @@ TEST(ZipArchive, read_entry_reports_how_the_read_ended) {
     EXPECT_EQ(got.end, end);
     if (end != EntryReadEnd::Damaged) {
       EXPECT_EQ(got.bytes, kContent);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Run under the sanitizer build this is the check that matters: random damage to any part of
+// an archive, of any method, never reads or writes out of bounds.
+TEST(ZipArchive, randomly_damaged_archives_stay_in_bounds) {
+  const std::vector<TestEntry> entries = {
+      stored_entry("e", kContent),
+      deflated("e"),
+      {"e", 12, 0, bzip2(kContent), crc_of(kContent), kContent.size()},
+      {"e", 14, 2, lzma_zip(kContent, true), crc_of(kContent), kContent.size()},
+      {"e", 14, 0, lzma_zip(kContent, false), crc_of(kContent), kContent.size()},
+      {"e", 93, 0, zstd(kContent), crc_of(kContent), kContent.size()},
+      {"e", 95, 0, xz(kContent), crc_of(kContent), kContent.size()},
+  };
+  std::mt19937 rng(7);
+  ZipBuilder zip;
+  for (const auto& entry : entries) {
+    SCOPED_TRACE(entry.method);
+    const Bytes base =
+        zip.build({entry, deflated("f")}, ZipLayout{.zip64 = entry.method % 2 == 0, .comment = {}});
+    for (int round = 0; round < 300; ++round) {
+      Bytes file = base;
+      for (int n = 1 + rng() % 4; n > 0; --n) file[rng() % file.size()] ^= 1 << (rng() % 8);
+      if (round % 10 == 0) file.resize(rng() % file.size());
+      MemorySource source(file);
+      auto archive = ZipArchive::open(source);
+      if (!archive) continue;
+      auto opened = archive.value().open_first_entry(source);
+      if (!opened) continue;
+      EXPECT_LE(read_entry(source, opened.value()).bytes.size(), kMaxEntryBytes);
     }
   }
 }

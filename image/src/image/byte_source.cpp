@@ -7,7 +7,7 @@
 #include <cstring>
 
 size_t MemorySource::read_at(uint64_t offset, std::span<uint8_t> out) {
-  if (offset >= bytes_.size()) return 0;
+  if (out.empty() || offset >= bytes_.size()) return 0;
   size_t n = static_cast<size_t>(std::min<uint64_t>(out.size(), bytes_.size() - offset));
   std::memcpy(out.data(), bytes_.data() + offset, n);
   return n;
@@ -36,7 +36,7 @@ FileSource::~FileSource() {
 }
 
 size_t FileSource::read_at(uint64_t offset, std::span<uint8_t> out) {
-  if (offset >= size_ || offset > static_cast<uint64_t>(INT64_MAX)) return 0;
+  if (out.empty() || offset >= size_ || offset > static_cast<uint64_t>(INT64_MAX)) return 0;
   if (fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0) return 0;
   size_t want = static_cast<size_t>(std::min<uint64_t>(out.size(), size_ - offset));
   return std::fread(out.data(), 1, want, file_);
