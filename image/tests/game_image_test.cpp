@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "deflate64_content.h"
+#include "image/byte_source.h"
 #include "image/entry_stream.h"
 #include "test_files.h"
 #include "zip_writer.h"
@@ -233,6 +234,13 @@ TEST_F(GameImage, zip_bomb_stops_at_the_entry_limit) {
   Bytes got = open("bomb.zip", zip.build({bomb}));
   EXPECT_EQ(got.size(), kMaxEntryBytes);
   EXPECT_EQ(std::count(got.begin(), got.end(), 0), static_cast<long>(kMaxEntryBytes));
+}
+
+TEST_F(GameImage, endless_device_file_stops_at_the_plain_file_limit) {
+  auto got = open_game_image("/dev/zero");
+  ASSERT_TRUE(got.ok());
+  EXPECT_GE(got.value().size(), kMaxPlainFileBytes);
+  EXPECT_LT(got.value().size(), kMaxPlainFileBytes + 65536);
 }
 
 TEST_F(GameImage, unopenable_paths_report_the_system_text) {

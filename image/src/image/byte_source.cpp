@@ -46,7 +46,7 @@ std::vector<uint8_t> FileSource::read_all() {
   std::vector<uint8_t> bytes;
   if (fseeko(file_, 0, SEEK_SET) != 0) return bytes;
   uint8_t chunk[65536];
-  for (;;) {
+  while (bytes.size() < kMaxPlainFileBytes) {
     size_t n = std::fread(chunk, 1, sizeof chunk, file_);
     bytes.insert(bytes.end(), chunk, chunk + n);
     if (n < sizeof chunk) break;

@@ -27,6 +27,10 @@ class MemorySource final : public ByteSource {
 };
 
 // An open file. The size is taken once, when the file is opened.
+// No game image is larger: 4095 x 16 KB of PRG-ROM and 4095 x 8 KB of CHR-ROM, plus header and
+// trainer.
+inline constexpr size_t kMaxPlainFileBytes = size_t{128} << 20;
+
 class FileSource final : public ByteSource {
  public:
   // The error text is the operating system's reason the file could not be opened.
@@ -38,6 +42,8 @@ class FileSource final : public ByteSource {
   uint64_t size() const override { return size_; }
   size_t read_at(uint64_t offset, std::span<uint8_t> out) override;
   // Reads from the start until the end or the first read error.
+  // Reads from the start to the end, stopping after kMaxPlainFileBytes (a device file such as
+  // /dev/zero would otherwise fill memory); what was read stands, the console judges it.
   std::vector<uint8_t> read_all();
 
  private:
