@@ -1,0 +1,92 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "apu/dmc.h"
+#include "apu/filters.h"
+#include "apu/frame_sequencer.h"
+#include "apu/noise.h"
+#include "apu/pulse/pulse.h"
+#include "apu/triangle/triangle.h"
+#include "bus/timing.h"
+#include "cart/cart.h"
+#include "common/presence.h"
+
+// The sound generator: five channels, the frame sequencer and its interrupt, the mix with the
+// cartridge's expansion sound, four filters and the resampling to 44,100 samples per second.
+// The bus calls tick once per CPU cycle and forwards $4000-$4013, $4015 and $4017.
+struct Apu {
+  Timing timing = Timing::NSTC;  // selects the frame sequencer table
+  Pulse pulse1;
+  Pulse pulse2;
+  Triangle triangle;
+  Noise noise;
+  Dmc dmc;
+  FrameMode frame_mode = FrameMode::Step4;
+  uint8_t frame_write_delay = 0;  // CPU cycles until a $4017 write takes effect; 0 = none
+  uint8_t frame_tmp = 0;          // the value last written to $4017
+  bool irq_disabled = false;      // $4017 bit 6
+  Presence frame_irq_flag;
+  std::vector<float> samples;  // output not yet taken
+  float cycles_per_sample = 0.0f;
+  float sample_cycles = 0.0f;        // CPU cycles counted towards the next sample
+  LowPassFilter low_pass_filter;     // 14 kHz
+  HighPassFilter high_pass_filter0;  // 90 Hz
+  HighPassFilter high_pass_filter1;  // 440 Hz
+  LowPassFilter quality_filter;      // 17,640 Hz, applied last
+  uint64_t cycles = 0;               // CPU cycles since the frame sequencer last restarted
+
+  // Not saved: the cartridge whose board adds expansion sound; re-pointed after a state load.
+  Cart* cart = nullptr;
+
+  // Power-up. A null cartridge (a state being rebuilt) contributes no expansion sound.
+  explicit Apu(Cart* cart = nullptr, CartTiming cart_timing = CartTiming::Unknown);
+
+  // addr is $4000-$4013, $4015 or $4017; $4009, $400D and anything else are ignored.
+  void write_register(uint16_t addr, uint8_t value);
+  // The $4015 byte. Reading it acknowledges the frame interrupt (not the DMC one).
+  uint8_t read_status();
+  bool irq_level() const { return frame_irq_flag.is_present() || dmc.irq_flag.is_present(); }
+  // One CPU cycle.
+  void tick();
+  // The console's reset button.
+  void reset();
+  // Hands over the samples made so far and leaves an empty list with room for one frame's worth.
+  std::vector<float> take_samples();
+
+  template <class V>
+  void fields(V& v) {
+    v("timing", timing);
+    v("pulse1", pulse1);
+    v("pulse2", pulse2);
+    v("triangle", triangle);
+    v("noise", noise);
+    v("dmc", dmc);
+    v("frame_mode", frame_mode);
+    v("frame_write_delay", frame_write_delay);
+    v("frame_tmp", frame_tmp);
+    v("irq_disabled", irq_disabled);
+    v("frame_irq_flag", frame_irq_flag);
+    v("samples", samples);
+    v("cycles_per_sample", cycles_per_sample);
+    v("sample_cycles", sample_cycles);
+    v("low_pass_filter", low_pass_filter);
+    v("high_pass_filter0", high_pass_filter0);
+    v("high_pass_filter1", high_pass_filter1);
+    v("quality_filter", quality_filter);
+    v("cycles", cycles);
+  }
+
+ private:
+  static constexpr size_t kSampleReserve = 800;
+
+  void write_status(uint8_t value);
+  float mix() const;
+  float filter(float s);
+  // Frame sequencer (frame_sequencer.cpp).
+  void write_frame_counter(uint8_t value);
+  void step_frame_sequencer();
+  void apply_pending_frame_write();
+  void quarter_frame();
+  void half_frame();
+};

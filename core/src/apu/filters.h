@@ -1,0 +1,62 @@
+#pragma once
+
+// First-order filters of the output chain, updated once per CPU cycle. The saved fields keep
+// exactly these meanings: `previous_output` of the high-pass lags one step behind its result.
+
+// y[n] = alpha * (y[n-1] + x[n] - x[n-1])
+struct HighPassFilter {
+  float alpha = 0.0f;
+  float previous_output = 0.0f;
+  float previous_input = 0.0f;
+  float delta = 0.0f;
+
+  // rc: time constant in seconds; dt: seconds per CPU cycle.
+  static HighPassFilter with_time_constant(float rc, float dt) {
+    HighPassFilter f;
+    f.alpha = rc / (dt + rc);
+    return f;
+  }
+
+  float step(float x) {
+    previous_output = alpha * (previous_output + delta);
+    delta = x - previous_input;
+    previous_input = x;
+    return alpha * (previous_output + delta);
+  }
+
+  template <class V>
+  void fields(V& v) {
+    v("alpha", alpha);
+    v("previous_output", previous_output);
+    v("previous_input", previous_input);
+    v("delta", delta);
+  }
+  friend bool operator==(const HighPassFilter&, const HighPassFilter&) = default;
+};
+
+// y[n] = y[n-1] + alpha * (x[n] - y[n-1])
+struct LowPassFilter {
+  float alpha = 0.0f;
+  float previous_output = 0.0f;
+  float delta = 0.0f;
+
+  static LowPassFilter with_time_constant(float rc, float dt) {
+    LowPassFilter f;
+    f.alpha = dt / (rc + dt);
+    return f;
+  }
+
+  float step(float x) {
+    previous_output = previous_output + alpha * delta;
+    delta = x - previous_output;
+    return previous_output + alpha * delta;
+  }
+
+  template <class V>
+  void fields(V& v) {
+    v("alpha", alpha);
+    v("previous_output", previous_output);
+    v("delta", delta);
+  }
+  friend bool operator==(const LowPassFilter&, const LowPassFilter&) = default;
+};

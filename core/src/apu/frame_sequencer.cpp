@@ -1,0 +1,53 @@
+#include "apu/apu.h"
+
+void Apu::write_frame_counter(uint8_t value) {
+  frame_tmp = value;
+  irq_disabled = (value & 0x40) != 0;
+  if (irq_disabled) frame_irq_flag.clear();
+  // The new mode lands 3 or 4 cycles later, depending on the cycle's phase; a second write
+  // before then restarts the wait.
+  frame_write_delay = (cycles & 1) ? 3 : 4;
+}
+
+void Apu::step_frame_sequencer() {
+  const FrameSteps& s = kFrameSteps[static_cast<size_t>(timing) & 1];
+  const uint64_t c = cycles;
+  if (c == s.quarter1 || c == s.quarter3) {
+    quarter_frame();
+  } else if (c == s.half2) {
+    half_frame();
+  } else if (frame_mode == FrameMode::Step4) {
+    // The flag is raised on three consecutive cycles, so an acknowledge between them is undone.
+    if (c >= s.step4_irq && c <= s.step4_irq + 2 && !irq_disabled) frame_irq_flag.set();
+    if (c == s.step4_half) half_frame();
+    // The increment at the end of the tick makes the next sequence start at 1.
+    if (c == s.step4_restart) cycles = 0;
+  } else {
+    if (c == s.step5_half) half_frame();
+    if (c == s.step5_restart) cycles = 0;
+  }
+}
+
+void Apu::apply_pending_frame_write() {
+  if (frame_write_delay == 0 || --frame_write_delay != 0) return;
+  cycles = 0;
+  frame_mode = (frame_tmp & 0x80) ? FrameMode::Step5 : FrameMode::Step4;
+  if (frame_mode == FrameMode::Step5) half_frame();
+}
+
+void Apu::quarter_frame() {
+  pulse1.clock_envelope();
+  pulse2.clock_envelope();
+  triangle.clock_linear();
+  noise.clock_envelope();
+}
+
+void Apu::half_frame() {
+  quarter_frame();
+  pulse1.clock_length();
+  pulse2.clock_length();
+  triangle.clock_length();
+  noise.clock_length();
+  pulse1.clock_sweep(PulseChannel::One);
+  pulse2.clock_sweep(PulseChannel::Two);
+}

@@ -1,0 +1,46 @@
+#include "cart/mapper_names.h"
+
+std::string_view mapper_name(uint16_t mapper) {
+  switch (mapper) {
+    case 0: return "NROM";
+    case 1: return "MMC1";
+    case 2: return "UxROM";
+    case 3: return "CNROM";
+    case 4: return "MMC3";
+    case 5: return "MMC5";
+    case 7: return "AxROM";
+    case 9: return "MMC2 (Punch-Out!!)";
+    case 10: return "MMC4";
+    case 11: return "ColorDreams";
+    case 13: return "CPROM";
+    case 16: return "Bandai FCG";
+    case 19: return "Namco 129/163";
+    case 21:
+    case 22:
+    case 23:
+    case 25: return "Konami VRC2/VRC4";
+    case 24: return "Konami VRC6a (Akumajou Densetsu)";
+    case 26: return "Konami VRC6b (Madara and Esper Dream 2)";
+    case 30: return "UNROM 512";
+    case 31: return "NSF";
+    case 34: return "BNROM/NINA-001";
+    case 48: return "Taito TC0690";
+    case 66: return "GxROM";
+    case 68: return "Sunsoft4";
+    case 69: return "Sunsoft5 FME-7";
+    case 71: return "Codemasters UNROM";
+    case 73: return "Konami VRC3 (Salamander)";
+    case 75: return "Konami VRC1";
+    case 78: return "Irem 74HC161 (Holy Diver and Cosmo Carrier)";
+    case 85: return "VRC7 (Lagrange Point and Tiny Toon Adventures 2)";
+    case 87: return "Jaleco87";
+    case 91: return "J.Y. Company";
+    case 94: return "UNROM (Senjou no Ookami)";
+    case 111: return "GTROM (Cheapocabra)";
+    case 163: return "FC-001";
+    case 180: return "UNROM (Crazy Climber)";
+    case 206: return "Namco 118/Tengen MIMIC-1";
+    case 210: return "Namco 175/340";
+    default: return "Not implemented";
+  }
+}

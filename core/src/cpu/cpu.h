@@ -1,0 +1,141 @@
+#pragma once
+// The console's 6502 core (2A03 form: NMOS instruction set, no decimal arithmetic), and the
+// console record itself: it owns the bus and everything behind it.
+//
+// Bus contract. BasicCpu<BusT> needs exactly these operations of its bus:
+//   uint8_t read(uint16_t addr)          the memory map, read side; takes no time by itself
+//   void write(uint16_t addr, uint8_t v) the memory map, write side; takes no time by itself
+//   void tick()                          one machine cycle (PPU dots, APU, board); does not touch
+//                                        the CPU's `cycles`
+//   bool dma_step()                      called first in every step; true if a DMC fetch or a
+//                                        sprite-DMA byte used the step (DMA ticks on its own)
+//   bool take_nmi()                      the two-stage NMI latch work of every non-DMA step;
+//                                        true if an NMI is to be entered now
+//   bool irq_level()                     board IRQ OR APU frame IRQ OR DMC IRQ
+// Every access the CPU makes, and every internal cycle, is followed by exactly one `cycles`
+// increment and one tick(), in BasicCpu::end_cycle and nowhere else; instruction code never
+// counts cycles, so the machine sees each access on the cycle where it happens.
+//
+// The member functions live in cpu/cpu_impl.h. A .cpp includes it and instantiates the template
+// once per bus type (`template class BasicCpu<Bus>;`), so the instruction code is compiled once
+// and the bus calls inline into it.
+#include <concepts>
+#include <cstdint>
+#include <string_view>
+
+#include "cpu/decode.h"
+
+template <class B>
+concept CpuBus = requires(B b, uint16_t addr, uint8_t value) {
+  { b.read(addr) } -> std::same_as<uint8_t>;
+  b.write(addr, value);
+  b.tick();
+  { b.dma_step() } -> std::same_as<bool>;
+  { b.take_nmi() } -> std::same_as<bool>;
+  { b.irq_level() } -> std::same_as<bool>;
+};
+
+// Status register bits.
+namespace flag {
+inline constexpr uint8_t kCarry = 0x01;
+inline constexpr uint8_t kZero = 0x02;
+inline constexpr uint8_t kInterrupt = 0x04;
+inline constexpr uint8_t kDecimal = 0x08;  // kept and restored, never used by arithmetic
+inline constexpr uint8_t kBreak = 0x10;    // exists only in pushed copies
+inline constexpr uint8_t kUnused = 0x20;   // reads as 1 in pushed copies and after a pull
+inline constexpr uint8_t kOverflow = 0x40;
+inline constexpr uint8_t kNegative = 0x80;
+}  // namespace flag
+
+enum class StepResult : uint8_t { Ok, Jammed };
+
+inline constexpr std::string_view kJamMessage = "System jammed! (reached JAM instruction)";
+
+template <class BusT>
+class BasicCpu {
+ public:
+  // Saved fields, in save-state order.
+  uint16_t pc = 0xFFFC;
+  uint8_t sp = 0xFD;
+  uint8_t p = 0x34;
+  uint8_t a = 0;
+  uint8_t x = 0;
+  uint8_t y = 0;
+  uint64_t cycles = 0;  // CPU cycles of instructions and interrupt entries; DMA not counted
+  bool jammed = false;
+  BusT bus;
+
+  // Per-instruction working fields, not saved; every step sets them before use.
+  uint16_t effective_addr = 0;
+  uint16_t uncorrected_addr = 0;  // indexed modes: base high byte with the indexed low byte
+  bool page_crossed = false;      // the page-crossing dummy read was made in this instruction
+  AddressingMode mode = AddressingMode::Imp;
+  uint8_t operand = 0;  // immediate / relative byte, copy of `a` in acc mode, RMW result
+
+  template <class V>
+  void fields(V& v) {
+    v("pc", pc);
+    v("sp", sp);
+    v("p", p);
+    v("a", a);
+    v("x", x);
+    v("y", y);
+    v("cycles", cycles);
+    v("jammed", jammed);
+    v("bus", bus);
+  }
+
+  // One step: a DMA unit, or (an interrupt entry and) one instruction. A jammed CPU does
+  // nothing and keeps answering Jammed.
+  StepResult step();
+  // Power-up register values; then the reset vector with two read cycles if the cartridge has
+  // PRG-ROM to read it from.
+  void power_up(bool read_reset_vector);
+  // The CPU's share of the console reset: vector, sp - 3, I set; a, x, y and other flags kept.
+  void reset();
+
+ private:
+  static_assert(CpuBus<BusT>, "BasicCpu needs the bus operations listed at the top of cpu.h");
+
+  void end_cycle();
+  uint8_t read_cycle(uint16_t addr);
+  void write_cycle(uint16_t addr, uint8_t value);
+  void internal_cycle() { end_cycle(); }
+  uint8_t fetch_pc();
+  uint16_t fetch_pc_word();
+  uint16_t read_vector(uint16_t addr);
+
+  void push(uint8_t value);
+  uint8_t pull();
+  void enter_interrupt(uint16_t vector);
+
+  void address_operand();
+  void address_indexed_abs(uint8_t index);
+  void address_izy();
+  uint8_t operand_value();
+  void forced_dummy_read();
+
+  StepResult execute(Operation op);
+  void set_flag(uint8_t mask, bool on) { p = static_cast<uint8_t>(on ? (p | mask) : (p & ~mask)); }
+  void set_nz(uint8_t value);
+  void compare(uint8_t reg, uint8_t value);
+  void adc(uint8_t value);
+  uint8_t asl(uint8_t v);
+  uint8_t lsr(uint8_t v);
+  uint8_t rol(uint8_t v);
+  uint8_t ror(uint8_t v);
+  template <class F>
+  uint8_t modify(F op);
+  void store(uint8_t value);
+  void store_high_anded(uint8_t value);
+  void branch(bool taken);
+  void bit(uint8_t value);
+  void arr(uint8_t value);
+  void sbx(uint8_t value);
+  void las(uint8_t value);
+  void jsr();
+  void rts();
+  void rti();
+  void brk();
+  void set_pulled_p(uint8_t value);
+};

@@ -1,0 +1,334 @@
+#pragma once
+// Operations of BasicCpu: flags, arithmetic, and the bus cycles each kind of instruction adds
+// after its addressing mode. Part of cpu/cpu_impl.h; not included on its own.
+#include "cpu/cpu.h"
+
+// ---- flags and arithmetic
+
+template <class BusT>
+inline void BasicCpu<BusT>::set_nz(uint8_t value) {
+  p = static_cast<uint8_t>((p & ~(flag::kNegative | flag::kZero)) | (value & flag::kNegative) |
+                           (value == 0 ? flag::kZero : 0));
+}
+
+template <class BusT>
+inline void BasicCpu<BusT>::compare(uint8_t reg, uint8_t value) {
+  set_flag(flag::kCarry, reg >= value);
+  set_nz(static_cast<uint8_t>(reg - value));
+}
+
+// Binary only: the 2A03 has no decimal mode, D is ignored.
+template <class BusT>
+inline void BasicCpu<BusT>::adc(uint8_t value) {
+  unsigned sum = a + value + (p & flag::kCarry);
+  set_flag(flag::kCarry, sum > 0xFF);
+  set_flag(flag::kOverflow, ((a ^ sum) & (value ^ sum) & 0x80) != 0);
+  a = static_cast<uint8_t>(sum);
+  set_nz(a);
+}
+
+template <class BusT>
+inline uint8_t BasicCpu<BusT>::asl(uint8_t v) {
+  set_flag(flag::kCarry, (v & 0x80) != 0);
+  v = static_cast<uint8_t>(v << 1);
+  set_nz(v);
+  return v;
+}
+
+template <class BusT>
+inline uint8_t BasicCpu<BusT>::lsr(uint8_t v) {
+  set_flag(flag::kCarry, (v & 0x01) != 0);
+  v = static_cast<uint8_t>(v >> 1);
+  set_nz(v);
+  return v;
+}
+
+template <class BusT>
+inline uint8_t BasicCpu<BusT>::rol(uint8_t v) {
+  uint8_t r = static_cast<uint8_t>(v << 1 | (p & flag::kCarry));
+  set_flag(flag::kCarry, (v & 0x80) != 0);
+  set_nz(r);
+  return r;
+}
+
+template <class BusT>
+inline uint8_t BasicCpu<BusT>::ror(uint8_t v) {
+  uint8_t r = static_cast<uint8_t>(v >> 1 | (p & flag::kCarry) << 7);
+  set_flag(flag::kCarry, (v & 0x01) != 0);
+  set_nz(r);
+  return r;
+}
+
+template <class BusT>
+inline void BasicCpu<BusT>::bit(uint8_t value) {
+  set_flag(flag::kZero, (a & value) == 0);
+  p = static_cast<uint8_t>((p & 0x3F) | (value & 0xC0));
+}
+
+template <class BusT>
+inline void BasicCpu<BusT>::arr(uint8_t value) {
+  uint8_t t = a & value;
+  a = static_cast<uint8_t>(t >> 1 | (p & flag::kCarry) << 7);
+  set_nz(a);
+  set_flag(flag::kCarry, (a & 0x40) != 0);
+  set_flag(flag::kOverflow, (((a >> 6) ^ (a >> 5)) & 1) != 0);
+}
+
+template <class BusT>
+inline void BasicCpu<BusT>::sbx(uint8_t value) {
+  uint8_t t = a & x;
+  compare(t, value);
+  x = static_cast<uint8_t>(t - value);
+}
+
+template <class BusT>
+inline void BasicCpu<BusT>::las(uint8_t value) {
+  a = x = sp = value & sp;
+  set_nz(a);
+}
+
+template <class BusT>
+inline void BasicCpu<BusT>::set_pulled_p(uint8_t value) {
+  p = static_cast<uint8_t>((value & ~(flag::kBreak | flag::kUnused)) | flag::kUnused);
+}
+
+// ---- bus cycles by instruction kind
+
+// Read-modify-write: the old value is written back before the new one, so a register behind the
+// address sees two writes.
+template <class BusT>
+template <class F>
+inline uint8_t BasicCpu<BusT>::modify(F op) {
+  if (mode == AddressingMode::Acc) {
+    a = op(operand);
+    operand = a;
+    return a;
+  }
+  forced_dummy_read();
+  uint8_t old = read_cycle(effective_addr);
+  write_cycle(effective_addr, old);
+  operand = op(old);
+  write_cycle(effective_addr, operand);
+  return operand;
+}
+
+template <class BusT>
+inline void BasicCpu<BusT>::store(uint8_t value) {
+  forced_dummy_read();
+  write_cycle(effective_addr, value);
+}
+
+// SHA / SHX / SHY / TAS: the stored value is ANDed with the high byte + 1 and also replaces the
+// high byte of the address written.
+template <class BusT>
+inline void BasicCpu<BusT>::store_high_anded(uint8_t value) {
+  uint8_t h1 = static_cast<uint8_t>((effective_addr >> 8) + 1);
+  uint8_t v = value & h1;
+  write_cycle(static_cast<uint16_t>(v << 8 | (effective_addr & 0xFF)), v);
+}
+
+template <class BusT>
+inline void BasicCpu<BusT>::branch(bool taken) {
+  if (!taken) return;
+  uint16_t target = static_cast<uint16_t>(pc + static_cast<int8_t>(operand));
+  if ((target ^ pc) & 0xFF00) internal_cycle();
+  internal_cycle();
+  pc = target;
+}
+
+template <class BusT>
+inline void BasicCpu<BusT>::jsr() {
+  uint16_t r = static_cast<uint16_t>(pc - 1);
+  push(static_cast<uint8_t>(r >> 8));
+  push(static_cast<uint8_t>(r));
+  pc = effective_addr;
+  internal_cycle();
+}
+
+template <class BusT>
+inline void BasicCpu<BusT>::rts() {
+  internal_cycle();
+  uint8_t lo = pull();
+  uint8_t hi = pull();
+  pc = static_cast<uint16_t>((hi << 8 | lo) + 1);
+  internal_cycle();
+}
+
+template <class BusT>
+inline void BasicCpu<BusT>::rti() {
+  internal_cycle();
+  set_pulled_p(pull());
+  uint8_t lo = pull();
+  uint8_t hi = pull();
+  pc = static_cast<uint16_t>(hi << 8 | lo);
+}
+
+template <class BusT>
+inline void BasicCpu<BusT>::brk() {
+  // The implied-mode dummy read left pc one past the opcode; BRK skips one more byte.
+  uint16_t r = static_cast<uint16_t>(pc + 1);
+  push(static_cast<uint8_t>(r >> 8));
+  push(static_cast<uint8_t>(r));
+  push(p | flag::kBreak | flag::kUnused);
+  p |= flag::kInterrupt;
+  pc = read_vector(cpu_detail::kIrqVector);
+}
+
+template <class BusT>
+inline StepResult BasicCpu<BusT>::execute(Operation op) {
+  using enum Operation;
+  auto inc = [this](uint8_t v) {
+    set_nz(++v);
+    return v;
+  };
+  auto dec = [this](uint8_t v) {
+    set_nz(--v);
+    return v;
+  };
+  auto do_asl = [this](uint8_t v) { return asl(v); };
+  auto do_lsr = [this](uint8_t v) { return lsr(v); };
+  auto do_rol = [this](uint8_t v) { return rol(v); };
+  auto do_ror = [this](uint8_t v) { return ror(v); };
+
+  switch (op) {
+    case LDA: set_nz(a = operand_value()); break;
+    case LDX: set_nz(x = operand_value()); break;
+    case LDY: set_nz(y = operand_value()); break;
+    case AND: set_nz(a &= operand_value()); break;
+    case ORA: set_nz(a |= operand_value()); break;
+    case EOR: set_nz(a ^= operand_value()); break;
+    case ADC: adc(operand_value()); break;
+    case SBC:
+    case USBC: adc(static_cast<uint8_t>(~operand_value())); break;
+    case CMP: compare(a, operand_value()); break;
+    case CPX: compare(x, operand_value()); break;
+    case CPY: compare(y, operand_value()); break;
+    case BIT: bit(operand_value()); break;
+    case LAS: las(operand_value()); break;
+    case NOP: (void)operand_value(); break;
+
+    case STA:
+      // (zp),Y spends its fix-up read on stores even without a page crossing.
+      if (mode == AddressingMode::Izy && !page_crossed) {
+        read_cycle(uncorrected_addr);
+        page_crossed = true;
+      }
+      store(a);
+      break;
+    case STX: store(x); break;
+    case STY: store(y); break;
+    case SAX: write_cycle(effective_addr, a & x); break;
+
+    case ASL: modify(do_asl); break;
+    case LSR: modify(do_lsr); break;
+    case ROL: modify(do_rol); break;
+    case ROR: modify(do_ror); break;
+    case INC: modify(inc); break;
+    case DEC: modify(dec); break;
+
+    // The second half reads the operand again and sees the value just written.
+    case SLO:
+      modify(do_asl);
+      set_nz(a |= operand_value());
+      break;
+    case RLA:
+      modify(do_rol);
+      set_nz(a &= operand_value());
+      break;
+    case SRE:
+      modify(do_lsr);
+      set_nz(a ^= operand_value());
+      break;
+    case RRA:
+      modify(do_ror);
+      adc(operand_value());
+      break;
+    case DCP:
+      modify(dec);
+      compare(a, operand_value());
+      break;
+    case ISC:
+      modify(inc);
+      adc(static_cast<uint8_t>(~operand_value()));
+      break;
+    case LAX:
+      set_nz(a = operand_value());
+      set_nz(x = operand_value());
+      break;
+
+    case ANC:
+      set_nz(a &= operand_value());
+      set_flag(flag::kCarry, (a & 0x80) != 0);
+      break;
+    case ALR:
+      set_nz(a &= operand_value());
+      a = lsr(a);
+      break;
+    case ARR: arr(operand_value()); break;
+    case ANE: set_nz(a = x & operand_value()); break;
+    case LXA: set_nz(a = x = operand_value()); break;
+    case SBX: sbx(operand_value()); break;
+    case SHA:
+      forced_dummy_read();
+      store_high_anded(a & x);
+      break;
+    case SHX:
+      forced_dummy_read();
+      store_high_anded(x);
+      break;
+    case SHY:
+      forced_dummy_read();
+      store_high_anded(y);
+      break;
+    case TAS:
+      sp = a & x;
+      store_high_anded(sp);
+      break;
+
+    case PHA: push(a); break;
+    case PHP: push(p | flag::kBreak | flag::kUnused); break;
+    case PLA:
+      internal_cycle();
+      set_nz(a = pull());
+      break;
+    case PLP:
+      internal_cycle();
+      set_pulled_p(pull());
+      break;
+    case JMP: pc = effective_addr; break;
+    case JSR: jsr(); break;
+    case RTS: rts(); break;
+    case RTI: rti(); break;
+    case BRK: brk(); break;
+
+    case BPL: branch((p & flag::kNegative) == 0); break;
+    case BMI: branch((p & flag::kNegative) != 0); break;
+    case BVC: branch((p & flag::kOverflow) == 0); break;
+    case BVS: branch((p & flag::kOverflow) != 0); break;
+    case BCC: branch((p & flag::kCarry) == 0); break;
+    case BCS: branch((p & flag::kCarry) != 0); break;
+    case BNE: branch((p & flag::kZero) == 0); break;
+    case BEQ: branch((p & flag::kZero) != 0); break;
+
+    case CLC: set_flag(flag::kCarry, false); break;
+    case SEC: set_flag(flag::kCarry, true); break;
+    case CLI: set_flag(flag::kInterrupt, false); break;
+    case SEI: set_flag(flag::kInterrupt, true); break;
+    case CLV: set_flag(flag::kOverflow, false); break;
+    case CLD: set_flag(flag::kDecimal, false); break;
+    case SED: set_flag(flag::kDecimal, true); break;
+    case TAX: set_nz(x = a); break;
+    case TAY: set_nz(y = a); break;
+    case TXA: set_nz(a = x); break;
+    case TYA: set_nz(a = y); break;
+    case TSX: set_nz(x = sp); break;
+    case TXS: sp = x; break;
+    case INX: set_nz(++x); break;
+    case INY: set_nz(++y); break;
+    case DEX: set_nz(--x); break;
+    case DEY: set_nz(--y); break;
+
+    case JAM: jammed = true; return StepResult::Jammed;
+  }
+  return StepResult::Ok;
+}

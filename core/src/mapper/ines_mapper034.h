@@ -1,0 +1,27 @@
+#pragma once
+// Mapper 34: two unrelated boards under one number. BNROM switches a 32 KB PRG bank through
+// $8000-$FFFF and has 8 KB of unbanked CHR. NINA-001 has its registers on top of PRG-RAM at
+// $7FFD-$7FFF (the RAM keeps the written byte too) and two 4 KB CHR pages.
+//
+//   BNROM     $8000-$FFFF  ......PP  PRG bank
+//   NINA-001  $7FFD        ......PP  PRG bank
+//             $7FFE        ....CCCC  CHR bank at PPU $0000
+//             $7FFF        ....CCCC  CHR bank at PPU $1000
+#include <cstdint>
+
+#include "mapper/mapper.h"
+
+struct INesMapper034 final : Mapper {
+  static constexpr std::string_view kTypeName = "INesMapper034";
+  uint8_t submapper = 0;  // 1 = NINA-001 wiring, 2 = BNROM wiring, others switch nothing
+
+  INesMapper034() = default;
+  INesMapper034(const CartHeader& header, MemConfig& cfg);
+  std::string_view type_name() const override { return kTypeName; }
+  void write(MemConfig& cfg, uint16_t addr, uint8_t value) override;
+
+  template <class V>
+  void fields(V& v) {
+    v("submapper", submapper);
+  }
+};

@@ -1,0 +1,18 @@
+#pragma once
+// Mapper 87 (Jaleco): PRG as NROM; one register choosing the 8 KB CHR bank, with its two bank
+// bits wired in swapped order.
+//
+//   $8000-$FFFF  ......LH  CHR bank = H + 2 * L
+#include "mapper/mapper.h"
+
+struct INesMapper087 final : Mapper {
+  static constexpr std::string_view kTypeName = "INesMapper087";
+
+  INesMapper087() = default;
+  INesMapper087(const CartHeader& header, MemConfig& cfg);
+  std::string_view type_name() const override { return kTypeName; }
+  void write(MemConfig& cfg, uint16_t addr, uint8_t value) override;
+
+  template <class V>
+  void fields(V&) {}
+};

@@ -1,0 +1,44 @@
+// Every board, fed writes of extreme values at every register address, stays inside its
+// memories: on a 16 KB image whose PRG bytes are all 0 and whose CHR memory is empty, every read
+// yields 0 (run under the sanitizers this also proves no access leaves its array).
+#include <gtest/gtest.h>
+
+#include "cart_probe.h"
+#include "test_image.h"
+
+namespace {
+
+constexpr uint16_t kMappers[] = {0, 2, 3, 7, 11, 13, 30, 31, 34, 66, 71, 75, 78, 87, 111, 180};
+
+TEST(BoardRobustness, degenerate_memories_never_read_out_of_bounds) {
+  for (uint16_t mapper : kMappers) {
+    // NES 2.0 CHR-RAM without a size: no CHR memory at all. PRG is one 16 KB bank of zeros.
+    Cart cart =
+        load_cart(ImageSpec{.mapper = mapper, .prg_banks = 1, .chr_banks = 0, .nes2 = true});
+    ASSERT_TRUE(cart.chr.empty());
+    for (uint8_t value : {0x00, 0xFF, 0x5A, 0xA5}) {
+      for (uint32_t addr = 0x4020; addr <= 0xFFFF; addr += 0x3F) {
+        cpu_write(cart, uint16_t(addr), value);
+      }
+      for (uint16_t addr : {0x5000, 0x7FFD, 0x7FFE, 0x7FFF, 0x9000, 0xE000, 0xF000}) {
+        cpu_write(cart, addr, value);
+      }
+      for (uint32_t addr = 0x8000; addr <= 0xFFFF; addr += 0x101) {
+        ASSERT_EQ(cpu_read(cart, uint16_t(addr)), 0) << mapper << " $" << std::hex << addr;
+      }
+      for (uint32_t addr = 0; addr < 0x2000; addr += 0x43) {
+        ppu_write(cart, uint16_t(addr), 0x77);
+        ASSERT_EQ(ppu_read(cart, uint16_t(addr)), 0) << mapper << " PPU $" << std::hex << addr;
+      }
+      for (uint32_t addr = 0x2000; addr < 0x3000; addr += 0x41) {
+        // GTROM keeps its nametables in the (here empty) CHR memory.
+        uint8_t expected = mapper == 111 ? 0 : 0x77;
+        ppu_write(cart, uint16_t(addr), 0x77);
+        ASSERT_EQ(ppu_read(cart, uint16_t(addr)), expected)
+            << mapper << " PPU $" << std::hex << addr;
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cart/cart.h"
+#include "mapper/mmc1.h"
+
+namespace {
+
+constexpr uint64_t kKb = 1024;
+
+// A cartridge whose every PRG and CHR byte holds the number of its 16 KB / 4 KB bank, so the
+// byte a window shows names the bank behind it.
+struct Mmc1Cart {
+  CartHeader header;
+  std::vector<uint8_t> prg;
+  std::vector<uint8_t> chr;
+  MemConfig cfg;
+  MMC1 board;
+
+  Mmc1Cart(uint64_t prg_kb, uint64_t chr_kb, uint64_t sram_bytes = 0) {
+    header.mapper = 1;
+    header.prg_16kb_banks = prg_kb / 16;
+    header.prg_size = prg_kb * kKb;
+    header.chr_8kb_banks = chr_kb / 8;
+    header.chr_size = chr_kb * kKb;
+    header.prg_ram_size = sram_bytes;
+    header.mirroring = Mirroring::Vertical;
+    for (uint64_t i = 0; i < header.prg_size; ++i) prg.push_back(uint8_t(i / (16 * kKb)));
+    for (uint64_t i = 0; i < header.chr_size; ++i) chr.push_back(uint8_t(i / (4 * kKb)));
+    cfg = MemConfig::from_header(header);
+    board = MMC1(header, cfg);
+  }
+
+  // One CPU bus cycle: the access, then the tick that reaches the board.
+  void write_cycle(uint16_t addr, uint8_t value) {
+    board.write(cfg, addr, value);
+    board.notify_cpu_cycle();
+  }
+  void idle_cycle() { board.notify_cpu_cycle(); }
+  // A board write followed by one more cycle, so the next write is accepted.
+  void spaced_write(uint16_t addr, uint8_t value) {
+    write_cycle(addr, value);
+    idle_cycle();
+  }
+  // Shifts the five low bits of r in, lowest first; the fifth write goes to addr.
+  void load_register(uint16_t addr, uint8_t r) {
+    for (int bit = 0; bit < 5; ++bit) spaced_write(addr, uint8_t((r >> bit) & 1));
+  }
+
+  int prg_bank(uint16_t addr) const { return read_wrapped(prg, cfg.prg.translate(addr)); }
+  int chr_bank(uint16_t addr) const { return read_wrapped(chr, cfg.chr.translate(addr)); }
+  uint64_t sram_bank() const { return cfg.sram.translate(0x6000) / 0x2000; }
+  std::vector<uint64_t> nametable_banks() const {
+    std::vector<uint64_t> banks;
+    for (uint16_t a = 0x2000; a < 0x3000; a += 0x400) banks.push_back(cfg.ciram.translate(a) >> 10);
+    return banks;
+  }
+};
+
+TEST(Mmc1, PowerOnShowsFirstAndLastBankAndFirstEightKbOfChr) {
+  Mmc1Cart cart(256, 128);
+  EXPECT_EQ(cart.prg_bank(0x8000), 0);
+  EXPECT_EQ(cart.prg_bank(0xFFFF), 15);
+  EXPECT_EQ(cart.chr_bank(0x0000), 0);
+  EXPECT_EQ(cart.chr_bank(0x1FFF), 1);
+  EXPECT_FALSE(cart.board.has_512kb_prg);
+  EXPECT_EQ(cart.board.prg_last_bank, 15u);
+  EXPECT_EQ(cart.board.prg_mode, MMC1::PrgMode::FixLastPage);
+  EXPECT_EQ(cart.board.chr_mode, MMC1::ChrMode::Bank8kb);
+  // The nametable arrangement stays the header's until the control register is written.
+  EXPECT_EQ(cart.nametable_banks(), (std::vector<uint64_t>{0, 1, 0, 1}));
+}
+
+TEST(Mmc1, ControlRegisterSetsMirroringAndModes) {
+  struct Case {
+    uint8_t r;
+    std::vector<uint64_t> nametables;
+    MMC1::PrgMode prg_mode;
+    MMC1::ChrMode chr_mode;
+  };
+  const Case cases[] = {
+      {0x03, {0, 0, 1, 1}, MMC1::PrgMode::Bank32kb, MMC1::ChrMode::Bank8kb},
+      {0x04, {0, 0, 0, 0}, MMC1::PrgMode::Bank32kb, MMC1::ChrMode::Bank8kb},
+      {0x09, {1, 1, 1, 1}, MMC1::PrgMode::FixFirstPage, MMC1::ChrMode::Bank8kb},
+      {0x1E, {0, 1, 0, 1}, MMC1::PrgMode::FixLastPage, MMC1::ChrMode::Bank4kb},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("control value " + std::to_string(c.r));
+    Mmc1Cart cart(256, 128);
+    cart.load_register(0x8000, c.r);
+    EXPECT_EQ(cart.nametable_banks(), c.nametables);
+    EXPECT_EQ(cart.board.prg_mode, c.prg_mode);
+    EXPECT_EQ(cart.board.chr_mode, c.chr_mode);
+    EXPECT_EQ(cart.board.shift_writes, 0u);
+    EXPECT_EQ(cart.board.shift_reg, 0u);
+  }
+}
+
+TEST(Mmc1, OnlyTheFifthWriteAddressChoosesTheRegister) {
+  Mmc1Cart cart(256, 128);
+  // Bits 1, 1, 0, 0 go to the PRG register's range, the fifth to control: R = 0x03.
+  cart.spaced_write(0xE000, 1);
+  cart.spaced_write(0xC000, 1);
+  cart.spaced_write(0xA000, 0);
+  cart.spaced_write(0xFFFF, 0);
+  EXPECT_EQ(cart.board.shift_writes, 4u);
+  cart.spaced_write(0x9FFF, 0);
+  EXPECT_EQ(cart.nametable_banks(), (std::vector<uint64_t>{0, 0, 1, 1}));
+  EXPECT_EQ(cart.board.prg_mode, MMC1::PrgMode::Bank32kb);
+  EXPECT_EQ(cart.board.prg_select, 0u);
+}
+
+TEST(Mmc1, WritesOnConsecutiveCyclesAreDroppedAndRearmTheLock) {
+  Mmc1Cart cart(256, 128);
+  cart.write_cycle(0x8000, 1);
+  EXPECT_EQ(cart.board.shift_writes, 1u);
+  cart.write_cycle(0x8000, 1);  // next cycle: dropped
+  cart.write_cycle(0x8000, 1);  // dropped again, because the dropped write re-armed the lock
+  EXPECT_EQ(cart.board.shift_writes, 1u);
+  EXPECT_EQ(cart.board.write_lock_delay, 1u);
+  cart.idle_cycle();
+  cart.write_cycle(0x8000, 0);  // two cycles after the last write: accepted
+  EXPECT_EQ(cart.board.shift_writes, 2u);
+  EXPECT_EQ(cart.board.shift_reg, 0x08);
+}
+
+TEST(Mmc1, ResetDuringLockIsDroppedToo) {
+  Mmc1Cart cart(256, 128);
+  cart.write_cycle(0x8000, 1);
+  cart.write_cycle(0x8000, 0x80);
+  EXPECT_EQ(cart.board.shift_writes, 1u);
+}
+
+TEST(Mmc1, ResetBitDiscardsCollectedBitsAndFixesLastPage) {
+  Mmc1Cart cart(256, 128);
+  cart.load_register(0x8000, 0x12);  // Vertical, Bank32kb, Bank4kb
+  cart.load_register(0xE000, 0x04);
+  ASSERT_EQ(cart.prg_bank(0x8000), 4);
+  ASSERT_EQ(cart.prg_bank(0xC000), 5);
+
+  cart.spaced_write(0x8000, 1);
+  cart.spaced_write(0x8000, 1);
+  cart.spaced_write(0x8000, 0x80);
+  EXPECT_EQ(cart.board.shift_writes, 0u);
+  EXPECT_EQ(cart.board.shift_reg, 0u);
+  EXPECT_EQ(cart.board.prg_mode, MMC1::PrgMode::FixLastPage);
+  EXPECT_EQ(cart.prg_bank(0x8000), 4);
+  EXPECT_EQ(cart.prg_bank(0xC000), 15);
+  // Mirroring and CHR mode are untouched.
+  EXPECT_EQ(cart.board.chr_mode, MMC1::ChrMode::Bank4kb);
+  EXPECT_EQ(cart.nametable_banks(), (std::vector<uint64_t>{0, 1, 0, 1}));
+
+  // The next five writes form a fresh value: 0x07 selects PRG bank 7.
+  cart.load_register(0xE000, 0x07);
+  EXPECT_EQ(cart.prg_bank(0x8000), 7);
+}
+
+TEST(Mmc1, PrgModesPlaceTheSelectedBank) {
+  struct Case {
+    uint8_t control;
+    uint8_t prg;
+    int low;
+    int high;
+  };
+  const Case cases[] = {
+      {0x00, 0x05, 4, 5},   // 32 KB: the low bit of the register is ignored
+      {0x04, 0x06, 6, 7},   // 32 KB, mode value 1 acts as 0
+      {0x08, 0x05, 0, 5},   // first page fixed to bank 0
+      {0x0C, 0x05, 5, 15},  // last page fixed
+      {0x0C, 0x13, 3, 15},  // bit 4 of the PRG register is dropped
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("control " + std::to_string(c.control) + " prg " + std::to_string(c.prg));
+    Mmc1Cart cart(256, 128);
+    cart.load_register(0x8000, c.control);
+    cart.load_register(0xE000, c.prg);
+    EXPECT_EQ(cart.prg_bank(0x8000), c.low);
+    EXPECT_EQ(cart.prg_bank(0xBFFF), c.low);
+    EXPECT_EQ(cart.prg_bank(0xC000), c.high);
+    EXPECT_EQ(cart.prg_bank(0xFFFF), c.high);
+  }
+}
+
+TEST(Mmc1, ChrModesPlaceTheSelectedBanks) {
+  Mmc1Cart cart(256, 128);
+  cart.load_register(0xA000, 0x05);
+  cart.load_register(0xC000, 0x09);
+  // 8 KB mode: register 0 picks an even/odd pair, register 1 is unused.
+  EXPECT_EQ(cart.chr_bank(0x0000), 4);
+  EXPECT_EQ(cart.chr_bank(0x1000), 5);
+  cart.load_register(0x8000, 0x1C);
+  EXPECT_EQ(cart.chr_bank(0x0000), 5);
+  EXPECT_EQ(cart.chr_bank(0x0FFF), 5);
+  EXPECT_EQ(cart.chr_bank(0x1000), 9);
+  EXPECT_EQ(cart.chr_bank(0x1FFF), 9);
+}
+
+TEST(Mmc1, LargePrgStartsOnLastBankOfWholeRomThenUsesLowerHalf) {
+  Mmc1Cart cart(512, 128);
+  EXPECT_TRUE(cart.board.has_512kb_prg);
+  EXPECT_EQ(cart.board.prg_last_bank, 15u);
+  EXPECT_EQ(cart.prg_bank(0xC000), 31);
+  // Bit 4 of the PRG register does not reach the outer half either.
+  cart.load_register(0xE000, 0x12);
+  EXPECT_EQ(cart.prg_bank(0x8000), 2);
+  EXPECT_EQ(cart.prg_bank(0xC000), 15);
+}
+
+TEST(Mmc1, ChrRegisterSelectsOuterPrgHalfOnLargeRom) {
+  Mmc1Cart cart(512, 128);
+  cart.load_register(0x8000, 0x0C);  // FixLastPage, Bank8kb
+  cart.load_register(0xE000, 0x03);
+  cart.load_register(0xA000, 0x10);
+  EXPECT_EQ(cart.board.prg_256kb_bank, 16u);
+  EXPECT_EQ(cart.prg_bank(0x8000), 19);
+  EXPECT_EQ(cart.prg_bank(0xC000), 31);
+  cart.load_register(0xA000, 0x00);
+  EXPECT_EQ(cart.prg_bank(0x8000), 3);
+  EXPECT_EQ(cart.prg_bank(0xC000), 15);
+}
+
+TEST(Mmc1, In4kbModeTheLastWrittenChrRegisterSelectsOuterHalf) {
+  Mmc1Cart cart(512, 128);
+  cart.load_register(0x8000, 0x1C);  // FixLastPage, Bank4kb
+  cart.load_register(0xC000, 0x10);
+  EXPECT_EQ(cart.prg_bank(0xC000), 31);
+  cart.load_register(0xA000, 0x00);
+  EXPECT_EQ(cart.prg_bank(0xC000), 15);
+  cart.load_register(0xC000, 0x10);
+  EXPECT_EQ(cart.prg_bank(0xC000), 31);
+}
+
+TEST(Mmc1, ChrRegisterNeverMovesPrgOnSmallerRom) {
+  Mmc1Cart cart(256, 128);
+  cart.load_register(0xA000, 0x10);
+  EXPECT_EQ(cart.board.prg_256kb_bank, 0u);
+  EXPECT_EQ(cart.prg_bank(0xC000), 15);
+}
+
+TEST(Mmc1, ChrRegisterSelectsSramBankBySramSize) {
+  struct Case {
+    uint64_t sram_bytes;
+    uint8_t control;
+    uint16_t reg_addr;
+    uint8_t value;
+    uint64_t bank;
+  };
+  const Case cases[] = {
+      {0x8000, 0x0C, 0xA000, 0x0C, 3},                                   // 32 KB: bits 2-3
+      {0x8000, 0x0C, 0xA000, 0x04, 1}, {0x4000, 0x0C, 0xA000, 0x08, 1},  // 16 KB: bit 3
+      {0x4000, 0x0C, 0xA000, 0x04, 0}, {0x2000, 0x0C, 0xA000, 0x1C, 0},  // 8 KB: never moves
+      {0x8000, 0x1C, 0xC000, 0x08, 2},  // 4 KB mode: the register written last
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("sram " + std::to_string(c.sram_bytes) + " value " + std::to_string(c.value));
+    Mmc1Cart cart(256, 128, c.sram_bytes);
+    cart.load_register(0x8000, c.control);
+    cart.load_register(c.reg_addr, c.value);
+    EXPECT_EQ(cart.sram_bank(), c.bank);
+    EXPECT_EQ(cart.board.map_cpu_addr(cart.cfg, 0x6000).offset, c.bank * 0x2000);
+  }
+}
+
+TEST(Mmc1, DamagedShiftCountAppliesCollectedValue) {
+  Mmc1Cart cart(256, 128);
+  cart.board.shift_writes = 9;
+  cart.board.shift_reg = 0x06;
+  cart.spaced_write(0xE000, 1);
+  EXPECT_EQ(cart.prg_bank(0x8000), 6);
+  EXPECT_EQ(cart.board.shift_writes, 0u);
+}
+
+TEST(Mmc1, BankingIsMaskedOnSmallRoms) {
+  // 128 KB PRG (8 banks), 8 KB CHR RAM (2 banks): out-of-range selections wrap.
+  Mmc1Cart cart(128, 0);
+  cart.header.uses_chr_ram = true;
+  cart.header.chr_ram_size = 0x2000;
+  cart.cfg = MemConfig::from_header(cart.header);
+  cart.board = MMC1(cart.header, cart.cfg);
+  EXPECT_EQ(cart.prg_bank(0xC000), 7);
+  cart.load_register(0xE000, 0x0B);
+  EXPECT_EQ(cart.prg_bank(0x8000), 3);
+  cart.load_register(0xA000, 0x07);
+  EXPECT_EQ(cart.cfg.chr.translate(0x0000), 0u);
+  EXPECT_EQ(cart.cfg.chr.translate(0x1000), 0x1000u);
+}
+
+// The saved names are part of the state format; members must come in declaration order.
+struct FieldNames {
+  std::vector<std::string> names;
+  std::vector<uintptr_t> addresses;
+  template <class T>
+  void operator()(const char* name, T& field) {
+    names.emplace_back(name);
+    addresses.push_back(reinterpret_cast<uintptr_t>(&field));
+  }
+};
+
+TEST(Mmc1, SavesTwelveFieldsInDeclarationOrder) {
+  MMC1 board;
+  FieldNames visitor;
+  board.fields(visitor);
+  EXPECT_EQ(visitor.names, (std::vector<std::string>{
+                               "prg_select", "has_512kb_prg", "prg_256kb_bank", "prg_last_bank",
+                               "chr_select0", "chr_select1", "last_wrote_chr_select1", "shift_reg",
+                               "shift_writes", "write_lock_delay", "prg_mode", "chr_mode"}));
+  for (size_t i = 1; i < visitor.addresses.size(); ++i)
+    EXPECT_LT(visitor.addresses[i - 1], visitor.addresses[i]) << visitor.names[i];
+  EXPECT_EQ(variant_names(MMC1::PrgMode{})[2], "FixLastPage");
+  EXPECT_EQ(variant_names(MMC1::ChrMode{})[1], "Bank4kb");
+  EXPECT_EQ(board.type_name(), "MMC1");
+}
+
+}  // namespace

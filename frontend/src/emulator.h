@@ -1,0 +1,45 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+// The picture is always 256 x 240 pixels, 4 bytes each (red, green, blue, alpha).
+inline constexpr int kFrameWidth = 256;
+inline constexpr int kFrameHeight = 240;
+inline constexpr std::size_t kFrameBytes = std::size_t{kFrameWidth} * kFrameHeight * 4;
+
+// The console as the desktop program sees it: just the operations the loop, the input handling
+// and the battery / save-state files need.
+class Emulator {
+ public:
+  virtual ~Emulator() = default;
+
+  // Runs until the next complete picture. The error text when the CPU jammed.
+  virtual std::optional<std::string> run_frame() = 0;
+  virtual void reset() = 0;
+  virtual float frames_per_second() const = 0;
+  // The samples produced since the last call; leaves the console's list empty.
+  virtual std::vector<float> take_samples() = 0;
+  // kFrameBytes bytes, rows top to bottom.
+  virtual std::span<const std::uint8_t> frame_rgba() const = 0;
+
+  // The controller-port-1 button byte (bit 0 A ... bit 7 Right).
+  virtual std::uint8_t buttons1() const = 0;
+  virtual void set_buttons1(std::uint8_t buttons) = 0;
+  // How many sprites the PPU keeps per line: 8 like the hardware, or 255.
+  virtual std::uint8_t sprite_limit() const = 0;
+  virtual void set_sprite_limit(std::uint8_t limit) = 0;
+
+  // Battery-backed cartridge RAM; nothing when the cartridge has no battery.
+  virtual std::optional<std::vector<std::uint8_t>> battery_ram() const = 0;
+  virtual void set_battery_ram(std::vector<std::uint8_t> bytes) = 0;
+  // Writes the whole machine as a save state; the encoder's error text on failure.
+  virtual std::optional<std::string> save_state(std::ostream& out) = 0;
+  // Decodes a save state and becomes that console; on failure the decoder's error text and
+  // the console is unchanged.
+  virtual std::optional<std::string> load_state(std::istream& in) = 0;
+};

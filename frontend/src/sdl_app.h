@@ -1,0 +1,13 @@
+#pragma once
+#include "game_files.h"
+#include "open_emulator.h"
+
+struct DesktopParts {
+  GameOpener open_game;
+  EmptyEmulatorFactory make_empty;
+  GameFiles& files;
+};
+
+// Brings up SDL2, runs the loop until Quit and returns the exit status: 0 on Quit, non-zero
+// after a fatal SDL2 failure (its text goes to standard error).
+int run_desktop(const DesktopParts& parts);

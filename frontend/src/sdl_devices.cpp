@@ -1,0 +1,48 @@
+#include "sdl_devices.h"
+
+bool SdlAudio::playing() const {
+  return SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PLAYING;
+}
+
+void SdlAudio::set_paused(bool paused) {
+  SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+}
+
+std::uint32_t SdlAudio::queued_bytes() const {
+  return SDL_GetQueuedAudioSize(device_);
+}
+
+std::optional<std::string> SdlAudio::queue(std::span<const float> samples) {
+  const auto bytes = static_cast<Uint32>(samples.size_bytes());
+  if (SDL_QueueAudio(device_, samples.data(), bytes) != 0) return std::string(SDL_GetError());
+  return std::nullopt;
+}
+
+void SdlAudio::clear() {
+  SDL_ClearQueuedAudio(device_);
+}
+
+bool SdlWindow::fullscreen() const {
+  const Uint32 flags = SDL_GetWindowFlags(window_);
+  return (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP ||
+         (flags & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+std::optional<std::string> SdlWindow::set_fullscreen(bool on) {
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    return std::string(SDL_GetError());
+  }
+  return std::nullopt;
+}
+
+SdlControllers::~SdlControllers() {
+  for (SDL_GameController* controller : open_) SDL_GameControllerClose(controller);
+}
+
+std::optional<std::string> SdlControllers::open(int device_index) {
+  SDL_GameController* controller = SDL_GameControllerOpen(device_index);
+  if (controller == nullptr) return std::nullopt;
+  open_.push_back(controller);
+  const char* name = SDL_GameControllerName(controller);
+  return std::string(name != nullptr ? name : "");
+}

@@ -1,0 +1,75 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "fakes.h"
+#include "sdl_app.h"
+
+namespace {
+
+// Pushes scripted events from inside the real loop: each iteration draws the console's frame.
+struct ScriptedEmulator : FakeEmulator {
+  std::function<void(int)> on_draw;
+  int* frames_counter = nullptr;
+  mutable int draws = 0;
+
+  std::optional<std::string> run_frame() override {
+    if (frames_counter) ++*frames_counter;
+    return FakeEmulator::run_frame();
+  }
+  std::span<const std::uint8_t> frame_rgba() const override {
+    ++draws;
+    if (on_draw) on_draw(draws);
+    return FakeEmulator::frame_rgba();
+  }
+};
+
+void push_event(SDL_EventType type, const char* file = nullptr) {
+  SDL_Event event{};
+  event.type = type;
+  if (file) event.drop.file = SDL_strdup(file);
+  SDL_PushEvent(&event);
+}
+
+TEST(DesktopShell, runs_a_dropped_game_headless_and_quits_with_status_0) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  // The dummy video driver has no accelerated renderer; naming one overrides the flag.
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+
+  CallLog log;
+  FakeGameFiles files;
+  files.log = &log;
+  int game_frames = 0;
+  std::string opened_path;
+
+  auto make_empty = [] {
+    auto console = std::make_unique<ScriptedEmulator>();
+    console->on_draw = [](int draw) {
+      if (draw == 2) push_event(SDL_DROPFILE, "smoke.nes");
+      if (draw == 60) push_event(SDL_QUIT);  // the drop never arrived: end anyway
+    };
+    return std::unique_ptr<Emulator>(std::move(console));
+  };
+  auto open_game = [&](const std::string& path) {
+    opened_path = path;
+    auto console = std::make_unique<ScriptedEmulator>();
+    console->frames_counter = &game_frames;
+    console->on_draw = [](int draw) {
+      if (draw == 3) push_event(SDL_QUIT);
+    };
+    return EmulatorResult(std::unique_ptr<Emulator>(std::move(console)));
+  };
+
+  const int status = run_desktop({open_game, make_empty, files});
+
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(opened_path, "smoke.nes");
+  EXPECT_GE(game_frames, 2);
+  const CallLog expected{"save battery []", "load battery [smoke.nes]", "save battery [smoke.nes]"};
+  EXPECT_EQ(log, expected);
+}
+
+}  // namespace

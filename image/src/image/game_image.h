@@ -1,0 +1,12 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/result.h"
+
+// The game-image bytes behind a dropped path: the first entry of a zip archive, or else the
+// file itself. Only the contents decide, never the name. The one error is the operating
+// system's text for a path that cannot be opened; whether the bytes make a game is the
+// console's to judge.
+Result<std::vector<uint8_t>> open_game_image(const std::string& path);
