@@ -1,9 +1,7 @@
 // Runs the nestest program in its automation mode (pc = $C000) on the flat bus and compares the
 // registers and cycle count before every instruction with the reference trace.
-//
-// Our LAX and the combined read-modify-write unofficials (SLO, RLA, SRE, RRA, DCP, ISC) read
-// their operand a second time, one cycle more than the chip the trace was taken from. The
-// comparison allows exactly that one cycle per such instruction executed, and nothing else.
+// Our LAX and the combined read-modify-write unofficials take one cycle more than the reference
+// chip (see nestest_log.h).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,55 +13,14 @@
 #include <vector>
 
 #include "cpu_test_bus.h"
+#include "nestest_log.h"
 
 namespace {
 
-struct TraceLine {
-  uint16_t pc;
-  uint8_t a, x, y, p, sp;
-  uint64_t cycles;
-};
-
-unsigned hex_after(const std::string& line, const char* key, int base = 16) {
-  auto at = line.find(key);
-  if (at == std::string::npos) return ~0u;
-  return static_cast<unsigned>(
-      std::stoul(line.substr(at + std::string(key).size()), nullptr, base));
-}
-
-std::vector<TraceLine> read_trace(const std::filesystem::path& path) {
-  std::vector<TraceLine> lines;
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);) {
-    if (line.size() < 4) continue;
-    lines.push_back(
-        {static_cast<uint16_t>(std::stoul(line.substr(0, 4), nullptr, 16)),
-         static_cast<uint8_t>(hex_after(line, " A:")), static_cast<uint8_t>(hex_after(line, " X:")),
-         static_cast<uint8_t>(hex_after(line, " Y:")), static_cast<uint8_t>(hex_after(line, " P:")),
-         static_cast<uint8_t>(hex_after(line, " SP:")), hex_after(line, " CYC:", 10)});
-  }
-  return lines;
-}
-
-bool rereads_operand(uint8_t opcode) {
-  switch (decode::kOperations[opcode]) {
-    case Operation::LAX:
-    case Operation::SLO:
-    case Operation::RLA:
-    case Operation::SRE:
-    case Operation::RRA:
-    case Operation::DCP:
-    case Operation::ISC: return true;
-    default: return false;
-  }
-}
-
-std::string describe(const TraceLine& t) {
-  std::ostringstream out;
-  out << std::hex << std::uppercase << "PC:" << t.pc << " A:" << +t.a << " X:" << +t.x
-      << " Y:" << +t.y << " P:" << +t.p << " SP:" << +t.sp << std::dec << " CYC:" << t.cycles;
-  return out.str();
-}
+using nestest::TraceLine;
+using nestest::describe;
+using nestest::read_trace;
+using nestest::rereads_operand;
 
 TEST(CpuNestest, trace_matches_reference_log_and_reports_no_errors) {
   const char* dir = std::getenv("VARN_TESTROMS");

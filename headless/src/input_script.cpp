@@ -55,7 +55,12 @@ Result<std::vector<InputChange>> parse_input_script(std::string_view text) {
     if (buttons_text != "-") {
       for (char c : buttons_text) {
         int bit = button_bit(c);
-        if (bit < 0) return fail(std::string("unknown button '") + c + "'");
+        if (bit < 0) {
+          std::string why = "unknown button '";
+          why += c;
+          why += '\'';
+          return fail(why);
+        }
         change.buttons |= uint8_t(1u << bit);
       }
     }

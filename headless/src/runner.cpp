@@ -12,6 +12,7 @@
 #include "image/game_image.h"
 #include "image_files.h"
 #include "input_script.h"
+#include "trace.h"
 
 namespace {
 
@@ -63,17 +64,11 @@ class TestResultWatch {
   std::optional<uint64_t> reset_seen_at_;
 };
 
-bool dma_pending(const Cpu& cpu) {
-  const auto& dmc = cpu.bus.apu.dmc;
-  return cpu.bus.oam_dma.offset != 0 || (dmc.reader.remaining != 0 && !dmc.buffer.has_value());
-}
-
 // One frame, stepping by hand so that every instruction can be logged before it runs.
 std::optional<std::string> run_frame_traced(Cpu& cpu, std::FILE* trace) {
   while (!cpu.bus.ppu.frame_ready.take()) {
     if (!dma_pending(cpu)) {
-      std::fprintf(trace, "%04X A:%02X X:%02X Y:%02X P:%02X SP:%02X CYC:%" PRIu64 "\n", cpu.pc,
-                   cpu.a, cpu.x, cpu.y, cpu.p, cpu.sp, uint64_t(cpu.cycles));
+      std::fprintf(trace, "%s\n", format_trace_line(cpu).c_str());
     }
     if (auto jam = cpu.step_checked()) return jam;
   }

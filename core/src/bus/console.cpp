@@ -63,4 +63,4 @@ void Cpu::load_state(Cpu&& loaded) {
   bus.relink();
 }
 
-std::span<const uint8_t> Cpu::frame_bytes() const { return bus.ppu.frame().bytes(); }
+std::span<const uint8_t> Cpu::frame_bytes() const { return bus.ppu.frame().pixel_bytes(); }

@@ -22,6 +22,7 @@
 #include <concepts>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "cpu/decode.h"
 
@@ -84,6 +85,9 @@ class BasicCpu {
     v("jammed", jammed);
     v("bus", bus);
   }
+
+  BasicCpu() = default;
+  explicit BasicCpu(BusT b) : bus(std::move(b)) {}
 
   // One step: a DMA unit, or (an interrupt entry and) one instruction. A jammed CPU does
   // nothing and keeps answering Jammed.

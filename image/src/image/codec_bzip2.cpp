@@ -17,8 +17,8 @@ DecodeEnd decode_bzip2(ChunkInput& input, OutputBuffer& output) {
         in = reinterpret_cast<const uint8_t*>(bz.next_in);
         in_left = bz.avail_in;
         out_left = bz.avail_out;
-        if (rc == BZ_STREAM_END) return StepResult::StreamEnd;
-        return rc == BZ_OK ? StepResult::Continue : StepResult::Error;
+        if (rc == BZ_STREAM_END) return CodecStep::StreamEnd;
+        return rc == BZ_OK ? CodecStep::Continue : CodecStep::Error;
       });
   BZ2_bzDecompressEnd(&bz);
   return end;

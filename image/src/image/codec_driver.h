@@ -6,11 +6,11 @@
 #include "image/entry_stream.h"
 
 // What one call into a streaming decompressor reported.
-enum class StepResult { Continue, StreamEnd, Error };
+enum class CodecStep { Continue, StreamEnd, Error };
 
 // Feeds a library decompressor chunk by chunk and collects its output. The step takes the
 // pending input and an output window, advances both, and is told when no more input follows:
-//   StepResult step(const uint8_t*& in, size_t& in_left, uint8_t* out, size_t& out_left,
+//   CodecStep step(const uint8_t*& in, size_t& in_left, uint8_t* out, size_t& out_left,
 //                   bool input_done)
 // `pending` is input already taken from the chunks (the rest of a chunk a header was read from).
 template <class Step>
@@ -27,13 +27,13 @@ DecodeEnd drive_decoder(ChunkInput& input, OutputBuffer& output, Step step,
     }
     const size_t in_before = in_left;
     size_t out_left = scratch.size();
-    StepResult r = step(in, in_left, scratch.data(), out_left, in_left == 0 && input.at_end());
+    CodecStep r = step(in, in_left, scratch.data(), out_left, in_left == 0 && input.at_end());
     const size_t produced = scratch.size() - out_left;
     if (!output.append(std::span<const uint8_t>(scratch.data(), produced))) {
       return DecodeEnd::TooLarge;
     }
-    if (r == StepResult::StreamEnd) return DecodeEnd::Finished;
-    if (r == StepResult::Error) return DecodeEnd::Damaged;
+    if (r == CodecStep::StreamEnd) return DecodeEnd::Finished;
+    if (r == CodecStep::Error) return DecodeEnd::Damaged;
     // No progress with nothing more to give: the stream was cut short.
     bool stalled = produced == 0 && in_left == in_before;
     if (stalled && (in_left > 0 || input.at_end())) return DecodeEnd::Damaged;

@@ -14,7 +14,7 @@ namespace {
 constexpr uint32_t kMaxDictionary = static_cast<uint32_t>(kMaxEntryBytes);
 constexpr uint64_t kXzMemoryLimit = uint64_t{256} << 20;
 
-StepResult lzma_step(lzma_stream& s, const uint8_t*& in, size_t& in_left, uint8_t* out,
+CodecStep lzma_step(lzma_stream& s, const uint8_t*& in, size_t& in_left, uint8_t* out,
                      size_t& out_left, bool input_done) {
   s.next_in = in;
   s.avail_in = in_left;
@@ -24,8 +24,8 @@ StepResult lzma_step(lzma_stream& s, const uint8_t*& in, size_t& in_left, uint8_
   in = s.next_in;
   in_left = s.avail_in;
   out_left = s.avail_out;
-  if (rc == LZMA_STREAM_END) return StepResult::StreamEnd;
-  return rc == LZMA_OK ? StepResult::Continue : StepResult::Error;
+  if (rc == LZMA_STREAM_END) return CodecStep::StreamEnd;
+  return rc == LZMA_OK ? CodecStep::Continue : CodecStep::Error;
 }
 
 // Reads exactly out.size() bytes of the entry's header, across chunk boundaries.
@@ -72,14 +72,14 @@ DecodeEnd decode_lzma(ChunkInput& input, OutputBuffer& output, uint64_t uncompre
       input, output,
       [&](const uint8_t*& in, size_t& in_left, uint8_t* out, size_t& out_left, bool done) {
         if (has_end_marker) return lzma_step(s, in, in_left, out, out_left, done);
-        if (left == 0) return StepResult::StreamEnd;
+        if (left == 0) return CodecStep::StreamEnd;
         size_t window = static_cast<size_t>(std::min<uint64_t>(out_left, left));
         const size_t offered = window;
-        StepResult r = lzma_step(s, in, in_left, out, window, done);
+        CodecStep r = lzma_step(s, in, in_left, out, window, done);
         const size_t produced = offered - window;
         out_left -= produced;
         left -= produced;
-        return left == 0 && r != StepResult::Error ? StepResult::StreamEnd : r;
+        return left == 0 && r != CodecStep::Error ? CodecStep::StreamEnd : r;
       },
       rest);
   lzma_end(&s);

@@ -26,8 +26,8 @@ DecodeEnd inflate_deflate(ChunkInput& input, OutputBuffer& output) {
         in = z.next_in;
         in_left = z.avail_in;
         out_left = z.avail_out;
-        if (rc == Z_STREAM_END) return StepResult::StreamEnd;
-        return rc == Z_OK || rc == Z_BUF_ERROR ? StepResult::Continue : StepResult::Error;
+        if (rc == Z_STREAM_END) return CodecStep::StreamEnd;
+        return rc == Z_OK || rc == Z_BUF_ERROR ? CodecStep::Continue : CodecStep::Error;
       });
   inflateEnd(&z);
   return end;

@@ -17,10 +17,10 @@ DecodeEnd decode_zstd(ChunkInput& input, OutputBuffer& output) {
         in += ib.pos;
         in_left -= ib.pos;
         out_left -= ob.pos;
-        if (ZSTD_isError(rc)) return StepResult::Error;
+        if (ZSTD_isError(rc)) return CodecStep::Error;
         // 0: a frame is complete and flushed; an entry may hold several frames in a row.
         bool no_more = in_left == 0 && input.at_end();
-        return rc == 0 && no_more ? StepResult::StreamEnd : StepResult::Continue;
+        return rc == 0 && no_more ? CodecStep::StreamEnd : CodecStep::Continue;
       });
   ZSTD_freeDStream(ds);
   return end;
