@@ -1,0 +1,46 @@
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <vector>
+
+#include "frame/master_palette.h"
+
+// The 256 x 240 picture: 4 bytes per pixel in memory order red, green, blue, alpha, rows of
+// 1,024 bytes without padding. A new frame is all zero (black, alpha 0) until it is drawn.
+// The buffer is private so that its size can never differ from width x height x 4.
+class Frame {
+ public:
+  static constexpr uint64_t kWidth = 256;
+  static constexpr uint64_t kHeight = 240;
+  static constexpr uint64_t kBytesPerPixel = 4;
+  static constexpr uint64_t kPitch = kWidth * kBytesPerPixel;
+
+  uint64_t width() const { return kWidth; }
+  uint64_t height() const { return kHeight; }
+
+  // Writes the master-palette colour of a 6-bit colour index with alpha 255. The PPU passes only
+  // in-range values; anything else is a programming error and stays inside the buffer: the
+  // index is cut to 6 bits and a coordinate outside the picture writes nothing.
+  void set_pixel(uint64_t x, uint64_t y, uint8_t color) {
+    if (x >= kWidth || y >= kHeight) [[unlikely]]
+      return;
+    std::memcpy(pixels_.data() + x * kBytesPerPixel + y * kPitch, kRgba[color & 0x3F].data(),
+                kBytesPerPixel);
+  }
+
+  std::span<const uint8_t> pixel_bytes() const { return pixels_; }
+
+ private:
+  // The master palette with alpha, so a pixel is one 4-byte store.
+  static constexpr std::array<std::array<uint8_t, 4>, 64> kRgba = [] {
+    std::array<std::array<uint8_t, 4>, 64> table{};
+    for (std::size_t i = 0; i < 64; ++i)
+      table[i] = {kMasterPalette[i][0], kMasterPalette[i][1], kMasterPalette[i][2], 255};
+    return table;
+  }();
+
+  std::vector<uint8_t> pixels_ = std::vector<uint8_t>(kHeight * kPitch, 0);
+};

@@ -1,0 +1,136 @@
+#include "ppu/ppu.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "cart/cart.h"
+#include "ppu/vram_address.h"
+
+namespace {
+
+[[noreturn]] void cart_link_missing() {
+  std::fputs("cart pointer should always be valid\n", stderr);
+  std::abort();
+}
+
+}  // namespace
+
+Ppu::Ppu() = default;
+
+Ppu::Ppu(Cart* cart) {
+  attach(cart);
+  last_scanline = pal_timing_ ? 311 : 261;
+  // The first frame starts on the pre-render line.
+  scanline = last_scanline;
+}
+
+void Ppu::attach(Cart* linked) {
+  if (linked == nullptr) cart_link_missing();
+  cart = linked;
+  pal_timing_ = linked->header.timing == CartTiming::PAL;
+  chr_writable_ = linked->header.uses_chr_ram;
+}
+
+void Ppu::reset() {
+  mask = 0;
+  w = WriteLatch::FirstWrite;
+  in_odd_frame = false;
+  t &= 0x8C00;
+  x = 0;
+  ctrl = 0;
+  data_buf = 0;
+  cycle = 0;
+  scanline = last_scanline;
+}
+
+Mapper& Ppu::board() {
+  if (cart == nullptr) [[unlikely]]
+    cart_link_missing();
+  return *cart->mapper;
+}
+
+void Ppu::vblank_line_dot() {
+  board().notify_ppu_state(PpuState::Vblank);
+  if (cycle != 1) return;
+  frame_ready.set();
+  if (vblank_suppress) {
+    stat &= uint8_t(~kStatVblank);
+  } else {
+    stat |= kStatVblank;
+  }
+  if ((ctrl & 0x80) != 0 && !nmi_suppress) nmi_tmp.set();
+}
+
+void Ppu::prerender_line_dot(bool rendering) {
+  switch (cycle) {
+    case 1:
+      stat = 0;
+      oam_addr = 0;
+      break;
+    case 304:
+      // Vertical scroll bits (coarse Y, vertical nametable, fine Y) come back from t.
+      if (rendering) v = uint16_t((v & 0x841F) | (t & 0x7BE0));
+      break;
+    case 339:
+      // Odd frames skip the last dot of the pre-render line, except on PAL consoles.
+      if (!pal_timing_ && in_odd_frame && rendering) cycle = kLastDot;
+      break;
+    default: break;
+  }
+}
+
+void Ppu::apply_delayed_mask() {
+  if (--mask_write_delay != 0) return;
+  mask = mask_tmp;
+  board().notify_ppumask(mask);
+}
+
+void Ppu::end_line() {
+  cycle = 0;
+  if (++scanline <= last_scanline) return;
+  scanline = 0;
+  in_odd_frame = !in_odd_frame;
+  vblank_suppress = false;
+  nmi_suppress = false;
+}
+
+uint8_t Ppu::read_board(uint16_t addr) {
+  Mapper& mapper = board();
+  const PpuTarget target = mapper.map_ppu_addr(cart->cfg, addr);
+  switch (target.kind) {
+    case PpuTarget::Kind::Chr: return read_wrapped(cart->chr, target.offset);
+    case PpuTarget::Kind::CiRam: return read_wrapped(cart->ciram, target.offset);
+    case PpuTarget::Kind::Board: return mapper.ppu_read(target.offset);
+    case PpuTarget::Kind::Value: return target.value;
+  }
+  return 0;
+}
+
+void Ppu::write_board(uint16_t addr, uint8_t value) {
+  Mapper& mapper = board();
+  const PpuTarget target = mapper.map_ppu_addr(cart->cfg, addr);
+  switch (target.kind) {
+    case PpuTarget::Kind::Chr:
+      // CHR ROM ignores writes.
+      if (chr_writable_) write_wrapped(cart->chr, target.offset, value);
+      break;
+    case PpuTarget::Kind::CiRam: write_wrapped(cart->ciram, target.offset, value); break;
+    case PpuTarget::Kind::Board: mapper.ppu_write(target.offset, value); break;
+    case PpuTarget::Kind::Value: break;
+  }
+}
+
+// v is not cut to 14 bits: an address stepped past $3FFF reads 0 and ignores writes.
+uint8_t Ppu::read_memory(uint16_t addr) {
+  if (addr < 0x3000) return read_board(addr);
+  if (addr >= 0x3F00 && addr < 0x4000) return palettes[vram_address::palette_index(addr)];
+  return 0;
+}
+
+void Ppu::write_memory(uint16_t addr, uint8_t value) {
+  if (addr < 0x3000) {
+    write_board(addr, value);
+  } else if (addr >= 0x3F00 && addr < 0x4000) {
+    palettes[vram_address::palette_index(addr)] = value & 0x3F;  // palette RAM is 6 bits wide
+  }
+}

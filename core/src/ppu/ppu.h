@@ -1,0 +1,178 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "common/fields.h"
+#include "common/presence.h"
+#include "frame/frame.h"
+#include "mapper/mapper.h"
+#include "ppu/render/renderer.h"
+
+struct Cart;
+
+// The shared first/second-write toggle of $2005 and $2006.
+enum class WriteLatch : uint8_t { FirstWrite = 0, SecondWrite = 1 };
+constexpr VariantNames<WriteLatch, 2> variant_names(WriteLatch) {
+  return {"FirstWrite", "SecondWrite"};
+}
+
+// The picture processor: the registers at $2000-$2007, scroll and address latches, palette RAM,
+// OAM, the dot and line counters, vertical blank with its NMI, and the pixel pipeline. Everything
+// it reads below $3000 goes through the cartridge board.
+class Ppu {
+ public:
+  // Saved state, in save order.
+  Renderer renderer;
+  uint16_t v = 0;  // current VRAM address / scroll position
+  uint16_t t = 0;  // scroll latch, same layout
+  uint8_t x = 0;   // fine X scroll, 0-7
+  WriteLatch w = WriteLatch::FirstWrite;
+  uint8_t ctrl = 0;
+  uint8_t mask = 0;              // the mask in force
+  uint8_t mask_tmp = 0;          // last $2001 value, waiting out its delay
+  uint8_t mask_write_delay = 0;  // dots until mask_tmp takes effect; 0 = none pending
+  uint8_t stat = 0;              // bit 7 vblank, bit 6 sprite-0 hit, bit 5 overflow
+  uint8_t oam_addr = 0;
+  uint8_t data_buf = 0;  // $2007 read buffer
+  std::array<uint8_t, 32> palettes{};
+  std::array<uint8_t, 256> oam{};
+  uint8_t oam_sprite_limit = 255;  // in-range sprites kept per line; the front end may set 8
+  uint64_t scanline = 0;
+  uint64_t last_scanline = 261;  // the pre-render line: 261, or 311 under PAL timing
+  uint64_t cycle = 0;            // the dot the next tick processes, 0-340
+  bool in_odd_frame = false;
+  Presence nmi_tmp;
+  Presence nmi_requested;
+  bool vblank_suppress = false;
+  bool nmi_suppress = false;
+  Presence frame_ready;
+
+  // Not saved: the cartridge the PPU reads through (owned by the bus) and the picture.
+  Cart* cart = nullptr;
+
+  // Power-up, linked to a cartridge.
+  explicit Ppu(Cart* cart);
+  // An unlinked PPU for a state decoder to fill; attach() must link it before it runs.
+  Ppu();
+
+  // Links the PPU to a cartridge and refreshes what it caches from the header. Used at power-up
+  // and after a state is loaded.
+  void attach(Cart* cart);
+  // Console reset: scroll, control and mask registers and the frame position start over; OAM,
+  // palettes, status and the renderer are kept.
+  void reset();
+
+  uint8_t read_register(uint16_t addr);
+  void write_register(uint16_t addr, uint8_t value);
+  inline void tick();
+
+  const Frame& frame() const { return frame_; }
+
+  template <class V>
+  void fields(V& visit) {
+    visit("renderer", renderer);
+    visit("v", v);
+    visit("t", t);
+    visit("x", x);
+    visit("w", w);
+    visit("ctrl", ctrl);
+    visit("mask", mask);
+    visit("mask_tmp", mask_tmp);
+    visit("mask_write_delay", mask_write_delay);
+    visit("stat", stat);
+    visit("oam_addr", oam_addr);
+    visit("data_buf", data_buf);
+    visit("palettes", palettes);
+    visit("oam", oam);
+    visit("oam_sprite_limit", oam_sprite_limit);
+    visit("scanline", scanline);
+    visit("last_scanline", last_scanline);
+    visit("cycle", cycle);
+    visit("in_odd_frame", in_odd_frame);
+    visit("nmi_tmp", nmi_tmp);
+    visit("nmi_requested", nmi_requested);
+    visit("vblank_suppress", vblank_suppress);
+    visit("nmi_suppress", nmi_suppress);
+    visit("frame_ready", frame_ready);
+  }
+
+ private:
+  static constexpr uint8_t kStatVblank = 0x80;
+  static constexpr uint8_t kStatSprite0Hit = 0x40;
+  static constexpr uint8_t kStatOverflow = 0x20;
+  static constexpr uint64_t kLastDot = 340;
+  static constexpr uint64_t kVblankLine = 241;
+  static constexpr uint64_t kVisibleLines = 240;
+
+  Frame frame_;
+  // Cached from the header when linked, so no dot reads the header.
+  bool pal_timing_ = false;
+  bool chr_writable_ = false;
+
+  bool rendering_enabled() const { return (mask & 0x18) != 0; }
+
+  // Dot work (ppu/ppu.cpp and ppu/render/).
+  inline void render_step(bool rendering);
+  void vblank_line_dot();
+  void prerender_line_dot(bool rendering);
+  void apply_delayed_mask();
+  void end_line();
+
+  // Background (ppu/render/background.cpp; the queue pop in ppu/render/render_step.h).
+  inline void pop_bg_pixel();
+  void fetch_background(bool rendering);
+  void push_tile_pixels();
+  void fetch_nametable_byte();
+  void fetch_attribute_byte();
+  void fetch_pattern_low();
+  void fetch_pattern_high(bool rendering);
+  void copy_horizontal_scroll();
+
+  // Sprites (ppu/render/sprites.cpp).
+  void evaluate_sprites();
+  void fetch_sprites(bool rendering);
+  void fetch_sprite(const Sprite& sprite);
+
+  // Pixel composition (ppu/render/pixel.cpp).
+  void output_pixel(uint64_t px, bool rendering);
+  uint8_t compose_with_sprite(uint64_t px, BgPixel bg, const SpritePixel& spr);
+  static uint8_t background_entry(BgPixel bg);
+
+  // Registers (ppu/registers.cpp).
+  uint8_t read_status();
+  uint8_t read_data();
+  void write_ctrl(uint8_t value);
+  void write_scroll(uint8_t value);
+  void write_address(uint8_t value);
+  void write_data(uint8_t value);
+  void advance_after_data_access();
+
+  // PPU memory (ppu/ppu.cpp).
+  uint8_t read_memory(uint16_t addr);
+  void write_memory(uint16_t addr, uint8_t value);
+  uint8_t read_board(uint16_t addr);
+  void write_board(uint16_t addr, uint8_t value);
+  Mapper& board();
+};
+
+// One dot. Kept in the header so the bus's per-cycle loop can inline it; the line work it
+// dispatches to lives out of line.
+inline void Ppu::tick() {
+  // Register writes cannot happen inside a dot and the delayed mask lands after the dot's work,
+  // so one look at the mask serves the whole dot.
+  const bool rendering = rendering_enabled();
+  if (scanline < kVisibleLines) {
+    render_step(rendering);
+  } else if (scanline == kVblankLine) {
+    vblank_line_dot();
+  } else if (scanline == last_scanline) {
+    render_step(rendering);
+    prerender_line_dot(rendering);
+  }
+  if (mask_write_delay != 0) [[unlikely]]
+    apply_delayed_mask();
+  if (++cycle > kLastDot) [[unlikely]]
+    end_line();
+}
+
+#include "ppu/render/render_step.h"

@@ -1,0 +1,87 @@
+// Sprite evaluation and sprite pattern fetches, both done at once on dot 260 for the next line.
+#include <cstdint>
+
+#include "ppu/ppu.h"
+
+namespace {
+
+uint8_t reverse_bits(uint8_t b) {
+  b = uint8_t((b & 0xF0) >> 4 | (b & 0x0F) << 4);
+  b = uint8_t((b & 0xCC) >> 2 | (b & 0x33) << 2);
+  b = uint8_t((b & 0xAA) >> 1 | (b & 0x55) << 1);
+  return b;
+}
+
+Sprite decode_sprite(const std::array<uint8_t, 256>& oam, unsigned index) {
+  const uint8_t attr = oam[index + 2];
+  Sprite s;
+  s.index = index;
+  s.y = oam[index];
+  s.tile_id = oam[index + 1];
+  s.palette_id = uint8_t((attr & 0x03) | 0x04);
+  s.priority = (attr & 0x20) != 0 ? SpritePriority::Behind : SpritePriority::Front;
+  s.flip_horizontal = (attr & 0x40) != 0;
+  s.flip_vertical = (attr & 0x80) != 0;
+  s.x = oam[index + 3];
+  return s;
+}
+
+}  // namespace
+
+void Ppu::evaluate_sprites() {
+  auto& found = renderer.oam_tmp;
+  found.clear();
+  const int64_t height = (ctrl & 0x20) != 0 ? 16 : 8;
+  const int64_t line = int64_t(scanline);
+  unsigned in_range = 0;
+  for (unsigned index = 0; index < 256; index += 4) {
+    const uint8_t y = oam[index];
+    const int64_t row = line - int64_t(y);
+    if (y > 239 || row < 0 || row >= height) continue;
+    ++in_range;
+    // The limit only decides what is drawn; the overflow flag counts every sprite in range.
+    if (found.size() < oam_sprite_limit) found.push_back(decode_sprite(oam, index));
+  }
+  if (in_range >= 9) stat |= kStatOverflow;
+}
+
+void Ppu::fetch_sprites(bool rendering) {
+  renderer.spr_scanline.fill(std::nullopt);
+  if (!rendering) return;
+  for (const Sprite& sprite : renderer.oam_tmp) fetch_sprite(sprite);
+}
+
+void Ppu::fetch_sprite(const Sprite& s) {
+  // Row within the sprite; a restored list may hold any y, so the address is cut to 16 bits and
+  // read through the ordinary memory read, which answers every address.
+  const uint64_t r = scanline - s.y;
+  uint64_t addr = 0;
+  if ((ctrl & 0x20) == 0) {
+    const uint64_t table = (ctrl & 0x08) != 0 ? 0x1000 : 0x0000;
+    addr = table + uint64_t(s.tile_id) * 16 + (s.flip_vertical ? 7 - r : r);
+  } else {
+    // 8x16 sprites take their pattern table from bit 0 of the tile number; the top half is the
+    // even tile, and a vertical flip swaps the halves as well as the rows.
+    const uint64_t table = (s.tile_id & 1) != 0 ? 0x1000 : 0x0000;
+    const uint64_t half = uint64_t(r >= 8) ^ uint64_t(s.flip_vertical);
+    const uint64_t row = s.flip_vertical ? 7 - (r & 7) : (r & 7);
+    addr = table + (uint64_t(s.tile_id & 0xFE) + half) * 16 + row;
+  }
+  uint8_t low = read_memory(uint16_t(addr));
+  uint8_t high = read_memory(uint16_t(addr + 8));
+  // Bit 7 of a pattern byte is the leftmost pixel; turn it so that bit k is column x + k.
+  if (!s.flip_horizontal) {
+    low = reverse_bits(low);
+    high = reverse_bits(high);
+  }
+  if (s.x > 255) return;
+  for (int k = 7; k >= 0; --k) {
+    const uint64_t column = s.x + uint64_t(k);
+    if (column > 255) continue;
+    auto& slot = renderer.spr_scanline[column];
+    // An opaque pixel of an earlier (lower-index) sprite wins; a transparent one is overwritten.
+    if (slot.has_value() && slot->pixel != 0) continue;
+    slot = SpritePixel{uint8_t((((high >> k) & 1) << 1) | ((low >> k) & 1)), s.palette_id,
+                       s.priority, s.index == 0};
+  }
+}
