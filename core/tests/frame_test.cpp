@@ -1,8 +1,8 @@
+#include "frame/frame.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
-#include "frame/frame.h"
 
 namespace {
 
@@ -19,7 +19,8 @@ TEST(Frame, PixelOffsetsFollowTheRowPitch) {
   struct Case {
     uint64_t x, y, offset;
   };
-  for (const Case& c : {Case{0, 0, 0}, Case{0, 1, 1024}, Case{5, 2, 2068}, Case{255, 239, 245756}}) {
+  for (const Case& c :
+       {Case{0, 0, 0}, Case{0, 1, 1024}, Case{5, 2, 2068}, Case{255, 239, 245756}}) {
     Frame frame;
     frame.set_pixel(c.x, c.y, 0x16);  // B1 2F 29
     auto bytes = frame.pixel_bytes();
@@ -36,11 +37,11 @@ TEST(Frame, MasterPaletteSamples) {
     uint8_t index;
     RGBColor rgb;
   };
-  for (const Case& c : {Case{0x00, {0x62, 0x62, 0x62}}, Case{0x0F, {0, 0, 0}},
-                        Case{0x1D, {0, 0, 0}}, Case{0x3E, {0, 0, 0}},
-                        Case{0x20, {0xFF, 0xFF, 0xFF}}, Case{0x30, {0xFF, 0xFF, 0xFF}},
-                        Case{0x2D, {0x4E, 0x4E, 0x4E}}, Case{0x1C, {0x00, 0x7C, 0x81}},
-                        Case{0x31, {0xBF, 0xE0, 0xFF}}, Case{0x3D, {0xB8, 0xB8, 0xB8}}}) {
+  for (const Case& c :
+       {Case{0x00, {0x62, 0x62, 0x62}}, Case{0x0F, {0, 0, 0}}, Case{0x1D, {0, 0, 0}},
+        Case{0x3E, {0, 0, 0}}, Case{0x20, {0xFF, 0xFF, 0xFF}}, Case{0x30, {0xFF, 0xFF, 0xFF}},
+        Case{0x2D, {0x4E, 0x4E, 0x4E}}, Case{0x1C, {0x00, 0x7C, 0x81}},
+        Case{0x31, {0xBF, 0xE0, 0xFF}}, Case{0x3D, {0xB8, 0xB8, 0xB8}}}) {
     Frame frame;
     frame.set_pixel(10, 10, c.index);
     auto bytes = frame.pixel_bytes();

@@ -31,13 +31,30 @@ FieldLister list_fields(R& record) {
 
 TEST(PpuFields, SavedFieldsInDeclarationOrder) {
   PpuRig rig;
-  EXPECT_EQ(list_fields(rig.ppu).names,
-            (std::vector<std::string>{"renderer", "v", "t", "x", "w", "ctrl", "mask", "mask_tmp",
-                                      "mask_write_delay", "stat", "oam_addr", "data_buf",
-                                      "palettes", "oam", "oam_sprite_limit", "scanline",
-                                      "last_scanline", "cycle", "in_odd_frame", "nmi_tmp",
-                                      "nmi_requested", "vblank_suppress", "nmi_suppress",
-                                      "frame_ready"}));
+  EXPECT_EQ(list_fields(rig.ppu).names, (std::vector<std::string>{"renderer",
+                                                                  "v",
+                                                                  "t",
+                                                                  "x",
+                                                                  "w",
+                                                                  "ctrl",
+                                                                  "mask",
+                                                                  "mask_tmp",
+                                                                  "mask_write_delay",
+                                                                  "stat",
+                                                                  "oam_addr",
+                                                                  "data_buf",
+                                                                  "palettes",
+                                                                  "oam",
+                                                                  "oam_sprite_limit",
+                                                                  "scanline",
+                                                                  "last_scanline",
+                                                                  "cycle",
+                                                                  "in_odd_frame",
+                                                                  "nmi_tmp",
+                                                                  "nmi_requested",
+                                                                  "vblank_suppress",
+                                                                  "nmi_suppress",
+                                                                  "frame_ready"}));
   EXPECT_EQ(list_fields(rig.ppu.renderer).names,
             (std::vector<std::string>{"state", "data", "bg_fifo", "oam_tmp", "spr_scanline"}));
   EXPECT_EQ(list_fields(rig.ppu.renderer.data).names,

@@ -16,11 +16,21 @@ void* operator new(std::size_t size) {
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size) {
+  return operator new(size);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -28,7 +38,8 @@ TEST(PpuAllocation, FramesOfDotsDoNotAllocate) {
   PpuRig rig;
   rig.board.recording = false;
   // Busy frames: every sprite on screen, 8x16, rows of them sharing lines, background on.
-  for (unsigned n = 0; n < 64; ++n) rig.write_sprite(n, uint8_t(n * 3), uint8_t(n), 0, uint8_t(n * 4));
+  for (unsigned n = 0; n < 64; ++n)
+    rig.write_sprite(n, uint8_t(n * 3), uint8_t(n), 0, uint8_t(n * 4));
   rig.fill_vram(0x2000, 960, 1);
   rig.cart.chr.assign(8192, 0xA5);
   rig.set_scroll(0x20, 3, 0);

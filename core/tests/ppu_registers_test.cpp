@@ -27,9 +27,11 @@ TEST(PpuStatus, ReadRacingTheStartOfVerticalBlank) {
     bool read_sees_vblank;
     bool flag_after;  // stat bit 7 right after the read and the following dots up to dot 3
     bool nmi;
+    bool cpu_took_latch = false;  // the CPU moved nmi_tmp to nmi_requested before the read
   };
-  for (const Case& c : {Case{0, false, false, false}, Case{1, true, true, false},
-                        Case{2, true, false, false}, Case{3, true, false, true}}) {
+  for (const Case& c :
+       {Case{0, false, false, false}, Case{1, true, true, false}, Case{2, true, false, false},
+        Case{2, true, false, false, true}, Case{3, true, false, true}}) {
     SCOPED_TRACE(c.read_dot);
     PpuRig rig;
     rig.ppu.write_register(0x2000, 0x80);
@@ -37,6 +39,7 @@ TEST(PpuStatus, ReadRacingTheStartOfVerticalBlank) {
     if (c.read_dot >= 2) {
       EXPECT_TRUE(rig.ppu.nmi_tmp.is_present());
     }
+    if (c.cpu_took_latch && rig.ppu.nmi_tmp.take()) rig.ppu.nmi_requested.set();
     const uint8_t status = rig.ppu.read_register(0x2002);
     EXPECT_EQ((status & 0x80) != 0, c.read_sees_vblank);
     rig.run_to(241, 3);
@@ -232,9 +235,8 @@ TEST(PpuData, AccessDuringRenderingAlsoStepsCoarseXAndY) {
     uint16_t v_after;
   };
   // coarse X 31 wraps into the other nametable; fine Y 7 with coarse Y 29 wraps vertically.
-  for (const Case& c : {Case{100, 0x08, 0x001F, 0x1400 + 1},
-                        Case{261, 0x10, 0x73A0, 0x0801 + 1},
-                        Case{100, 0x00, 0x001F, 0x0020},    // rendering off
+  for (const Case& c : {Case{100, 0x08, 0x001F, 0x1400 + 1}, Case{261, 0x10, 0x73A0, 0x0801 + 1},
+                        Case{100, 0x00, 0x001F, 0x0020},     // rendering off
                         Case{245, 0x18, 0x001F, 0x0020}}) {  // vertical blank
     SCOPED_TRACE(c.line);
     PpuRig rig;

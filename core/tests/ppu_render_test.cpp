@@ -11,7 +11,9 @@ constexpr std::array<uint8_t, 32> kColors = {
     0x0F, 0x01, 0x02, 0x03, 0x24, 0x05, 0x06, 0x07, 0x25, 0x09, 0x0A, 0x0B, 0x26, 0x11, 0x12, 0x13,
     0x0F, 0x14, 0x15, 0x16, 0x24, 0x17, 0x18, 0x19, 0x25, 0x1A, 0x1B, 0x1C, 0x26, 0x21, 0x22, 0x23};
 
-RGBColor backdrop() { return color(kColors[0]); }
+RGBColor backdrop() {
+  return color(kColors[0]);
+}
 RGBColor bg_color(unsigned palette, unsigned value) {
   return value == 0 ? backdrop() : color(kColors[palette * 4 + value]);
 }
@@ -45,9 +47,10 @@ void start(PpuRig& rig, uint8_t mask, uint8_t ctrl = 0) {
   rig.ppu.write_register(0x2001, mask);
 }
 
-// A hand-made picture: two 8x8 tiles of the pattern 0 1 2 3 0 1 2 3 on every row, one under
-// attribute quadrant 0 (palette 0) and one under quadrant 3 (palette 3), and a solid tile of
-// value 1 at the right end of the first row under palette 1 of the second attribute byte.
+// A hand-made picture: three 8x8 tiles of the pattern 0 1 2 3 0 1 2 3 on every row, one under
+// attribute quadrant 0 (palette 0), one under quadrant 3 (palette 3) and one in the second row
+// of attribute bytes (palette 2), and a solid tile of value 1 at the right end of the first row
+// under palette 1 of the eighth attribute byte.
 TEST(PpuRender, HandMadeNametableAndPatternTable) {
   for (uint8_t mask : {uint8_t(0x0A), uint8_t(0x00)}) {
     SCOPED_TRACE(int(mask));
@@ -61,10 +64,13 @@ TEST(PpuRender, HandMadeNametableAndPatternTable) {
     rig.write_vram(0x2000 + 0 * 32 + 0, {5});   // row 0, column 0
     rig.write_vram(0x2000 + 2 * 32 + 2, {5});   // row 2, column 2
     rig.write_vram(0x2000 + 0 * 32 + 31, {6});  // row 0, column 31
+    rig.write_vram(0x2000 + 5 * 32 + 9, {5});   // row 5, column 9
     // Byte 0 covers columns 0-3, rows 0-3: quadrants top-left 0, top-right 1, bottom-left 2,
     // bottom-right 3. Byte 7 covers columns 28-31: top-right quadrant palette 1.
     rig.write_vram(0x23C0, {0b11'10'01'00});
     rig.write_vram(0x23C7, {0b00'00'01'00});
+    // Byte 10 covers columns 8-11, rows 4-7: top-left quadrant palette 2.
+    rig.write_vram(0x23CA, {0b00'00'00'10});
     start(rig, mask);
     rig.run_frame();
 
@@ -74,6 +80,7 @@ TEST(PpuRender, HandMadeNametableAndPatternTable) {
       if ((col == 0 && row == 0) || (col == 2 && row == 2))
         return bg_color(row == 0 ? 0 : 3, unsigned(px % 4));
       if (col == 31 && row == 0) return bg_color(1, 1);
+      if (col == 9 && row == 5) return bg_color(2, unsigned(px % 4));
       return backdrop();
     };
     int mismatches = 0;
@@ -167,10 +174,9 @@ TEST(PpuRender, SpritePriorityLeftColumnsAndSprite0Hit) {
     EXPECT_EQ(rig.pixel(c.probe_x, 100), want);
     EXPECT_EQ((rig.ppu.stat & 0x40) != 0, c.hit);
     // Sprites are drawn from the line after their Y.
-    EXPECT_EQ(rig.pixel(c.probe_x, 99), c.bg_opaque && (c.mask & 0x08) &&
-                                                 (c.probe_x >= 8 || (c.mask & 0x02))
-                                             ? bg_color(0, 1)
-                                             : backdrop());
+    EXPECT_EQ(rig.pixel(c.probe_x, 99),
+              c.bg_opaque && (c.mask & 0x08) && (c.probe_x >= 8 || (c.mask & 0x02)) ? bg_color(0, 1)
+                                                                                    : backdrop());
   }
 }
 
@@ -261,8 +267,7 @@ TEST(PpuRender, OverlappingSpritesAndHorizontalFlip) {
     rig.run_frame();
     for (uint64_t px = 100; px < 108; ++px) {
       const bool sprite0_opaque = flip ? px < 104 : px >= 104;
-      EXPECT_EQ(rig.pixel(px, 21), sprite0_opaque ? sprite_color(0, 1) : sprite_color(3, 2))
-          << px;
+      EXPECT_EQ(rig.pixel(px, 21), sprite0_opaque ? sprite_color(0, 1) : sprite_color(3, 2)) << px;
     }
   }
 }

@@ -12,7 +12,16 @@
 #include "ppu/ppu.h"
 
 struct BoardEvent {
-  enum class Kind : uint8_t { Map, State, NewScanline, ClockScanline, Ctrl, Mask, BoardRead, BoardWrite };
+  enum class Kind : uint8_t {
+    Map,
+    State,
+    NewScanline,
+    ClockScanline,
+    Ctrl,
+    Mask,
+    BoardRead,
+    BoardWrite
+  };
   Kind kind;
   uint64_t line;  // the PPU's scanline and dot when the call came
   uint64_t dot;
@@ -32,7 +41,8 @@ class RecordingBoard final : public Mapper {
 
   PpuTarget map_ppu_addr(MemConfig& cfg, uint16_t addr) override {
     log(BoardEvent::Kind::Map, addr);
-    if (own_memory_ranges && addr >= 0x2800 && addr < 0x2C00) return PpuTarget::board(addr - 0x2800);
+    if (own_memory_ranges && addr >= 0x2800 && addr < 0x2C00)
+      return PpuTarget::board(addr - 0x2800);
     if (own_memory_ranges && addr >= 0x2C00) return PpuTarget::byte(0xA5);
     return Mapper::map_ppu_addr(cfg, addr);
   }
@@ -44,9 +54,7 @@ class RecordingBoard final : public Mapper {
     log(BoardEvent::Kind::BoardWrite, uint32_t(key));
     own_memory.at(key) = value;
   }
-  void notify_ppu_state(PpuState state) override {
-    log(BoardEvent::Kind::State, uint32_t(state));
-  }
+  void notify_ppu_state(PpuState state) override { log(BoardEvent::Kind::State, uint32_t(state)); }
   void notify_new_scanline() override { log(BoardEvent::Kind::NewScanline, 0); }
   void clock_scanline() override { log(BoardEvent::Kind::ClockScanline, 0); }
   void notify_ppuctrl(uint8_t value) override { log(BoardEvent::Kind::Ctrl, value); }
@@ -96,9 +104,7 @@ struct PpuRig {
   RecordingBoard& board;
 
   explicit PpuRig(RigOptions opt = {})
-      : cart(make_test_cart(opt)),
-        ppu(&cart),
-        board(static_cast<RecordingBoard&>(*cart.mapper)) {
+      : cart(make_test_cart(opt)), ppu(&cart), board(static_cast<RecordingBoard&>(*cart.mapper)) {
     board.ppu = &ppu;
   }
   PpuRig(const PpuRig&) = delete;
@@ -168,4 +174,6 @@ struct PpuRig {
   }
 };
 
-inline RGBColor color(uint8_t index) { return kMasterPalette[index]; }
+inline RGBColor color(uint8_t index) {
+  return kMasterPalette[index];
+}

@@ -16,11 +16,11 @@ TEST(PpuFrameTiming, FrameLengthByTelevisionSystemAndRendering) {
     uint64_t even_frame;  // dots of a frame with in_odd_frame clear
     uint64_t odd_frame;
   };
-  for (const Case& c : {Case{CartTiming::NTSC, 0x08, 89342, 89341},
-                        Case{CartTiming::World, 0x10, 89342, 89341},
-                        Case{CartTiming::NTSC, 0x00, 89342, 89342},
-                        Case{CartTiming::PAL, 0x18, 341 * 312, 341 * 312},
-                        Case{CartTiming::PAL, 0x00, 341 * 312, 341 * 312}}) {
+  for (const Case& c :
+       {Case{CartTiming::NTSC, 0x08, 89342, 89341}, Case{CartTiming::World, 0x10, 89342, 89341},
+        Case{CartTiming::NTSC, 0x00, 89342, 89342},
+        Case{CartTiming::PAL, 0x18, 341 * 312, 341 * 312},
+        Case{CartTiming::PAL, 0x00, 341 * 312, 341 * 312}}) {
     SCOPED_TRACE(int(c.timing) * 1000 + c.mask);
     PpuRig rig({.timing = c.timing});
     rig.board.recording = false;
@@ -111,8 +111,10 @@ TEST(PpuBoardNotifications, PhasesAndScanlinePointsOfAFrame) {
     for (uint64_t line : {240u, 242u, 260u}) EXPECT_EQ(states.count(line), 0u) << line;
 
     std::set<std::pair<uint64_t, uint64_t>> new_lines, clocks;
-    for (const BoardEvent& e : rig.board.of_kind(Kind::NewScanline)) new_lines.insert({e.line, e.dot});
-    for (const BoardEvent& e : rig.board.of_kind(Kind::ClockScanline)) clocks.insert({e.line, e.dot});
+    for (const BoardEvent& e : rig.board.of_kind(Kind::NewScanline))
+      new_lines.insert({e.line, e.dot});
+    for (const BoardEvent& e : rig.board.of_kind(Kind::ClockScanline))
+      clocks.insert({e.line, e.dot});
     if (!rendering) {
       EXPECT_TRUE(new_lines.empty());
       EXPECT_TRUE(clocks.empty());

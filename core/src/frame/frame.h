@@ -1,5 +1,8 @@
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -24,16 +27,20 @@ class Frame {
   void set_pixel(uint64_t x, uint64_t y, uint8_t color) {
     if (x >= kWidth || y >= kHeight) [[unlikely]]
       return;
-    const RGBColor& rgb = kMasterPalette[color & 0x3F];
-    uint8_t* p = pixels_.data() + x * kBytesPerPixel + y * kPitch;
-    p[0] = rgb[0];
-    p[1] = rgb[1];
-    p[2] = rgb[2];
-    p[3] = 255;
+    std::memcpy(pixels_.data() + x * kBytesPerPixel + y * kPitch, kRgba[color & 0x3F].data(),
+                kBytesPerPixel);
   }
 
   std::span<const uint8_t> pixel_bytes() const { return pixels_; }
 
  private:
+  // The master palette with alpha, so a pixel is one 4-byte store.
+  static constexpr std::array<std::array<uint8_t, 4>, 64> kRgba = [] {
+    std::array<std::array<uint8_t, 4>, 64> table{};
+    for (std::size_t i = 0; i < 64; ++i)
+      table[i] = {kMasterPalette[i][0], kMasterPalette[i][1], kMasterPalette[i][2], 255};
+    return table;
+  }();
+
   std::vector<uint8_t> pixels_ = std::vector<uint8_t>(kHeight * kPitch, 0);
 };

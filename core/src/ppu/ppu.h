@@ -112,14 +112,14 @@ class Ppu {
   bool rendering_enabled() const { return (mask & 0x18) != 0; }
 
   // Dot work (ppu/ppu.cpp and ppu/render/).
-  void render_step(bool rendering);
+  inline void render_step(bool rendering);
   void vblank_line_dot();
   void prerender_line_dot(bool rendering);
   void apply_delayed_mask();
   void end_line();
 
-  // Background (ppu/render/background.cpp).
-  void pop_bg_pixel();
+  // Background (ppu/render/background.cpp; the queue pop in ppu/render/render_step.h).
+  inline void pop_bg_pixel();
   void fetch_background(bool rendering);
   void push_tile_pixels();
   void fetch_nametable_byte();
@@ -135,6 +135,8 @@ class Ppu {
 
   // Pixel composition (ppu/render/pixel.cpp).
   void output_pixel(uint64_t px, bool rendering);
+  uint8_t compose_with_sprite(uint64_t px, BgPixel bg, const SpritePixel& spr);
+  static uint8_t background_entry(BgPixel bg);
 
   // Registers (ppu/registers.cpp).
   uint8_t read_status();
@@ -172,3 +174,5 @@ inline void Ppu::tick() {
   if (++cycle > kLastDot) [[unlikely]]
     end_line();
 }
+
+#include "ppu/render/render_step.h"

@@ -11,7 +11,9 @@ inline constexpr uint16_t kNametableX = 0x0400;
 inline constexpr uint16_t kNametableY = 0x0800;
 inline constexpr uint16_t kFineY = 0x7000;
 
-constexpr uint16_t fine_y(uint16_t v) { return (v >> 12) & 0x07; }
+constexpr uint16_t fine_y(uint16_t v) {
+  return (v >> 12) & 0x07;
+}
 
 // Column 31 wraps to 0 and switches to the horizontally adjacent nametable.
 constexpr uint16_t increment_coarse_x(uint16_t v) {

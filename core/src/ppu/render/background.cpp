@@ -1,11 +1,21 @@
 // Background tile fetches and the background pixel queue.
+#include <array>
+
 #include "ppu/ppu.h"
 #include "ppu/vram_address.h"
 
-void Ppu::pop_bg_pixel() {
-  auto& fifo = renderer.bg_fifo;
-  if (!fifo.empty()) fifo.erase(fifo.begin());
+namespace {
+
+// For each plane byte: bit 7 - i moved to bit 0 of byte i.
+constexpr std::array<uint64_t, 256> make_spread_bits() {
+  std::array<uint64_t, 256> table{};
+  for (unsigned b = 0; b < 256; ++b)
+    for (unsigned i = 0; i < 8; ++i) table[b] |= uint64_t((b >> (7 - i)) & 1) << (8 * i);
+  return table;
 }
+constexpr std::array<uint64_t, 256> kSpreadBits = make_spread_bits();
+
+}  // namespace
 
 // One fetch per odd dot of the fetch windows. The reads happen with rendering off too (boards
 // watching the address bus still see them); only the scroll increment needs rendering.
@@ -34,13 +44,14 @@ void Ppu::fetch_background(bool rendering) {
 void Ppu::push_tile_pixels() {
   const BgFetch& d = renderer.data;
   auto& fifo = renderer.bg_fifo;
-  // Only a restored or copied queue can lack room; reserving here keeps growth out of push_back.
+  // Only a restored or copied queue can lack room; reserving here keeps regrowth rare.
   if (fifo.capacity() < fifo.size() + 8) [[unlikely]]
     fifo.reserve(fifo.size() + Renderer::kBgFifoCapacity);
-  for (int bit = 7; bit >= 0; --bit) {
-    const uint8_t pixel = uint8_t((((d.tile_plane1 >> bit) & 1) << 1) | ((d.tile_plane0 >> bit) & 1));
-    fifo.emplace_back(pixel, d.palette_id);
-  }
+  // Byte i of the spread planes is pixel i of the tile (bit 7 of a plane is the leftmost pixel).
+  const uint64_t pixels = kSpreadBits[d.tile_plane0] | (kSpreadBits[d.tile_plane1] << 1);
+  std::array<BgPixel, 8> tile;
+  for (int i = 0; i < 8; ++i) tile[i] = {uint8_t(pixels >> (8 * i)), d.palette_id};
+  fifo.insert(fifo.end(), tile.begin(), tile.end());
 }
 
 void Ppu::fetch_nametable_byte() {
