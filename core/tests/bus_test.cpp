@@ -1,14 +1,15 @@
+#include "bus/bus.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
-
-#include "bus/bus.h"
 
 namespace {
 
 // A cartridge with a 32 KB PRG-ROM whose byte at offset i is (i & 0xFF) ^ (i >> 8), 8 KB CHR-RAM
 // and 8 KB PRG-RAM, behind the given board.
-std::unique_ptr<Cart> make_cart(std::unique_ptr<Mapper> board, CartTiming timing = CartTiming::NTSC) {
+std::unique_ptr<Cart> make_cart(std::unique_ptr<Mapper> board,
+                                CartTiming timing = CartTiming::NTSC) {
   auto cart = std::make_unique<Cart>();
   cart->header.timing = timing;
   cart->header.prg_16kb_banks = 2;
@@ -107,16 +108,18 @@ TEST(Bus, writing_4017_strobes_both_ports) {
 TEST(Bus, sprite_dma_copies_a_page_two_cycles_a_byte) {
   Bus bus(make_cart(std::make_unique<Dummy>()));
   for (int i = 0; i < 256; ++i) bus.write(uint16_t(0x0200 + i), uint8_t(255 - i));
-  uint64_t dots_before = bus.ppu.cycle + bus.ppu.scanline * 341;
+  // Dots elapsed, counted around the 262-line frame (rendering is off: no skipped dot).
+  auto dot = [&] { return bus.ppu.cycle + bus.ppu.scanline * 341; };
+  auto elapsed = [](uint64_t from, uint64_t to) { return (to + 262 * 341 - from) % (262 * 341); };
+  uint64_t dots_before = dot();
   bus.write(0x4014, 0x02);
   EXPECT_EQ(bus.oam_dma.start, 0x0200);
   EXPECT_EQ(bus.oam_dma.offset, 256);
   int steps = 0;
   while (bus.dma_step()) ++steps;
   EXPECT_EQ(steps, 256);
-  uint64_t dots_after = bus.ppu.cycle + bus.ppu.scanline * 341;
   // The extra tick of the $4014 write, then 2 CPU cycles per byte, 3 dots each.
-  EXPECT_EQ(dots_after - dots_before, (1 + 512) * 3u);
+  EXPECT_EQ(elapsed(dots_before, dot()), (1 + 512) * 3u);
   for (int i = 0; i < 256; ++i) EXPECT_EQ(bus.ppu.oam[i], uint8_t(255 - i)) << i;
 }
 

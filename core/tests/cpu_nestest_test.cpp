@@ -17,10 +17,10 @@
 
 namespace {
 
-using nestest::TraceLine;
 using nestest::describe;
 using nestest::read_trace;
 using nestest::rereads_operand;
+using nestest::TraceLine;
 
 TEST(CpuNestest, trace_matches_reference_log_and_reports_no_errors) {
   const char* dir = std::getenv("VARN_TESTROMS");

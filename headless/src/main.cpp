@@ -14,7 +14,8 @@
 #include "runner.h"
 
 int main(int argc, char** argv) {
-  auto parsed = parse_options(std::span<const char* const>(argv + 1, size_t(argc > 0 ? argc - 1 : 0)));
+  auto parsed =
+      parse_options(std::span<const char* const>(argv + 1, size_t(argc > 0 ? argc - 1 : 0)));
   if (!parsed) {
     std::cerr << "varn-headless: " << parsed.error() << "\n" << kUsage;
     return kExitUsage;

@@ -67,17 +67,18 @@ Result<Options> parse_options(std::span<const char* const> args) {
       auto v = next(arg);
       if (!v) return missing(arg);
       auto n = parse_number(*v, 10);
-      if (!n) return Result<Options>::failure("--frames takes a whole number, not " + std::string(*v));
+      if (!n)
+        return Result<Options>::failure("--frames takes a whole number, not " + std::string(*v));
       o.frames = *n;
       o.frames_given = true;
-    } else if (arg == "--screenshot" || arg == "--audio" || arg == "--input" ||
-               arg == "--trace" || arg == "--save-state" || arg == "--load-state") {
+    } else if (arg == "--screenshot" || arg == "--audio" || arg == "--input" || arg == "--trace" ||
+               arg == "--save-state" || arg == "--load-state") {
       auto v = next(arg);
       if (!v) return missing(arg);
-      std::string& target = arg == "--screenshot" ? o.screenshot
-                            : arg == "--audio"    ? o.audio
-                            : arg == "--input"    ? o.input
-                            : arg == "--trace"    ? o.trace
+      std::string& target = arg == "--screenshot"   ? o.screenshot
+                            : arg == "--audio"      ? o.audio
+                            : arg == "--input"      ? o.input
+                            : arg == "--trace"      ? o.trace
                             : arg == "--save-state" ? o.save_state
                                                     : o.load_state;
       target = std::string(*v);
@@ -91,8 +92,9 @@ Result<Options> parse_options(std::span<const char* const> args) {
       auto v = next(arg);
       if (!v) return missing(arg);
       auto addr = parse_address(*v);
-      if (!addr) return Result<Options>::failure(std::string(arg) + " takes a hex address, not " +
-                                                 std::string(*v));
+      if (!addr)
+        return Result<Options>::failure(std::string(arg) + " takes a hex address, not " +
+                                        std::string(*v));
       (arg == "--start-pc" ? o.start_pc : o.result_byte) = *addr;
     } else if (arg.starts_with("-") && arg.size() > 1) {
       return Result<Options>::failure("unknown option " + std::string(arg));

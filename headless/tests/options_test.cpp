@@ -1,19 +1,22 @@
+#include "options.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "input_script.h"
-#include "options.h"
 
 namespace {
 
-Result<Options> parse(std::vector<const char*> args) { return parse_options(args); }
+Result<Options> parse(std::vector<const char*> args) {
+  return parse_options(args);
+}
 
 TEST(HeadlessOptions, parses_every_option) {
-  auto o = parse({"--frames", "120", "--screenshot", "a.png", "--frame-hash", "--audio", "a.wav",
-                  "--input", "in.txt", "--result-byte", "F8", "--trace", "t.log", "--start-pc",
-                  "C000", "--bench", "--save-state", "s.vrnst", "--load-state", "l.vrnst",
-                  "game.nes"});
+  auto o = parse(
+      {"--frames", "120",     "--screenshot",  "a.png",   "--frame-hash", "--audio", "a.wav",
+       "--input",  "in.txt",  "--result-byte", "F8",      "--trace",      "t.log",   "--start-pc",
+       "C000",     "--bench", "--save-state",  "s.vrnst", "--load-state", "l.vrnst", "game.nes"});
   ASSERT_TRUE(o.ok()) << o.error();
   const Options& v = o.value();
   EXPECT_EQ(v.image, "game.nes");

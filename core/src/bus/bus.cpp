@@ -5,7 +5,9 @@
 
 namespace {
 
-Timing timing_for(CartTiming t) { return t == CartTiming::PAL ? Timing::PAL : Timing::NSTC; }
+Timing timing_for(CartTiming t) {
+  return t == CartTiming::PAL ? Timing::PAL : Timing::NSTC;
+}
 
 }  // namespace
 
@@ -24,7 +26,7 @@ Cart& Bus::checked_cart() const {
 }
 
 void Bus::relink() {
-  ppu.cart = &checked_cart();
+  ppu.attach(&checked_cart());
   apu.cart = &checked_cart();
 }
 

@@ -41,7 +41,9 @@ float Cpu::frames_per_second() const {
   return kRates[t == CartTiming::PAL || t == CartTiming::Dendy];
 }
 
-std::vector<float> Cpu::take_samples() { return bus.apu.take_samples(); }
+std::vector<float> Cpu::take_samples() {
+  return bus.apu.take_samples();
+}
 
 std::optional<std::vector<uint8_t>> Cpu::battery_ram() const {
   const Cart& cart = bus.checked_cart();
@@ -49,7 +51,9 @@ std::optional<std::vector<uint8_t>> Cpu::battery_ram() const {
   return cart.sram;
 }
 
-void Cpu::set_battery_ram(std::vector<uint8_t> bytes) { bus.checked_cart().sram = std::move(bytes); }
+void Cpu::set_battery_ram(std::vector<uint8_t> bytes) {
+  bus.checked_cart().sram = std::move(bytes);
+}
 
 void Cpu::load_state(Cpu&& loaded) {
   Cart& old_cart = bus.checked_cart();
@@ -63,4 +67,6 @@ void Cpu::load_state(Cpu&& loaded) {
   bus.relink();
 }
 
-std::span<const uint8_t> Cpu::frame_bytes() const { return bus.ppu.frame().pixel_bytes(); }
+std::span<const uint8_t> Cpu::frame_bytes() const {
+  return bus.ppu.frame().pixel_bytes();
+}

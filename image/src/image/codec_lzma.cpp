@@ -15,7 +15,7 @@ constexpr uint32_t kMaxDictionary = static_cast<uint32_t>(kMaxEntryBytes);
 constexpr uint64_t kXzMemoryLimit = uint64_t{256} << 20;
 
 CodecStep lzma_step(lzma_stream& s, const uint8_t*& in, size_t& in_left, uint8_t* out,
-                     size_t& out_left, bool input_done) {
+                    size_t& out_left, bool input_done) {
   s.next_in = in;
   s.avail_in = in_left;
   s.next_out = out;
