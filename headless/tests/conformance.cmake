@@ -66,3 +66,24 @@ foreach(entry ${zero_page_roms})
     --frames 300 --result-byte ${addr})
   set_tests_properties("rom:${rom}" PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 endforeach()
+
+# Pictures: demos whose frames were checked by eye, with the hash of the frame recorded then.
+# A change in the picture path that alters any of them must be looked at again.
+set(picture_roms
+  "spritecans-2011/spritecans.nes|400|2c279aa9e65132f1"
+  "ny2011/ny2011.nes|400|07fc1acf5205bacf"
+  "nes15-1.0.0/nes15-NTSC.nes|400|fcee6be69f487ed8"
+  "other/S0.NES|400|b8e596603acf95ac"
+  "other/oc.nes|400|d729910b00c17236"
+  "stomper/smwstomp.nes|400|3ac500f7f652b125"
+)
+set(check_hash ${CMAKE_CURRENT_SOURCE_DIR}/tests/check_hash.sh)
+foreach(entry ${picture_roms})
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 rom)
+  list(GET parts 1 frames)
+  list(GET parts 2 hash)
+  add_test(NAME "picture:${rom}" COMMAND ${check_hash} $<TARGET_FILE:varn-headless> "${roms}/${rom}"
+    ${hash} --frames ${frames})
+  set_tests_properties("picture:${rom}" PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+endforeach()

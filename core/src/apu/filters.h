@@ -3,6 +3,12 @@
 // First-order filters of the output chain, updated once per CPU cycle. The saved fields keep
 // exactly these meanings: `previous_output` of the high-pass lags one step behind its result.
 
+// A decaying filter state would otherwise settle on a subnormal float (alpha times the smallest
+// subnormal rounds back to itself) and stay there through every silent stretch; arithmetic on
+// subnormals is many times slower on common processors. Anything below 1e-20 (about -400 dB) is
+// taken as silence.
+inline float flush_tiny(float v) { return (v < 1e-20f && v > -1e-20f) ? 0.0f : v; }
+
 // y[n] = alpha * (y[n-1] + x[n] - x[n-1])
 struct HighPassFilter {
   float alpha = 0.0f;
@@ -18,7 +24,7 @@ struct HighPassFilter {
   }
 
   float step(float x) {
-    previous_output = alpha * (previous_output + delta);
+    previous_output = flush_tiny(alpha * (previous_output + delta));
     delta = x - previous_input;
     previous_input = x;
     return alpha * (previous_output + delta);
@@ -47,7 +53,7 @@ struct LowPassFilter {
   }
 
   float step(float x) {
-    previous_output = previous_output + alpha * delta;
+    previous_output = flush_tiny(previous_output + alpha * delta);
     delta = x - previous_output;
     return previous_output + alpha * delta;
   }
