@@ -9,6 +9,7 @@ namespace {
 struct ConstantBoard final : Mapper {
   float value = 0.0f;
   float get_sample() override { return value; }
+  bool has_audio() const override { return true; }
   std::string_view type_name() const override { return "ConstantBoard"; }
 };
 
@@ -66,6 +67,7 @@ TEST(ApuOutput, ConstantStepDecaysToZero) {
     if (c.step == 0.25f) {
       board->value = 0.25f;
       cart.mapper = std::move(board);
+      apu.attach(&cart);
     } else {
       apu.write_register(0x4011, 50);  // from 0, 64 is too far a jump: it would land on 50
       apu.write_register(0x4011, 64);

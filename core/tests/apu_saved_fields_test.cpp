@@ -44,7 +44,8 @@ void expect_fields_cover_record(T& record, size_t unsaved_tail, const char* type
 
 TEST(ApuSavedFields, ListsCoverEveryRecord) {
   Apu apu(nullptr, CartTiming::NTSC);
-  expect_fields_cover_record(apu, sizeof(Cart*), "Apu");
+  // After the saved fields: the cartridge link and the cached channel mix with its two flags.
+  expect_fields_cover_record(apu, sizeof(Cart*) + sizeof(float) + 2 * sizeof(bool), "Apu");
   expect_fields_cover_record(apu.pulse1, 0, "Pulse");
   expect_fields_cover_record(apu.pulse1.timer, 0, "ApuDivider");
   expect_fields_cover_record(apu.pulse1.envelope, 0, "Envelope");

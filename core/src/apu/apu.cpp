@@ -13,7 +13,8 @@ constexpr float kQualityRc = 9.022389e-6f;     // 1 / (2 pi 17,640)
 constexpr float kOutputRate = 44100.0f;
 }  // namespace
 
-Apu::Apu(Cart* cart_link, CartTiming cart_timing) : cart(cart_link) {
+Apu::Apu(Cart* cart_link, CartTiming cart_timing) {
+  attach(cart_link);
   timing = cart_timing == CartTiming::PAL ? Timing::PAL : Timing::NSTC;
   noise.timing = cart_timing;
   dmc.timing = cart_timing;
@@ -28,8 +29,14 @@ Apu::Apu(Cart* cart_link, CartTiming cart_timing) : cart(cart_link) {
   samples.reserve(kSampleReserve);
 }
 
+void Apu::attach(Cart* cart_link) {
+  cart = cart_link;
+  board_has_audio_ = cart && cart->mapper && cart->mapper->has_audio();
+}
+
 void Apu::write_register(uint16_t addr, uint8_t value) {
   if (addr < 0x4000) return;
+  channel_mix_stale_ = true;
   if (addr <= 0x4003) {
     pulse1.write_register(uint8_t(addr & 3), value);
   } else if (addr <= 0x4007) {
@@ -71,11 +78,11 @@ uint8_t Apu::read_status() {
   return status;
 }
 
-// A linear mix: each channel's level times a fixed weight, plus the board's own signal.
-float Apu::mix() const {
-  float expansion = (cart && cart->mapper) ? cart->mapper->get_sample() : 0.0f;
+// A linear mix: each channel's level times a fixed weight; the board's own signal is added on
+// every tick.
+float Apu::mix_channels() const {
   return 0.00752f * float(pulse1.output() + pulse2.output()) + 0.00851f * float(triangle.output()) +
-         0.00494f * float(noise.output()) + 0.00335f * float(dmc.output()) + expansion;
+         0.00494f * float(noise.output()) + 0.00335f * float(dmc.output());
 }
 
 float Apu::filter(float s) {
@@ -87,22 +94,28 @@ float Apu::filter(float s) {
 
 void Apu::tick() {
   // Outputs are taken before any timer moves in this cycle.
-  float out = filter(mix());
+  if (channel_mix_stale_) {
+    channel_mix_ = mix_channels();
+    channel_mix_stale_ = false;
+  }
+  float expansion = board_has_audio_ ? cart->mapper->get_sample() : 0.0f;
+  float out = filter(channel_mix_ + expansion);
   if (sample_cycles >= cycles_per_sample) {
     samples.push_back(out);
     sample_cycles -= cycles_per_sample;
   }
   sample_cycles += 1.0f;
 
-  dmc.clock_output();
-  triangle.clock_timer();
+  bool stepped = dmc.clock_output();
+  stepped |= triangle.clock_timer();
   if (cycles & 1) {
-    pulse1.clock_timer();
-    pulse2.clock_timer();
-    noise.clock_timer();
+    stepped |= pulse1.clock_timer();
+    stepped |= pulse2.clock_timer();
+    stepped |= noise.clock_timer();
   }
-  step_frame_sequencer();
-  apply_pending_frame_write();
+  stepped |= step_frame_sequencer();
+  stepped |= apply_pending_frame_write();
+  channel_mix_stale_ |= stepped;
   ++cycles;
 }
 
@@ -115,6 +128,7 @@ void Apu::reset() {
   noise.envelope_enabled = false;
   dmc.reader.remaining = 0;
   cycles = 0;
+  channel_mix_stale_ = true;
   sample_cycles = 0.0f;
 }
 

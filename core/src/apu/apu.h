@@ -41,6 +41,8 @@ struct Apu {
 
   // Power-up. A null cartridge (a state being rebuilt) contributes no expansion sound.
   explicit Apu(Cart* cart = nullptr, CartTiming cart_timing = CartTiming::Unknown);
+  // Links the cartridge (after a state load) and notes whether its board makes sound.
+  void attach(Cart* cart);
 
   // addr is $4000-$4013, $4015 or $4017; $4009, $400D and anything else are ignored.
   void write_register(uint16_t addr, uint8_t value);
@@ -81,12 +83,20 @@ struct Apu {
   static constexpr size_t kSampleReserve = 800;
 
   void write_status(uint8_t value);
-  float mix() const;
+  // The weighted sum of the five channel levels.
+  float mix_channels() const;
   float filter(float s);
   // Frame sequencer (frame_sequencer.cpp).
   void write_frame_counter(uint8_t value);
-  void step_frame_sequencer();
-  void apply_pending_frame_write();
+  // Each returns true when it clocked anything that can change a channel's level.
+  bool step_frame_sequencer();
+  bool apply_pending_frame_write();
   void quarter_frame();
   void half_frame();
+
+  // Not saved. The channel levels change only when a timer steps, the frame sequencer clocks or
+  // a register is written, so their mix is recomputed only then.
+  float channel_mix_ = 0.0f;
+  bool channel_mix_stale_ = true;
+  bool board_has_audio_ = false;
 };

@@ -62,8 +62,9 @@ struct Dmc {
   void store_fetched(uint8_t byte);
 
   // Every CPU cycle.
-  void clock_output() {
-    if (!timer.clock()) return;
+  // Returns true when the output unit was clocked (the level may have changed).
+  bool clock_output() {
+    if (!timer.clock()) return false;
     if (!silence) {
       if (shift_reg & 1) {
         if (level <= 125) level += 2;
@@ -74,7 +75,7 @@ struct Dmc {
     }
     if (bits_remaining != 0) {
       --bits_remaining;
-      return;
+      return true;
     }
     // The counter is tested before it is decreased, so an output cycle lasts 9 clocks.
     bits_remaining = 8;
@@ -85,6 +86,7 @@ struct Dmc {
     } else {
       silence = true;
     }
+    return true;
   }
 
   uint8_t output() const { return level; }

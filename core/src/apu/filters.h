@@ -7,7 +7,9 @@
 // subnormal rounds back to itself) and stay there through every silent stretch; arithmetic on
 // subnormals is many times slower on common processors. Anything below 1e-20 (about -400 dB) is
 // taken as silence.
-inline float flush_tiny(float v) { return (v < 1e-20f && v > -1e-20f) ? 0.0f : v; }
+inline float flush_tiny(float v) {
+  return (v < 1e-20f && v > -1e-20f) ? 0.0f : v;
+}
 
 // y[n] = alpha * (y[n-1] + x[n] - x[n-1])
 struct HighPassFilter {

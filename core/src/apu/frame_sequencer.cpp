@@ -9,30 +9,45 @@ void Apu::write_frame_counter(uint8_t value) {
   frame_write_delay = (cycles & 1) ? 3 : 4;
 }
 
-void Apu::step_frame_sequencer() {
+bool Apu::step_frame_sequencer() {
   const FrameSteps& s = kFrameSteps[static_cast<size_t>(timing) & 1];
   const uint64_t c = cycles;
+  // Nothing happens before the first quarter frame or between the clocks.
+  if (c < s.quarter1) return false;
   if (c == s.quarter1 || c == s.quarter3) {
     quarter_frame();
-  } else if (c == s.half2) {
+    return true;
+  }
+  if (c == s.half2) {
     half_frame();
-  } else if (frame_mode == FrameMode::Step4) {
+    return true;
+  }
+  if (c < s.step4_irq) return false;
+  if (frame_mode == FrameMode::Step4) {
     // The flag is raised on three consecutive cycles, so an acknowledge between them is undone.
     if (c >= s.step4_irq && c <= s.step4_irq + 2 && !irq_disabled) frame_irq_flag.set();
-    if (c == s.step4_half) half_frame();
     // The increment at the end of the tick makes the next sequence start at 1.
     if (c == s.step4_restart) cycles = 0;
-  } else {
-    if (c == s.step5_half) half_frame();
-    if (c == s.step5_restart) cycles = 0;
+    if (c == s.step4_half) {
+      half_frame();
+      return true;
+    }
+    return false;
   }
+  if (c == s.step5_restart) cycles = 0;
+  if (c == s.step5_half) {
+    half_frame();
+    return true;
+  }
+  return false;
 }
 
-void Apu::apply_pending_frame_write() {
-  if (frame_write_delay == 0 || --frame_write_delay != 0) return;
+bool Apu::apply_pending_frame_write() {
+  if (frame_write_delay == 0 || --frame_write_delay != 0) return false;
   cycles = 0;
   frame_mode = (frame_tmp & 0x80) ? FrameMode::Step5 : FrameMode::Step4;
   if (frame_mode == FrameMode::Step5) half_frame();
+  return frame_mode == FrameMode::Step5;
 }
 
 void Apu::quarter_frame() {

@@ -28,11 +28,13 @@ struct Noise {
   void write_register(uint16_t addr, uint8_t value);
 
   // On odd APU cycles only.
-  void clock_timer() {
-    if (!timer.clock()) return;
+  // Returns true when the shift register moved (the output may have changed).
+  bool clock_timer() {
+    if (!timer.clock()) return false;
     unsigned tap = loop_enabled ? 6 : 1;
     unsigned feedback = (shift_reg ^ (shift_reg >> tap)) & 1;
     shift_reg = uint16_t((shift_reg >> 1) | (feedback << 14));
+    return true;
   }
   void clock_envelope() { envelope.clock(); }
   void clock_length() { length.clock(); }

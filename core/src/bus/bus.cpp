@@ -27,7 +27,7 @@ Cart& Bus::checked_cart() const {
 
 void Bus::relink() {
   ppu.attach(&checked_cart());
-  apu.cart = &checked_cart();
+  apu.attach(&checked_cart());
 }
 
 uint8_t Bus::read(uint16_t addr) {

@@ -88,6 +88,9 @@ class Mapper {
   virtual void notify_cpu_cycle() {}
   // Expansion sound, added to the APU's mix before its filters.
   virtual float get_sample() { return 0.0f; }
+  // Whether get_sample is overridden. A board that makes sound returns true; for the others the
+  // APU leaves out the call, whose answer is always 0.
+  virtual bool has_audio() const { return false; }
   virtual void clock_scanline() {}
   virtual void notify_ppuctrl(uint8_t value) { (void)value; }
   virtual void notify_ppumask(uint8_t value) { (void)value; }

@@ -39,8 +39,11 @@ struct Pulse {
   void write_register(uint8_t reg, uint8_t value);
 
   // Every other CPU cycle.
-  void clock_timer() {
-    if (timer.clock()) duty_idx = (duty_idx + 1) & 7;
+  // Returns true when the sequencer stepped (the output may have changed).
+  bool clock_timer() {
+    if (!timer.clock()) return false;
+    duty_idx = (duty_idx + 1) & 7;
+    return true;
   }
   void clock_envelope() { envelope.clock(); }
   void clock_length() { length.clock(); }

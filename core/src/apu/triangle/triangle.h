@@ -23,10 +23,13 @@ struct Triangle {
   void write_register(uint16_t addr, uint8_t value);
 
   // Every CPU cycle. Periods 0, 1, $7FE and $7FF freeze the sequence: those would be ultrasonic.
-  void clock_timer() {
-    if (!timer.clock()) return;
-    if (length.count != 0 && linear_count != 0 && timer.period >= 2 && timer.period <= 0x7FD)
-      duty_idx = (duty_idx + 1) & 31;
+  // Returns true when the sequence stepped (the output may have changed).
+  bool clock_timer() {
+    if (!timer.clock()) return false;
+    if (length.count == 0 || linear_count == 0 || timer.period < 2 || timer.period > 0x7FD)
+      return false;
+    duty_idx = (duty_idx + 1) & 31;
+    return true;
   }
 
   // Quarter frame. With the control flag set the reload request never clears, so the counter
