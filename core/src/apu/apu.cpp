@@ -128,6 +128,7 @@ void Apu::reset() {
   noise.envelope_enabled = false;
   dmc.reader.remaining = 0;
   cycles = 0;
+  next_frame_event_ = 0;
   channel_mix_stale_ = true;
   sample_cycles = 0.0f;
 }

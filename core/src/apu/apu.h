@@ -96,6 +96,8 @@ struct Apu {
 
   // Not saved. The channel levels change only when a timer steps, the frame sequencer clocks or
   // a register is written, so their mix is recomputed only then.
+  // The frame sequencer does nothing before this cycle; 0 makes the next tick work it out.
+  uint64_t next_frame_event_ = 0;
   float channel_mix_ = 0.0f;
   bool channel_mix_stale_ = true;
   bool board_has_audio_ = false;

@@ -62,9 +62,10 @@ struct Dmc {
   void store_fetched(uint8_t byte);
 
   // Every CPU cycle.
-  // Returns true when the output unit was clocked (the level may have changed).
+  // Returns true when the output unit was clocked while playing (only then can the level move).
   bool clock_output() {
     if (!timer.clock()) return false;
+    const bool playing = !silence;
     if (!silence) {
       if (shift_reg & 1) {
         if (level <= 125) level += 2;
@@ -75,7 +76,7 @@ struct Dmc {
     }
     if (bits_remaining != 0) {
       --bits_remaining;
-      return true;
+      return playing;
     }
     // The counter is tested before it is decreased, so an output cycle lasts 9 clocks.
     bits_remaining = 8;
@@ -86,7 +87,7 @@ struct Dmc {
     } else {
       silence = true;
     }
-    return true;
+    return playing;
   }
 
   uint8_t output() const { return level; }

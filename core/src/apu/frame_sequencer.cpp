@@ -9,10 +9,33 @@ void Apu::write_frame_counter(uint8_t value) {
   frame_write_delay = (cycles & 1) ? 3 : 4;
 }
 
+namespace {
+
+// The first cycle after c on which the sequencer acts in the given mode; all ones when none.
+uint64_t next_event(const FrameSteps& s, FrameMode mode, uint64_t c) {
+  const uint64_t step4[] = {s.quarter1,      s.half2,         s.quarter3,   s.step4_irq,
+                            s.step4_irq + 1, s.step4_irq + 2, s.step4_half, s.step4_restart};
+  const uint64_t step5[] = {s.quarter1, s.half2, s.quarter3, s.step5_half, s.step5_restart};
+  uint64_t next = ~uint64_t{0};
+  auto consider = [&](uint64_t e) {
+    if (e > c && e < next) next = e;
+  };
+  if (mode == FrameMode::Step4) {
+    for (uint64_t e : step4) consider(e);
+  } else {
+    for (uint64_t e : step5) consider(e);
+  }
+  return next;
+}
+
+}  // namespace
+
 bool Apu::step_frame_sequencer() {
+  if (cycles < next_frame_event_) return false;
   const FrameSteps& s = kFrameSteps[static_cast<size_t>(timing) & 1];
   const uint64_t c = cycles;
-  // Nothing happens before the first quarter frame or between the clocks.
+  // A restart below sets cycles to 0, whose next event is the first quarter frame.
+  next_frame_event_ = next_event(s, frame_mode, c);
   if (c < s.quarter1) return false;
   if (c == s.quarter1 || c == s.quarter3) {
     quarter_frame();
@@ -27,14 +50,20 @@ bool Apu::step_frame_sequencer() {
     // The flag is raised on three consecutive cycles, so an acknowledge between them is undone.
     if (c >= s.step4_irq && c <= s.step4_irq + 2 && !irq_disabled) frame_irq_flag.set();
     // The increment at the end of the tick makes the next sequence start at 1.
-    if (c == s.step4_restart) cycles = 0;
+    if (c == s.step4_restart) {
+      cycles = 0;
+      next_frame_event_ = 0;
+    }
     if (c == s.step4_half) {
       half_frame();
       return true;
     }
     return false;
   }
-  if (c == s.step5_restart) cycles = 0;
+  if (c == s.step5_restart) {
+    cycles = 0;
+    next_frame_event_ = 0;
+  }
   if (c == s.step5_half) {
     half_frame();
     return true;
@@ -45,6 +74,7 @@ bool Apu::step_frame_sequencer() {
 bool Apu::apply_pending_frame_write() {
   if (frame_write_delay == 0 || --frame_write_delay != 0) return false;
   cycles = 0;
+  next_frame_event_ = 0;
   frame_mode = (frame_tmp & 0x80) ? FrameMode::Step5 : FrameMode::Step4;
   if (frame_mode == FrameMode::Step5) half_frame();
   return frame_mode == FrameMode::Step5;

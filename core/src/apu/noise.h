@@ -28,13 +28,14 @@ struct Noise {
   void write_register(uint16_t addr, uint8_t value);
 
   // On odd APU cycles only.
-  // Returns true when the shift register moved (the output may have changed).
+  // Returns true when the shift register moved while the channel can be heard (only then can the
+  // output change).
   bool clock_timer() {
     if (!timer.clock()) return false;
     unsigned tap = loop_enabled ? 6 : 1;
     unsigned feedback = (shift_reg ^ (shift_reg >> tap)) & 1;
     shift_reg = uint16_t((shift_reg >> 1) | (feedback << 14));
-    return true;
+    return length.count != 0;
   }
   void clock_envelope() { envelope.clock(); }
   void clock_length() { length.clock(); }

@@ -39,11 +39,12 @@ struct Pulse {
   void write_register(uint8_t reg, uint8_t value);
 
   // Every other CPU cycle.
-  // Returns true when the sequencer stepped (the output may have changed).
+  // Returns true when the sequencer stepped while the channel can be heard (only then can the
+  // output change).
   bool clock_timer() {
     if (!timer.clock()) return false;
     duty_idx = (duty_idx + 1) & 7;
-    return true;
+    return timer.period >= 8 && length.count != 0;
   }
   void clock_envelope() { envelope.clock(); }
   void clock_length() { length.clock(); }
