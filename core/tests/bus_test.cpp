@@ -4,6 +4,9 @@
 
 #include <memory>
 
+#include "cart_probe.h"
+#include "test_image.h"
+
 namespace {
 
 // A cartridge with a 32 KB PRG-ROM whose byte at offset i is (i & 0xFF) ^ (i >> 8), 8 KB CHR-RAM
@@ -157,6 +160,19 @@ TEST(Bus, dendy_runs_the_ppu_at_the_ntsc_ratio) {
   uint64_t before = bus.ppu.cycle;
   for (int i = 0; i < 5; ++i) bus.tick();
   EXPECT_EQ(bus.ppu.cycle - before, 15u);
+}
+
+// NINA-001 keeps its registers on top of PRG-RAM: the byte lands in the RAM and in the register.
+TEST(Bus, nina_001_register_writes_reach_ram_and_board) {
+  auto cart = std::make_unique<Cart>(
+      load_cart(ImageSpec{.mapper = 34, .prg_banks = 4, .chr_banks = 4, .chr_unit = 0x1000}));
+  Bus bus(std::move(cart));
+  bus.write(0x7FFE, 0x05);
+  EXPECT_EQ(bus.cart->sram[0x1FFE], 0x05);
+  EXPECT_EQ(bus.cart->cfg.chr.bankings[0], 5u * 0x1000);
+  bus.write(0x7FFC, 0x03);  // plain RAM
+  EXPECT_EQ(bus.cart->sram[0x1FFC], 0x03);
+  EXPECT_EQ(bus.cart->cfg.chr.bankings[0], 5u * 0x1000);
 }
 
 }  // namespace

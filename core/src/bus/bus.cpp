@@ -83,7 +83,10 @@ void Bus::write_cart(uint16_t addr, uint8_t value) {
   switch (t.kind) {
     case CpuTarget::Kind::Prg: c.mapper->write(c.cfg, addr, value); return;
     case CpuTarget::Kind::SRam:
-      if (t.enabled) write_wrapped(c.sram, t.offset, value);
+      if (t.enabled) {
+        write_wrapped(c.sram, t.offset, value);
+        c.mapper->notify_sram_write(c.cfg, addr, value);
+      }
       return;
     case CpuTarget::Kind::None: c.mapper->cpu_write(c.cfg, addr, value); return;
   }

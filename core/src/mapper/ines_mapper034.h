@@ -19,6 +19,10 @@ struct INesMapper034 final : Mapper {
   INesMapper034(const CartHeader& header, MemConfig& cfg);
   std::string_view type_name() const override { return kTypeName; }
   void write(MemConfig& cfg, uint16_t addr, uint8_t value) override;
+  // NINA-001 decodes its registers from RAM writes to $7FFD-$7FFF.
+  void notify_sram_write(MemConfig& cfg, uint16_t addr, uint8_t value) override {
+    if (submapper == 1 && addr >= 0x7FFD) write(cfg, addr, value);
+  }
 
   template <class V>
   void fields(V& v) {

@@ -71,6 +71,11 @@ class Mapper {
     if (addr < 0x2000) return PpuTarget::chr(cfg.chr.translate(addr));
     return PpuTarget::ciram(cfg.ciram.translate(addr));
   }
+  // Told of every CPU write that map_cpu_addr sent to enabled PRG-RAM, after the byte was stored.
+  // For boards whose registers sit on top of the RAM.
+  virtual void notify_sram_write(MemConfig& cfg, uint16_t addr, uint8_t value) {
+    (void)cfg, (void)addr, (void)value;
+  }
   virtual uint8_t cpu_read(uint16_t addr) {
     (void)addr;
     return 0xFF;
