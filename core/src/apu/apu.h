@@ -80,7 +80,10 @@ struct Apu {
   }
 
  private:
-  static constexpr size_t kSampleReserve = 800;
+  // Room for one frame's samples, so the list never grows while a frame runs: about 735 on NTSC
+  // and 882 on PAL timing (a room of only 800 would make every PAL frame reallocate), plus the
+  // few cycles a frame can overrun.
+  static constexpr size_t kSampleReserve = 1024;
 
   void write_status(uint8_t value);
   // The weighted sum of the five channel levels.
