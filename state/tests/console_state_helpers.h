@@ -52,12 +52,13 @@ inline std::vector<uint8_t> busy_image(uint16_t mapper, uint8_t chr_banks, uint8
   spec.prg_banks = 8;
   spec.chr_banks = chr_banks;
   spec.flags6 = flags6;
-  std::vector<uint8_t> image = make_image(spec);
+  // Header, PRG banks of the program, then numbered CHR-ROM banks (no trainer).
+  std::vector<uint8_t> image = make_header(spec);
   const std::vector<uint8_t> bank = busy_program_bank();
-  const uint64_t prg = spec_prg_bytes(spec);
-  for (uint64_t at = 0; at < prg; at += bank.size()) {
-    std::copy(bank.begin(), bank.end(), image.begin() + 16 + std::ptrdiff_t(at));
+  for (uint64_t at = 0; at < spec_prg_bytes(spec); at += bank.size()) {
+    image.insert(image.end(), bank.begin(), bank.end());
   }
+  for (uint64_t i = 0; i < spec_chr_bytes(spec); ++i) image.push_back(uint8_t(i / 0x2000));
   return image;
 }
 
