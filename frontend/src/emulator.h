@@ -1,7 +1,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <iosfwd>
 #include <optional>
 #include <span>
 #include <string>
@@ -37,9 +36,10 @@ class Emulator {
   // Battery-backed cartridge RAM; nothing when the cartridge has no battery.
   virtual std::optional<std::vector<std::uint8_t>> battery_ram() const = 0;
   virtual void set_battery_ram(std::vector<std::uint8_t> bytes) = 0;
-  // Writes the whole machine as a save state; the encoder's error text on failure.
-  virtual std::optional<std::string> save_state(std::ostream& out) = 0;
-  // Decodes a save state and becomes that console; on failure the decoder's error text and
+  // Writes the whole machine to the save-state file at `path`, replacing an earlier one only
+  // once the new one is complete; on failure the line to report.
+  virtual std::optional<std::string> save_state(const std::string& path) = 0;
+  // Reads the save-state file and becomes that console; on failure the line to report, and
   // the console is unchanged.
-  virtual std::optional<std::string> load_state(std::istream& in) = 0;
+  virtual std::optional<std::string> load_state(const std::string& path) = 0;
 };

@@ -51,8 +51,12 @@ struct FakeEmulator : Emulator {
   void set_sprite_limit(std::uint8_t l) override { limit = l; }
   std::optional<std::vector<std::uint8_t>> battery_ram() const override { return std::nullopt; }
   void set_battery_ram(std::vector<std::uint8_t>) override {}
-  std::optional<std::string> save_state(std::ostream&) override { return "not used by the tests"; }
-  std::optional<std::string> load_state(std::istream&) override { return "not used by the tests"; }
+  std::optional<std::string> save_state(const std::string&) override {
+    return "not used by the tests";
+  }
+  std::optional<std::string> load_state(const std::string&) override {
+    return "not used by the tests";
+  }
 };
 
 struct FakeAudio final : AudioOut {

@@ -12,6 +12,7 @@
 #include "image/game_image.h"
 #include "image_files.h"
 #include "input_script.h"
+#include "persist/state_file.h"
 #include "trace.h"
 
 namespace {
@@ -96,6 +97,12 @@ int run_headless(const Options& options) {
     return kExitUsage;
   }
   auto cpu = std::make_unique<Cpu>(std::move(created).value());
+  if (!options.load_state.empty()) {
+    if (auto failure = load_state_file(*cpu, options.load_state)) {
+      std::cerr << *failure << "\n";
+      return kExitUsage;
+    }
+  }
   if (options.start_pc) cpu->pc = *options.start_pc;
 
   std::optional<InputPlayer> input;
@@ -154,6 +161,12 @@ int run_headless(const Options& options) {
     uint8_t value = cpu->bus.read(*options.result_byte);
     std::printf("%02X\n", value);
     if (status == kExitOk && value != 0x01) status = kExitTestFailed;
+  }
+  if (!options.save_state.empty()) {
+    if (auto failure = save_state_file(*cpu, options.save_state)) {
+      std::cerr << *failure << "\n";
+      return kExitUsage;
+    }
   }
   if (!options.screenshot.empty()) {
     auto err = write_png_rgba(options.screenshot, cpu->frame_bytes(), 256, 240);

@@ -58,7 +58,7 @@ struct Inflated {
 };
 
 Inflated inflate(const Bytes& stream) {
-  MemorySource source(stream);
+  MemoryArchiveSource source(stream);
   ChunkInput input(source, 0, stream.size());
   OutputBuffer output;
   DecodeEnd end = inflate_deflate64(input, output);

@@ -27,7 +27,7 @@ TEST(ZipArchive, counts_entries_in_classic_and_zip64_directories) {
       SCOPED_TRACE(testing::Message() << n << " entries, zip64 " << zip64);
       std::vector<TestEntry> entries(n, deflated("e"));
       Bytes bytes = zip.build(entries, ZipLayout{.zip64 = zip64, .comment = {}});
-      MemorySource source(bytes);
+      MemoryArchiveSource source(bytes);
       auto archive = ZipArchive::open(source);
       ASSERT_TRUE(archive.ok()) << archive.error();
       EXPECT_EQ(archive.value().entry_count(), n);
@@ -43,7 +43,7 @@ TEST(ZipArchive, end_record_is_found_behind_a_comment_holding_its_signature) {
   comment += std::string(16, '\xFF');
   comment += std::string(40000, '.');
   Bytes bytes = zip.build({deflated("e")}, ZipLayout{.zip64 = false, .comment = comment});
-  MemorySource source(bytes);
+  MemoryArchiveSource source(bytes);
   auto archive = ZipArchive::open(source);
   ASSERT_TRUE(archive.ok()) << archive.error();
   auto entry = archive.value().open_first_entry(source);
@@ -68,7 +68,7 @@ TEST(ZipArchive, read_entry_reports_how_the_read_ended) {
   for (const auto& [label, entry, end] : cases) {
     SCOPED_TRACE(label);
     Bytes bytes = zip.build({entry});
-    MemorySource source(bytes);
+    MemoryArchiveSource source(bytes);
     auto archive = ZipArchive::open(source);
     ASSERT_TRUE(archive.ok());
     auto opened = archive.value().open_first_entry(source);
@@ -107,7 +107,7 @@ TEST(ZipArchive, randomly_damaged_archives_stay_in_bounds) {
       Bytes file = base;
       for (int n = 1 + rng() % 4; n > 0; --n) file[rng() % file.size()] ^= 1 << (rng() % 8);
       if (round % 10 == 0) file.resize(rng() % file.size());
-      MemorySource source(file);
+      MemoryArchiveSource source(file);
       auto archive = ZipArchive::open(source);
       if (!archive) continue;
       auto opened = archive.value().open_first_entry(source);

@@ -11,6 +11,7 @@
 #include "bus/timing.h"
 #include "cart/cart.h"
 #include "common/presence.h"
+#include "common/state_check.h"
 
 // The sound generator: five channels, the frame sequencer and its interrupt, the mix with the
 // cartridge's expansion sound, four filters and the resampling to 44,100 samples per second.
@@ -53,6 +54,8 @@ struct Apu {
   void tick();
   // The console's reset button.
   void reset();
+  // Refuses loaded counters and sample timing the cycle path cannot run with.
+  void validate(StateCheck& check) const;
   // Hands over the samples made so far and leaves an empty list with room for one frame's worth.
   std::vector<float> take_samples();
 

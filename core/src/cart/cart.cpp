@@ -68,3 +68,18 @@ Result<Cart> Cart::load(std::span<const uint8_t> image) {
   cart.mapper = std::move(board).value();
   return cart;
 }
+
+void Cart::validate(StateCheck& check) const {
+  // Nametable RAM is 2 KB, or 4 KB on four-screen boards; the ciram window's pages index it.
+  check.one_of("ciram", ciram.size(), {2048, 4096});
+  {
+    StateCheck::Scope scope(check, "cfg");
+    cfg.validate(check);
+  }
+  if (!mapper) {
+    check.fail("mapper", "no board");
+    return;
+  }
+  StateCheck::Scope scope(check, "mapper");
+  mapper->validate(check);
+}

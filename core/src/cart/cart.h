@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "cart/cart_header.h"
+#include "common/fields.h"
 #include "common/result.h"
+#include "common/state_check.h"
 #include "mapper/mapper.h"
 #include "mmu/banking.h"
 
@@ -46,4 +48,20 @@ struct Cart {
   // Decodes an image, prints the "Loaded NES ROM: " report and builds memories, windows and
   // board, or returns the reason the image was refused.
   static Result<Cart> load(std::span<const uint8_t> image);
+
+  // The memories and windows a loaded cartridge must have for its board and the PPU.
+  void validate(StateCheck& check) const;
+
+  // PRG-ROM is never saved; CHR-ROM is written as an empty sequence and moved over from the
+  // running cartridge on load, while CHR-RAM is saved with its contents.
+  template <class V>
+  void fields(V& v) {
+    v("header", header);
+    v("sram", sram);
+    v("ciram", ciram);
+    v("cfg", cfg);
+    v("mapper", mapper);
+    OmittedIf<std::vector<uint8_t>> chr_field{chr, !header.uses_chr_ram};
+    v("chr", chr_field);
+  }
 };

@@ -15,6 +15,8 @@
 //   std::optional<T>                                          (value or absent)
 //   Presence                                                  (present / absent, no content)
 //   std::pair<A, B>                                           (two-element tuple)
+//   std::unique_ptr<R> of a record                            (the record it points to)
+//   OmittedIf<T>                                              (see below)
 //   enums: an overload `variant_names(E)` found by argument-dependent lookup returns the
 //          variant names in value order; the value is saved by name
 //   nested records with their own fields() member
@@ -27,3 +29,13 @@
 
 template <class E, std::size_t N>
 using VariantNames = std::array<std::string_view, N>;
+
+// A field whose contents are not part of the state under a condition (CHR-ROM belongs to the
+// image): it is then written as an empty sequence, and read back like the plain field, leaving
+// the caller to refill it. Listed as a local wrapper: `OmittedIf chr_field{chr, rom}; v("chr",
+// chr_field);`.
+template <class T>
+struct OmittedIf {
+  T& value;
+  bool omit;
+};

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "common/fields.h"
+#include "common/state_check.h"
 #include "mmu/banking.h"
 
 // The PPU's fetch phase as reported to boards.
@@ -103,6 +104,8 @@ class Mapper {
   virtual void notify_new_scanline() {}
   // The save-state tag of the board type.
   virtual std::string_view type_name() const = 0;
+  // Refuses loaded register values the board's code cannot run with.
+  virtual void validate(StateCheck& check) const { (void)check; }
 };
 
 // The placeholder board of the empty cartridge: no fields, every default.

@@ -127,3 +127,12 @@ void MMC1::update_chr(MemConfig& cfg) {
   }
   cfg.sram.set_page(0, sram_bank);
 }
+
+void MMC1::validate(StateCheck& check) const {
+  check.range("shift_writes", shift_writes, 0, 4);
+  check.range("write_lock_delay", write_lock_delay, 0, kWriteLockCycles);
+  check.one_of("prg_256kb_bank", prg_256kb_bank, {0, 16});
+  check.range("prg_select", prg_select, 0, 15);
+  check.range("chr_select0", chr_select0, 0, 31);
+  check.range("chr_select1", chr_select1, 0, 31);
+}

@@ -49,6 +49,7 @@ struct MMC3 final : Mapper {
   bool poll_irq() override { return irq_requested.is_present(); }
   void clock_scanline() override;
   std::string_view type_name() const override { return kTypeName; }
+  void validate(StateCheck& check) const override { check.range("reg_select", reg_select, 0, 7); }
 
   template <class V>
   void fields(V& v) {
@@ -86,6 +87,10 @@ struct INesMapper206 final : Mapper {
     mmc3.write(cfg, addr, value);
   }
   std::string_view type_name() const override { return kTypeName; }
+  void validate(StateCheck& check) const override {
+    StateCheck::Scope scope(check, "mmc3");
+    mmc3.validate(check);
+  }
 
   template <class V>
   void fields(V& v) {

@@ -40,3 +40,29 @@ MemConfig MemConfig::from_header(const CartHeader& h) {
   cfg.ciram.set_mirroring(h.mirroring);
   return cfg;
 }
+
+void Banking::validate(StateCheck& check, uint16_t window_start, uint64_t window_bytes) const {
+  check.range("bank_size_shift", bank_size_shift, 0, 16);
+  if (!check.ok()) return;
+  check.one_of("bank_size", bank_size, {uint64_t(1) << bank_size_shift});
+  check.one_of("pages_start", pages_start, {window_start});
+  uint64_t pages_needed = (window_bytes + bank_size - 1) >> bank_size_shift;
+  check.range("bankings", bankings.size(), pages_needed, 0x10000);
+}
+
+void MemConfig::validate(StateCheck& check) const {
+  {
+    StateCheck::Scope scope(check, "prg");
+    prg.validate(check, 0x8000, 0x8000);
+  }
+  {
+    StateCheck::Scope scope(check, "chr");
+    chr.validate(check, 0x0000, 0x2000);
+  }
+  {
+    StateCheck::Scope scope(check, "sram");
+    sram.validate(check, 0x6000, 0x2000);
+  }
+  StateCheck::Scope scope(check, "ciram");
+  ciram.validate(check, 0x2000, 0x1000);
+}

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "cart/cart_header.h"
+#include "common/state_check.h"
 
 // One bank window: a fixed address range cut into equal pages, each page showing one aligned bank
 // of a cartridge memory. A page entry holds the byte offset of its bank, so a restored state
@@ -39,6 +40,11 @@ struct Banking {
   // Arranges the four 1 KB nametable pages (only on the ciram window).
   void set_mirroring(Mirroring m);
 
+  // A loaded window must be one the translation can use: a power-of-two page size matching its
+  // shift (a shift of 64 or more is undefined), the window's own start, and enough pages to
+  // cover its range.
+  void validate(StateCheck& check, uint16_t window_start, uint64_t window_bytes) const;
+
   template <class V>
   void fields(V& v) {
     v("data_size", data_size);
@@ -62,6 +68,8 @@ struct MemConfig {
   // The shape before a board adjusts it: one 32 KB PRG page, one 8 KB CHR page, one 8 KB SRAM
   // page, four 1 KB nametable pages arranged by the header's mirroring.
   static MemConfig from_header(const CartHeader& header);
+
+  void validate(StateCheck& check) const;
 
   template <class V>
   void fields(V& v) {

@@ -4,6 +4,7 @@
 
 #include "common/fields.h"
 #include "common/presence.h"
+#include "common/state_check.h"
 #include "frame/frame.h"
 #include "mapper/mapper.h"
 #include "ppu/render/renderer.h"
@@ -61,6 +62,9 @@ class Ppu {
   // Console reset: scroll, control and mask registers and the frame position start over; OAM,
   // palettes, status and the renderer are kept.
   void reset();
+
+  // Refuses loaded dot and line counters and queue lengths the dot path cannot run with.
+  void validate(StateCheck& check) const;
 
   uint8_t read_register(uint16_t addr);
   void write_register(uint16_t addr, uint8_t value);

@@ -9,16 +9,16 @@
 
 // Random-access bytes of an archive. A read past the end, or one the medium fails, returns fewer
 // bytes than asked; callers treat a short read as the end of the data.
-class ByteSource {
+class ArchiveSource {
  public:
-  virtual ~ByteSource() = default;
+  virtual ~ArchiveSource() = default;
   virtual uint64_t size() const = 0;
   virtual size_t read_at(uint64_t offset, std::span<uint8_t> out) = 0;
 };
 
-class MemorySource final : public ByteSource {
+class MemoryArchiveSource final : public ArchiveSource {
  public:
-  explicit MemorySource(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  explicit MemoryArchiveSource(std::span<const uint8_t> bytes) : bytes_(bytes) {}
   uint64_t size() const override { return bytes_.size(); }
   size_t read_at(uint64_t offset, std::span<uint8_t> out) override;
 
@@ -31,13 +31,13 @@ class MemorySource final : public ByteSource {
 // trainer.
 inline constexpr size_t kMaxPlainFileBytes = size_t{128} << 20;
 
-class FileSource final : public ByteSource {
+class FileArchiveSource final : public ArchiveSource {
  public:
   // The error text is the operating system's reason the file could not be opened.
-  static Result<FileSource> open(const std::string& path);
-  FileSource(FileSource&& other) noexcept;
-  FileSource& operator=(FileSource&&) = delete;
-  ~FileSource() override;
+  static Result<FileArchiveSource> open(const std::string& path);
+  FileArchiveSource(FileArchiveSource&& other) noexcept;
+  FileArchiveSource& operator=(FileArchiveSource&&) = delete;
+  ~FileArchiveSource() override;
 
   uint64_t size() const override { return size_; }
   size_t read_at(uint64_t offset, std::span<uint8_t> out) override;
@@ -47,7 +47,7 @@ class FileSource final : public ByteSource {
   std::vector<uint8_t> read_all();
 
  private:
-  FileSource(std::FILE* file, uint64_t size) : file_(file), size_(size) {}
+  FileArchiveSource(std::FILE* file, uint64_t size) : file_(file), size_(size) {}
   std::FILE* file_;
   uint64_t size_;
 };

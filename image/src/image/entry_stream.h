@@ -13,7 +13,7 @@ constexpr size_t kMaxEntryBytes = size_t{64} << 20;
 // The compressed bytes of an entry, handed out in chunks from a window of the archive.
 class ChunkInput {
  public:
-  ChunkInput(ByteSource& source, uint64_t offset, uint64_t size)
+  ChunkInput(ArchiveSource& source, uint64_t offset, uint64_t size)
       : source_(source), offset_(offset), remaining_(size) {}
 
   // The next chunk; empty at the end of the window or after a failed read.
@@ -21,7 +21,7 @@ class ChunkInput {
   bool at_end() const { return remaining_ == 0; }
 
  private:
-  ByteSource& source_;
+  ArchiveSource& source_;
   uint64_t offset_;
   uint64_t remaining_;
   std::vector<uint8_t> buffer_ = std::vector<uint8_t>(size_t{1} << 16);

@@ -10,7 +10,7 @@ namespace {
 
 // Entry 0 of the archive, or nothing when the file is not an archive we can open that far.
 // Errors past the local header are not reported: the bytes read so far stand.
-std::optional<std::vector<uint8_t>> first_entry(ByteSource& source) {
+std::optional<std::vector<uint8_t>> first_entry(ArchiveSource& source) {
   auto archive = ZipArchive::open(source);
   if (!archive) return std::nullopt;
   auto entry = archive.value().open_first_entry(source);
@@ -23,12 +23,12 @@ std::optional<std::vector<uint8_t>> first_entry(ByteSource& source) {
 Result<std::vector<uint8_t>> open_game_image(const std::string& path) {
   using R = Result<std::vector<uint8_t>>;
   {
-    auto file = FileSource::open(path);
+    auto file = FileArchiveSource::open(path);
     if (!file) return R::failure(file.error());
     if (auto bytes = first_entry(file.value())) return std::move(*bytes);
   }
   // Not an archive, an empty one, or entry 0 unusable: the file itself is the image.
-  auto file = FileSource::open(path);
+  auto file = FileArchiveSource::open(path);
   if (!file) return R::failure(file.error());
   return file.value().read_all();
 }

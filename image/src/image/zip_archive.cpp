@@ -34,7 +34,7 @@ uint64_t le64(std::span<const uint8_t> b, size_t at) {
   return le32(b, at) | static_cast<uint64_t>(le32(b, at + 4)) << 32;
 }
 
-bool read_exact(ByteSource& source, uint64_t offset, std::span<uint8_t> out) {
+bool read_exact(ArchiveSource& source, uint64_t offset, std::span<uint8_t> out) {
   return source.read_at(offset, out) == out.size();
 }
 
@@ -45,7 +45,7 @@ struct Directory {
   uint64_t offset = 0;
 };
 
-std::optional<Directory> read_zip64_end(ByteSource& source, uint64_t eocd_pos) {
+std::optional<Directory> read_zip64_end(ArchiveSource& source, uint64_t eocd_pos) {
   if (eocd_pos < kZip64LocatorSize) return std::nullopt;
   std::array<uint8_t, kZip64LocatorSize> loc{};
   if (!read_exact(source, eocd_pos - kZip64LocatorSize, loc)) return std::nullopt;
@@ -70,7 +70,7 @@ std::optional<Directory> read_zip64_end(ByteSource& source, uint64_t eocd_pos) {
 
 // The zip64 form, when a locator precedes the record, or the classic record's own fields.
 // Empty when the record is of a multi-disk archive or points outside the file.
-std::optional<Directory> read_end(ByteSource& source, uint64_t pos) {
+std::optional<Directory> read_end(ArchiveSource& source, uint64_t pos) {
   std::array<uint8_t, kEocdSize> rec{};
   if (!read_exact(source, pos, rec)) return std::nullopt;
   uint16_t disk = le16(rec, 4), dir_disk = le16(rec, 6);
@@ -116,7 +116,7 @@ bool apply_zip64_extra(std::span<const uint8_t> extra, ZipEntry& entry) {
 }
 
 // Walks every record of the directory; keeps the first. Fails on a record that does not fit.
-std::optional<ZipEntry> walk_directory(ByteSource& source, const Directory& dir) {
+std::optional<ZipEntry> walk_directory(ArchiveSource& source, const Directory& dir) {
   ZipEntry first;
   uint64_t at = dir.offset;
   const uint64_t end = dir.offset + dir.size;
@@ -157,7 +157,7 @@ std::optional<ZipMethod> known_method(uint16_t number) {
 
 }  // namespace
 
-Result<ZipArchive> ZipArchive::open(ByteSource& source) {
+Result<ZipArchive> ZipArchive::open(ArchiveSource& source) {
   const uint64_t size = source.size();
   if (size < kEocdSize) return Result<ZipArchive>::failure("too small for an archive");
   const uint64_t span = std::min(size, kEocdSearchSpan);
@@ -176,7 +176,7 @@ Result<ZipArchive> ZipArchive::open(ByteSource& source) {
   return Result<ZipArchive>::failure("no end-of-central-directory record");
 }
 
-Result<OpenedEntry> ZipArchive::open_first_entry(ByteSource& source) const {
+Result<OpenedEntry> ZipArchive::open_first_entry(ArchiveSource& source) const {
   using R = Result<OpenedEntry>;
   if (entry_count_ == 0) return R::failure("archive has no entries");
   if ((first_.flags & kEncryptionFlags) != 0 || first_.method == kAesMethod) {

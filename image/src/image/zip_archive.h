@@ -40,12 +40,12 @@ class ZipArchive {
  public:
   // Finds the end-of-central-directory record (or its ZIP64 form) and walks the central
   // directory. Fails on anything that is not a readable single-disk archive.
-  static Result<ZipArchive> open(ByteSource& source);
+  static Result<ZipArchive> open(ArchiveSource& source);
 
   uint64_t entry_count() const { return entry_count_; }
   // Entry 0's local header, checked: fails when the entry is encrypted, uses an unknown
   // method, or its local header cannot be read.
-  Result<OpenedEntry> open_first_entry(ByteSource& source) const;
+  Result<OpenedEntry> open_first_entry(ArchiveSource& source) const;
 
  private:
   ZipArchive(uint64_t count, ZipEntry first) : entry_count_(count), first_(first) {}

@@ -27,7 +27,7 @@ DecodeEnd decode(ChunkInput& input, OutputBuffer& output, const OpenedEntry& ope
 
 }  // namespace
 
-EntryBytes read_entry(ByteSource& source, const OpenedEntry& opened) {
+EntryBytes read_entry(ArchiveSource& source, const OpenedEntry& opened) {
   ChunkInput input(source, opened.data_offset, opened.data_size);
   OutputBuffer output;
   DecodeEnd end = decode(input, output, opened);

@@ -21,4 +21,4 @@ struct EntryBytes {
   EntryReadEnd end = EntryReadEnd::Complete;
 };
 
-EntryBytes read_entry(ByteSource& source, const OpenedEntry& entry);
+EntryBytes read_entry(ArchiveSource& source, const OpenedEntry& entry);

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstddef>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -26,6 +27,16 @@ template <class T>
 struct IsOptional : std::false_type {};
 template <class T>
 struct IsOptional<std::optional<T>> : std::true_type {};
+
+template <class T>
+struct IsUniquePtr : std::false_type {};
+template <class T, class D>
+struct IsUniquePtr<std::unique_ptr<T, D>> : std::true_type {};
+
+template <class T>
+struct IsOmittedIf : std::false_type {};
+template <class T>
+struct IsOmittedIf<OmittedIf<T>> : std::true_type {};
 
 template <class T>
 struct IsPair : std::false_type {};

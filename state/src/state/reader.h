@@ -49,6 +49,11 @@ class Reader {
       read_pair(value, field);
     } else if constexpr (std::is_same_v<T, std::unique_ptr<Mapper>>) {
       read_board(value);
+    } else if constexpr (IsUniquePtr<T>::value) {
+      if (!value) value = std::make_unique<typename T::element_type>();
+      read(*value, field);
+    } else if constexpr (IsOmittedIf<T>::value) {
+      read(value.value, field);
     } else if constexpr (SavedRecord<T>) {
       read_record(value);
     } else {

@@ -52,6 +52,15 @@ class Writer {
     } else if constexpr (std::is_same_v<T, std::unique_ptr<Mapper>>) {
       if (!value) throw StateError("a cartridge without a board cannot be saved");
       write_board(*value, Boards{});
+    } else if constexpr (IsUniquePtr<T>::value) {
+      if (!value) throw StateError("a missing record cannot be saved");
+      write(*value);
+    } else if constexpr (IsOmittedIf<T>::value) {
+      if (value.omit) {
+        enc_.sequence(0);
+      } else {
+        write(value.value);
+      }
     } else if constexpr (SavedRecord<T>) {
       write_record(const_cast<T&>(value));
     } else {

@@ -1,0 +1,58 @@
+#include "open_emulator.h"
+
+#include <memory>
+#include <utility>
+
+#include "bus/console.h"
+#include "image/game_image.h"
+#include "persist/state_file.h"
+
+namespace {
+
+// The desktop program's view of the console object.
+class ConsoleEmulator final : public Emulator {
+ public:
+  explicit ConsoleEmulator(std::unique_ptr<Cpu> cpu) : cpu_(std::move(cpu)) {}
+
+  std::optional<std::string> run_frame() override { return cpu_->run_until_frame(); }
+  void reset() override { cpu_->reset(); }
+  float frames_per_second() const override { return cpu_->frames_per_second(); }
+  std::vector<float> take_samples() override { return cpu_->take_samples(); }
+  std::span<const std::uint8_t> frame_rgba() const override { return cpu_->frame_bytes(); }
+
+  std::uint8_t buttons1() const override { return cpu_->bus.joypad.buttons1; }
+  void set_buttons1(std::uint8_t buttons) override { cpu_->bus.joypad.buttons1 = buttons; }
+  std::uint8_t sprite_limit() const override { return cpu_->bus.ppu.oam_sprite_limit; }
+  void set_sprite_limit(std::uint8_t limit) override { cpu_->bus.ppu.oam_sprite_limit = limit; }
+
+  std::optional<std::vector<std::uint8_t>> battery_ram() const override {
+    return cpu_->battery_ram();
+  }
+  void set_battery_ram(std::vector<std::uint8_t> bytes) override {
+    cpu_->set_battery_ram(std::move(bytes));
+  }
+  std::optional<std::string> save_state(const std::string& path) override {
+    return save_state_file(*cpu_, path);
+  }
+  std::optional<std::string> load_state(const std::string& path) override {
+    return load_state_file(*cpu_, path);
+  }
+
+ private:
+  std::unique_ptr<Cpu> cpu_;
+};
+
+}  // namespace
+
+EmulatorResult open_emulator(const std::string& path) {
+  auto bytes = open_game_image(path);
+  if (!bytes) return EmulatorResult::failure(bytes.error());
+  auto created = Cpu::create(bytes.value());
+  if (!created) return EmulatorResult::failure(created.error());
+  auto cpu = std::make_unique<Cpu>(std::move(created).value());
+  return std::unique_ptr<Emulator>(std::make_unique<ConsoleEmulator>(std::move(cpu)));
+}
+
+std::unique_ptr<Emulator> make_empty_emulator() {
+  return std::make_unique<ConsoleEmulator>(std::make_unique<Cpu>());
+}

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console_state_helpers.h"
+#include "state/byte_io.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Where `needle` first occurs in `hay`, or npos.
+size_t find_bytes(const Bytes& hay, const Bytes& needle) {
+  auto it = std::search(hay.begin(), hay.end(), needle.begin(), needle.end());
+  return it == hay.end() ? std::string::npos : size_t(it - hay.begin());
+}
+
+Result<std::unique_ptr<Cpu>> decode(const Bytes& bytes) {
+  MemorySource source(bytes);
+  return read_state(source);
+}
+
+struct BoardCase {
+  const char* board;
+  uint16_t mapper;
+  uint8_t chr_banks;  // 0: CHR-RAM
+};
+
+const BoardCase kBoards[] = {
+    {"NROM", 0, 1},           {"MMC1", 1, 4},           {"UxROM", 2, 0},
+    {"CNROM", 3, 4},          {"MMC3", 4, 8},           {"AxROM", 7, 0},
+    {"ColorDreams", 11, 4},   {"CPROM", 13, 0},         {"UNROM512", 30, 0},
+    {"INesMapper031", 31, 4}, {"INesMapper034", 34, 4}, {"GxROM", 66, 4},
+    {"Codemasters", 71, 0},   {"VRC1", 75, 4},          {"INesMapper078", 78, 4},
+    {"INesMapper087", 87, 4}, {"GTROM", 111, 0},        {"INesMapper206", 206, 4},
+};
+
+TEST(ConsoleState, file_starts_with_header_and_the_cpu_map) {
+  auto cpu = make_console(busy_image(0, 1));
+  ASSERT_TRUE(cpu);
+  const Bytes bytes = state_bytes(*cpu);
+  const Bytes head = {0x50, 0x6F, 0x74, 0x00, 0xA1, 0xC6, 'c', 'p', 'u', 0xA9};
+  ASSERT_GE(bytes.size(), head.size());
+  EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 10), head);
+  // `ram`: symbol 10 is new, then a Sequence of 2048 one-byte UInts.
+  EXPECT_NE(find_bytes(bytes, Bytes{0xC6, 'r', 'a', 'm', 0x90, 0x80, 0x01, 0x40, 0x00}),
+            std::string::npos);
+}
+
+TEST(ConsoleState, board_map_is_tagged_with_its_type_first) {
+  auto cpu = make_console(busy_image(0, 1));
+  ASSERT_TRUE(cpu);
+  const Bytes nrom = {0xA1, 0xE3, 'm', 'm', 'u', 0xE4, 'N', 'R', 'O', 'M'};
+  EXPECT_NE(find_bytes(state_bytes(*cpu), nrom), std::string::npos);
+}
+
+TEST(ConsoleState, every_board_type_is_written_under_its_tag_and_reads_back_as_it) {
+  for (const BoardCase& c : kBoards) {
+    SCOPED_TRACE(c.board);
+    auto cpu = make_console(busy_image(c.mapper, c.chr_banks));
+    ASSERT_TRUE(cpu);
+    ASSERT_EQ(cpu->bus.cart->mapper->type_name(), c.board);
+    run_frames(*cpu, 3);
+    const Bytes bytes = state_bytes(*cpu);
+    auto loaded = decode(bytes);
+    ASSERT_TRUE(loaded) << loaded.error();
+    EXPECT_EQ(loaded.value()->bus.cart->mapper->type_name(), c.board);
+    // Writing the decoded console again gives the same document.
+    EXPECT_EQ(state_bytes(*loaded.value()), bytes);
+  }
+}
+
+// Runs on from a state loaded into a second console of the same image and compares every
+// following frame's picture and samples with the console that kept running.
+TEST(ConsoleState, loaded_state_continues_exactly_like_the_uninterrupted_run) {
+  for (const BoardCase& c : kBoards) {
+    SCOPED_TRACE(c.board);
+    const Bytes image = busy_image(c.mapper, c.chr_banks);
+    auto running = make_console(image);
+    auto resumed = make_console(image);
+    ASSERT_TRUE(running && resumed);
+    run_frames(*running, 20);
+    running->take_samples();
+    running->bus.joypad.buttons1 = 0x5A;
+    running->bus.ppu.oam_sprite_limit = 8;
+    auto loaded = decode(state_bytes(*running));
+    ASSERT_TRUE(loaded) << loaded.error();
+    run_frames(*resumed, 7);  // a different moment, to be overwritten
+    resumed->load_state(std::move(*loaded.value()));
+    EXPECT_EQ(resumed->bus.joypad.buttons1, 0x5A);
+    EXPECT_EQ(resumed->bus.ppu.oam_sprite_limit, 8);
+    for (int frame = 0; frame < 12; ++frame) {
+      ASSERT_FALSE(running->run_until_frame().has_value());
+      ASSERT_FALSE(resumed->run_until_frame().has_value());
+      ASSERT_TRUE(std::ranges::equal(running->frame_bytes(), resumed->frame_bytes()))
+          << "frame " << frame;
+      ASSERT_EQ(running->take_samples(), resumed->take_samples()) << "frame " << frame;
+    }
+    EXPECT_EQ(state_bytes(*running), state_bytes(*resumed));
+  }
+}
+
+TEST(ConsoleState, chr_rom_is_left_out_and_comes_from_the_running_cartridge) {
+  const Bytes image = busy_image(3, 4);
+  auto cpu = make_console(image);
+  ASSERT_TRUE(cpu);
+  const std::vector<uint8_t> chr_rom = cpu->bus.cart->chr;
+  ASSERT_EQ(chr_rom.size(), 4u * 0x2000);
+  const Bytes bytes = state_bytes(*cpu);
+  EXPECT_LT(bytes.size(), chr_rom.size()) << "CHR-ROM must not be in the state";
+  auto loaded = decode(bytes);
+  ASSERT_TRUE(loaded) << loaded.error();
+  EXPECT_TRUE(loaded.value()->bus.cart->chr.empty());
+  EXPECT_TRUE(loaded.value()->bus.cart->prg.empty());
+  cpu->load_state(std::move(*loaded.value()));
+  EXPECT_EQ(cpu->bus.cart->chr, chr_rom);
+}
+
+TEST(ConsoleState, chr_ram_contents_are_saved) {
+  auto cpu = make_console(busy_image(2, 0));
+  ASSERT_TRUE(cpu);
+  for (size_t i = 0; i < cpu->bus.cart->chr.size(); ++i) cpu->bus.cart->chr[i] = uint8_t(i * 7);
+  const std::vector<uint8_t> chr_ram = cpu->bus.cart->chr;
+  auto loaded = decode(state_bytes(*cpu));
+  ASSERT_TRUE(loaded) << loaded.error();
+  EXPECT_EQ(loaded.value()->bus.cart->chr, chr_ram);
+  auto other = make_console(busy_image(2, 0));
+  other->load_state(std::move(*loaded.value()));
+  EXPECT_EQ(other->bus.cart->chr, chr_ram);
+}
+
+// UxROM's board map holds one field after the tag; moving the tag behind it, and adding
+// entries no record knows (in the board map and at the top), loads the same console.
+TEST(ConsoleState, reordered_board_map_and_unknown_entries_load_the_same_state) {
+  auto cpu = make_console(busy_image(2, 0));
+  ASSERT_TRUE(cpu);
+  run_frames(*cpu, 2);
+  const Bytes bytes = state_bytes(*cpu);
+  const Bytes tag = {0xE3, 'm', 'm', 'u', 0xE5, 'U', 'x', 'R', 'O', 'M'};
+  const Bytes field = {0xEB, 'b', 'a', 'n', 'k', 'e', 'd', '_', 'p', 'a', 'g', 'e', 0x40, 0x00};
+  Bytes board = {0xA2};
+  board.insert(board.end(), tag.begin(), tag.end());
+  board.insert(board.end(), field.begin(), field.end());
+  const size_t at = find_bytes(bytes, board);
+  ASSERT_NE(at, std::string::npos);
+
+  Bytes moved = {0xA3};
+  moved.insert(moved.end(), field.begin(), field.end());
+  const Bytes extra = {0xE3, 'z', 'z', 'z', 0x82, 0x40, 0x01, 0x40, 0x02};  // "zzz": [1, 2]
+  moved.insert(moved.end(), extra.begin(), extra.end());
+  moved.insert(moved.end(), tag.begin(), tag.end());
+  Bytes edited(bytes.begin(), bytes.begin() + std::ptrdiff_t(at));
+  edited.insert(edited.end(), moved.begin(), moved.end());
+  edited.insert(edited.end(), bytes.begin() + std::ptrdiff_t(at + board.size()), bytes.end());
+  // One more top-level entry after `cpu`, under a new symbol.
+  edited[4] = 0xA2;
+  const Bytes top_extra = {0xCE, 'u', 'n', 'k', 'n', 'o', 'w', 'n', 0x40, 0x07};
+  edited.insert(edited.end(), top_extra.begin(), top_extra.end());
+
+  auto loaded = decode(edited);
+  ASSERT_TRUE(loaded) << loaded.error();
+  EXPECT_EQ(state_bytes(*loaded.value()), bytes);
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "console_state_helpers.h"
+#include "persist/battery_file.h"
+#include "persist/file_names.h"
+#include "persist/replacing_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+std::string fresh_dir(const std::string& name) {
+  fs::path dir = fs::path(::testing::TempDir()) / ("varn_" + name);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir.string();
+}
+
+Bytes file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void put_file(const std::string& path, const Bytes& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+bool only_entry_is(const std::string& dir, const std::string& name) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+  return names == std::vector<std::string>{name};
+}
+
+TEST(GameFileNames, extension_of_the_file_name_is_replaced) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"dir/Game.nes", "dir/Game.srm"}, {"dir/Game.old.zip", "dir/Game.old.srm"},
+      {"dir/Game", "dir/Game.srm"},     {"dir/.hidden", "dir/.hidden.srm"},
+      {"dir/Game.", "dir/Game.srm"},    {"a.b/Game", "a.b/Game.srm"},
+      {"Game.nes", "Game.srm"},         {"/abs/x.NES", "/abs/x.srm"},
+  };
+  for (const auto& [game, battery] : cases) EXPECT_EQ(battery_path(game), battery) << game;
+  EXPECT_EQ(save_state_path("dir/Game.nes"), "dir/Game.vrnst");
+}
+
+TEST(BatteryFile, battery_ram_survives_into_a_second_console) {
+  const std::string dir = fresh_dir("battery");
+  const std::string path = battery_path(dir + "/Game.nes");
+  auto first = make_console(busy_image(1, 4, 0x02));
+  ASSERT_TRUE(first);
+  run_frames(*first, 2);  // the program writes its counter to $6000
+  first->bus.write(0x7123, 0xA5);
+  ASSERT_FALSE(write_battery_file(path, first->battery_ram()).has_value());
+  EXPECT_EQ(file_bytes(path), *first->battery_ram());
+  auto second = make_console(busy_image(1, 4, 0x02));
+  auto bytes = read_battery_file(path);
+  ASSERT_TRUE(bytes.has_value());
+  second->set_battery_ram(*bytes);
+  EXPECT_EQ(second->bus.read(0x7123), 0xA5);
+  EXPECT_EQ(second->battery_ram(), first->battery_ram());
+}
+
+TEST(BatteryFile, no_battery_writes_nothing_but_a_file_beside_it_still_loads) {
+  const std::string dir = fresh_dir("no_battery");
+  const std::string path = dir + "/Game.srm";
+  auto cpu = make_console(busy_image(0, 1));
+  ASSERT_FALSE(cpu->battery_ram().has_value());
+  ASSERT_FALSE(write_battery_file(path, cpu->battery_ram()).has_value());
+  EXPECT_FALSE(fs::exists(path));
+  put_file(path, Bytes(8192, 0x3C));
+  auto bytes = read_battery_file(path);
+  ASSERT_TRUE(bytes.has_value());
+  cpu->set_battery_ram(*bytes);
+  EXPECT_EQ(cpu->bus.read(0x6010), 0x3C);
+  EXPECT_FALSE(read_battery_file(dir + "/absent.srm").has_value());
+}
+
+TEST(BatteryFile, empty_battery_file_leaves_prg_ram_accesses_working) {
+  const std::string dir = fresh_dir("empty_battery");
+  put_file(dir + "/Game.srm", {});
+  auto cpu = make_console(busy_image(1, 4, 0x02));
+  auto bytes = read_battery_file(dir + "/Game.srm");
+  ASSERT_TRUE(bytes.has_value());
+  cpu->set_battery_ram(*bytes);
+  cpu->bus.write(0x6000, 0x12);
+  EXPECT_EQ(cpu->bus.read(0x6000), 0);
+  run_frames(*cpu, 2);  // the program keeps writing $6000
+  EXPECT_TRUE(cpu->battery_ram()->empty());
+}
+
+TEST(ReplacingFile, failed_writes_keep_the_old_file_and_leave_no_temporary) {
+  const std::string dir = fresh_dir("replace");
+  // The target is a directory: the rename at the end fails.
+  const std::string as_dir = dir + "/Game.vrnst";
+  fs::create_directories(as_dir + "/inside");
+  auto cpu = make_console(busy_image(0, 1));
+  auto failure = save_state_file(*cpu, as_dir);
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(*failure, "Couldn't write the savestate to file: io error: Is a directory");
+  EXPECT_TRUE(fs::exists(as_dir + "/inside"));
+  EXPECT_TRUE(only_entry_is(dir, "Game.vrnst"));
+  // No such folder: the file cannot be created.
+  auto no_dir = save_state_file(*cpu, dir + "/missing/Game.vrnst");
+  ASSERT_TRUE(no_dir.has_value());
+  EXPECT_EQ(*no_dir, "Couldn't create savestate file: No such file or directory");
+  EXPECT_EQ(write_battery_file(dir + "/missing/Game.srm", Bytes{1, 2}),
+            "Couldn't save: No such file or directory");
+}
+
+TEST(ReplacingFile, write_failing_midway_keeps_the_old_state_file) {
+  const std::string dir = fresh_dir("midway");
+  const std::string path = dir + "/Game.vrnst";
+  const Bytes old = {'o', 'l', 'd'};
+  put_file(path, old);
+  auto cpu = make_console(busy_image(0, 1));
+  // A file size limit makes the writes past 4 KiB fail, as a full disk would.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  auto failure = save_state_file(*cpu, path);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(*failure, "Couldn't write the savestate to file: io error: File too large");
+  EXPECT_EQ(file_bytes(path), old);
+  EXPECT_TRUE(only_entry_is(dir, "Game.vrnst"));
+  // Without the limit the save replaces the old file with a complete state.
+  ASSERT_FALSE(save_state_file(*cpu, path).has_value());
+  EXPECT_EQ(file_bytes(path), state_bytes(*cpu));
+}
+
+TEST(StateFile, load_failures_give_their_messages_and_keep_the_game) {
+  const std::string dir = fresh_dir("load");
+  auto cpu = make_console(busy_image(0, 1));
+  run_frames(*cpu, 1);
+  const Bytes before = state_bytes(*cpu);
+  put_file(dir + "/text.vrnst", {'h', 'e', 'l', 'l', 'o', '\n'});
+  put_file(dir + "/empty.vrnst", {});
+  put_file(dir + "/short.vrnst", Bytes(before.begin(), before.begin() + 500));
+  const std::pair<std::string, std::string> cases[] = {
+      {"absent.vrnst", "Couldn't load state: No such file or directory"},
+      {"text.vrnst", "Couldn't deserialize emu: incompatible version"},
+      {"empty.vrnst", "Couldn't deserialize emu: io error: failed to fill whole buffer"},
+      {"short.vrnst", "Couldn't deserialize emu: io error: failed to fill whole buffer"},
+  };
+  for (const auto& [name, message] : cases) {
+    EXPECT_EQ(load_state_file(*cpu, dir + "/" + name), message);
+    EXPECT_EQ(state_bytes(*cpu), before) << name;
+  }
+}
+
+TEST(StateFile, saved_file_loads_back_to_the_saved_moment) {
+  const std::string dir = fresh_dir("save_load");
+  const std::string path = dir + "/Game.vrnst";
+  auto cpu = make_console(busy_image(4, 8));
+  run_frames(*cpu, 5);
+  ASSERT_FALSE(save_state_file(*cpu, path).has_value());
+  const Bytes saved = state_bytes(*cpu);
+  EXPECT_EQ(file_bytes(path), saved);
+  run_frames(*cpu, 3);
+  ASSERT_NE(state_bytes(*cpu), saved);
+  ASSERT_FALSE(load_state_file(*cpu, path).has_value());
+  EXPECT_EQ(state_bytes(*cpu), saved);
+}
+
+}  // namespace
