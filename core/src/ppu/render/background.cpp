@@ -43,15 +43,11 @@ void Ppu::fetch_background(bool rendering) {
 
 void Ppu::push_tile_pixels() {
   const BgFetch& d = renderer.data;
-  auto& fifo = renderer.bg_fifo;
-  // Only a restored or copied queue can lack room; reserving here keeps regrowth rare.
-  if (fifo.capacity() < fifo.size() + 8) [[unlikely]]
-    fifo.reserve(fifo.size() + Renderer::kBgFifoCapacity);
   // Byte i of the spread planes is pixel i of the tile (bit 7 of a plane is the leftmost pixel).
   const uint64_t pixels = kSpreadBits[d.tile_plane0] | (kSpreadBits[d.tile_plane1] << 1);
   std::array<BgPixel, 8> tile;
   for (int i = 0; i < 8; ++i) tile[i] = {uint8_t(pixels >> (8 * i)), d.palette_id};
-  fifo.insert(fifo.end(), tile.begin(), tile.end());
+  renderer.bg_fifo.push_back_tile(tile);
 }
 
 void Ppu::fetch_nametable_byte() {

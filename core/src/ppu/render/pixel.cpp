@@ -7,8 +7,7 @@ void Ppu::output_pixel(uint64_t px, bool rendering) {
   // Rendering off, or the left column with background clipping: the backdrop, and the sprite
   // pixel waiting there is neither drawn nor consumed.
   if (rendering && (px >= 8 || (mask & 0x02) != 0)) {
-    const auto& fifo = renderer.bg_fifo;
-    const BgPixel bg = fifo.size() > x ? fifo[x] : BgPixel{0, 0};
+    const BgPixel bg = renderer.bg_fifo.at_or_transparent(x);
     auto& slot = renderer.spr_scanline[px];
     if (slot.has_value()) {
       entry = compose_with_sprite(px, bg, *slot);

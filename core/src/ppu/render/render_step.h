@@ -1,8 +1,6 @@
 #pragma once
 // The dot schedule of a rendered line (lines 0-239 and the pre-render line). Inline, as part of
 // the dot path the bus inlines; the fetches, sprite work and pixel composition are out of line.
-#include <cstring>
-
 #include "ppu/ppu.h"
 #include "ppu/vram_address.h"
 
@@ -24,28 +22,10 @@ constexpr DotPhase dot_phase(uint64_t dot) {
   return DotPhase::Idle;
 }
 
-inline constexpr std::size_t kShiftBlock = 16;
-
 }  // namespace ppu_render_detail
 
 inline void Ppu::pop_bg_pixel() {
-  auto& fifo = renderer.bg_fifo;
-  const std::size_t n = fifo.size();
-  if (n == 0) return;
-  // The queue must be exact after every dot (it is saved as it stands), so the oldest entry
-  // leaves by shifting the rest down. This runs on nearly every dot: while the queue is in its
-  // usual 8-16 entries, move a fixed 16 entries of the reserved storage as one block (the bytes
-  // past the end are don't-care); a longer restored queue takes the general move.
-  BgPixel* d = fifo.data();
-  if (n <= ppu_render_detail::kShiftBlock + 1 && fifo.capacity() > ppu_render_detail::kShiftBlock)
-      [[likely]] {
-    unsigned char block[ppu_render_detail::kShiftBlock * sizeof(BgPixel)];
-    std::memcpy(block, d + 1, sizeof block);
-    std::memcpy(static_cast<void*>(d), block, sizeof block);
-  } else {
-    std::memmove(static_cast<void*>(d), d + 1, (n - 1) * sizeof(BgPixel));
-  }
-  fifo.pop_back();
+  renderer.bg_fifo.drop_oldest();
 }
 
 inline void Ppu::render_step(bool rendering) {
