@@ -50,6 +50,7 @@ struct MMC1 final : Mapper {
     if (write_lock_delay != 0) --write_lock_delay;
   }
   std::string_view type_name() const override { return kTypeName; }
+  PpuHooks ppu_hooks() const override { return PpuHooks::none(); }
 
   template <class V>
   void fields(V& v) {

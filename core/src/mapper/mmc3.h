@@ -49,6 +49,11 @@ struct MMC3 final : Mapper {
   bool poll_irq() override { return irq_requested.is_present(); }
   void clock_scanline() override;
   std::string_view type_name() const override { return kTypeName; }
+  // The IRQ counter steps on clock_scanline; the mapping and the other notifications are defaults.
+  PpuHooks ppu_hooks() const override {
+    return {
+        .maps_ppu_addr = false, .ppu_state = false, .new_scanline = false, .scanline_clock = true};
+  }
 
   template <class V>
   void fields(V& v) {
@@ -86,6 +91,7 @@ struct INesMapper206 final : Mapper {
     mmc3.write(cfg, addr, value);
   }
   std::string_view type_name() const override { return kTypeName; }
+  PpuHooks ppu_hooks() const override { return PpuHooks::none(); }
 
   template <class V>
   void fields(V& v) {

@@ -1,6 +1,7 @@
 #pragma once
-// The dot schedule of a rendered line (lines 0-239 and the pre-render line). Inline, as part of
-// the dot path the bus inlines; the fetches, sprite work and pixel composition are out of line.
+// The dot path of a rendered line (lines 0-239 and the pre-render line), inline in the bus's
+// per-cycle loop: the plain visible dots and the pixel output. The rest of the line's schedule is
+// in ppu/render/line_schedule.cpp; sprite work and sprite pixel composition are out of line.
 #include "ppu/ppu.h"
 #include "ppu/vram_address.h"
 
@@ -28,33 +29,38 @@ inline void Ppu::pop_bg_pixel() {
   renderer.bg_fifo.drop_oldest();
 }
 
+inline uint8_t Ppu::background_entry(BgPixel bg) {
+  // Masks keep a restored queue entry inside the 16 background entries.
+  return uint8_t(((bg.second & 0x03) << 2) | (bg.first & 0x03));
+}
+
+// The pixel for x = px of a visible line; the rare sprite cases go out of line.
+inline void Ppu::output_pixel(uint64_t px, bool rendering) {
+  uint8_t entry = 0;  // palette RAM entry; 0 is the backdrop
+  // Rendering off, or the left column with background clipping: the backdrop, and the sprite
+  // pixel waiting there is neither drawn nor consumed.
+  if (rendering && (px >= 8 || (mask & 0x02) != 0)) {
+    const BgPixel bg = renderer.bg_fifo.at_or_transparent(x);
+    auto& slot = renderer.spr_scanline[px];
+    if (slot.has_value()) {
+      entry = compose_with_sprite(px, bg, *slot);
+      slot.reset();
+    } else if ((mask & 0x08) != 0 && bg.first != 0) {
+      entry = background_entry(bg);
+    }
+  }
+  frame_.set_pixel(px, scanline, palettes[entry]);
+}
+
+// Dots 4-256 of a visible line are most of the work and call no board notification, so they
+// take the short way; every other dot of a rendered line follows the full schedule.
 inline void Ppu::render_step(bool rendering) {
   const uint64_t dot = cycle;
-  switch (ppu_render_detail::dot_phase(dot)) {
-    case ppu_render_detail::DotPhase::Visible:
-      if (dot == 1) board().notify_ppu_state(PpuState::FetchBg);
-      pop_bg_pixel();
-      if (scanline != last_scanline) output_pixel(dot - 1, rendering);
-      if ((dot & 1) != 0) fetch_background(rendering);
-      if (dot == 3 && rendering) board().notify_new_scanline();
-      break;
-    case ppu_render_detail::DotPhase::Prefetch:
-      if (dot == 321) board().notify_ppu_state(PpuState::FetchBg);
-      pop_bg_pixel();
-      if ((dot & 1) != 0) fetch_background(rendering);
-      break;
-    case ppu_render_detail::DotPhase::ScrollCopy:
-      if (rendering) {
-        v = vram_address::increment_y(v);
-        copy_horizontal_scroll();
-      }
-      break;
-    case ppu_render_detail::DotPhase::Sprites:
-      board().notify_ppu_state(PpuState::FetchSpr);
-      if (rendering) evaluate_sprites();
-      fetch_sprites(rendering);
-      if (rendering) board().clock_scanline();
-      break;
-    case ppu_render_detail::DotPhase::Idle: break;
+  if (dot - 4 < 253 && scanline != last_scanline) [[likely]] {
+    pop_bg_pixel();
+    output_pixel(dot - 1, rendering);
+    if ((dot & 1) != 0) fetch_background(rendering);
+  } else {
+    render_schedule_step(rendering);
   }
 }
