@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <deque>
 
 #include "ppu/render/bg_queue.h"
@@ -22,10 +23,10 @@ TEST(BgQueue, keeps_first_in_first_out_order_through_wraps_and_growth) {
     EXPECT_EQ(q.at_or_transparent(model.size()), (BgPixel{0, 0})) << where;
   };
   for (int round = 0; round < 50; ++round) {  // the usual 9-17 entries, ring wrapping
-    std::array<BgPixel, 8> tile;
-    for (auto& p : tile) p = next();
-    q.push_back_tile(tile);
-    model.insert(model.end(), tile.begin(), tile.end());
+    // Pixels 3, 2, 1, 0, 0, 1, 2, 3 from the two planes, leftmost first.
+    const uint8_t palette = uint8_t(round & 3);
+    q.push_back_tile(0b10100101, 0b11000011, palette);
+    for (uint8_t pixel : {3, 2, 1, 0, 0, 1, 2, 3}) model.push_back({pixel, palette});
     for (int i = 0; i < 8; ++i) {
       q.drop_oldest();
       model.pop_front();

@@ -161,7 +161,7 @@ class Ppu {
 
 // One dot. Kept in the header so the bus's per-cycle loop can inline it; the line work it
 // dispatches to lives out of line.
-inline void Ppu::tick() {
+[[gnu::always_inline]] inline void Ppu::tick() {
   // Register writes cannot happen inside a dot and the delayed mask lands after the dot's work,
   // so one look at the mask serves the whole dot.
   const bool rendering = rendering_enabled();
@@ -180,7 +180,7 @@ inline void Ppu::tick() {
 }
 
 // The default mapping needs no board code: pattern tables from CHR, nametables from CIRAM.
-inline uint8_t Ppu::read_board(uint16_t addr) {
+[[gnu::always_inline]] inline uint8_t Ppu::read_board(uint16_t addr) {
   if (hooks_.maps_ppu_addr) [[unlikely]]
     return read_board_mapped(addr);
   if (addr < 0x2000) return read_wrapped(cart->chr, cart->cfg.chr.translate(addr));

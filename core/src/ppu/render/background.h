@@ -6,22 +6,9 @@
 #include "ppu/ppu.h"
 #include "ppu/vram_address.h"
 
-namespace ppu_render_detail {
-
-// For each plane byte: bit 7 - i moved to bit 0 of byte i.
-constexpr std::array<uint64_t, 256> make_spread_bits() {
-  std::array<uint64_t, 256> table{};
-  for (unsigned b = 0; b < 256; ++b)
-    for (unsigned i = 0; i < 8; ++i) table[b] |= uint64_t((b >> (7 - i)) & 1) << (8 * i);
-  return table;
-}
-inline constexpr std::array<uint64_t, 256> kSpreadBits = make_spread_bits();
-
-}  // namespace ppu_render_detail
-
 // The reads happen with rendering off too (boards watching the address bus still see them); only
 // the scroll increment needs rendering.
-inline void Ppu::fetch_background(bool rendering) {
+[[gnu::always_inline]] inline void Ppu::fetch_background(bool rendering) {
   switch (renderer.state) {
     case FetchStep::Nametbl:
       push_tile_pixels();
@@ -45,12 +32,7 @@ inline void Ppu::fetch_background(bool rendering) {
 
 inline void Ppu::push_tile_pixels() {
   const BgFetch& d = renderer.data;
-  // Byte i of the spread planes is pixel i of the tile (bit 7 of a plane is the leftmost pixel).
-  const uint64_t pixels = ppu_render_detail::kSpreadBits[d.tile_plane0] |
-                          (ppu_render_detail::kSpreadBits[d.tile_plane1] << 1);
-  std::array<BgPixel, 8> tile;
-  for (int i = 0; i < 8; ++i) tile[i] = {uint8_t(pixels >> (8 * i)), d.palette_id};
-  renderer.bg_fifo.push_back_tile(tile);
+  renderer.bg_fifo.push_back_tile(d.tile_plane0, d.tile_plane1, d.palette_id);
 }
 
 inline void Ppu::fetch_nametable_byte() {

@@ -2,6 +2,8 @@
 // The dot path of a rendered line (lines 0-239 and the pre-render line), inline in the bus's
 // per-cycle loop: the plain visible dots and the pixel output. The rest of the line's schedule is
 // in ppu/render/line_schedule.cpp; sprite work and sprite pixel composition are out of line.
+#include <array>
+
 #include "ppu/ppu.h"
 #include "ppu/vram_address.h"
 
@@ -23,6 +25,30 @@ constexpr DotPhase dot_phase(uint64_t dot) {
   return DotPhase::Idle;
 }
 
+// How the inline dot path treats a dot of a rendered line.
+enum class DotKind : uint8_t {
+  Plain,      // 4-256: queue, pixel and fetch, no board notification
+  Idle,       // nothing happens
+  Scheduled,  // the full schedule: dots 1-3, 257, 260 and the prefetch window
+};
+
+inline constexpr std::array<DotKind, 341> kDotKinds = [] {
+  std::array<DotKind, 341> kinds{};
+  for (uint64_t dot = 0; dot < kinds.size(); ++dot) {
+    if (dot >= 4 && dot <= 256) {
+      kinds[dot] = DotKind::Plain;
+    } else {
+      kinds[dot] = dot_phase(dot) == DotPhase::Idle ? DotKind::Idle : DotKind::Scheduled;
+    }
+  }
+  return kinds;
+}();
+
+// A restored cycle may lie past the last dot; such a dot does nothing until the line ends.
+constexpr DotKind dot_kind(uint64_t dot) {
+  return dot < kDotKinds.size() ? kDotKinds[dot] : DotKind::Idle;
+}
+
 }  // namespace ppu_render_detail
 
 inline void Ppu::pop_bg_pixel() {
@@ -35,7 +61,7 @@ inline uint8_t Ppu::background_entry(BgPixel bg) {
 }
 
 // The pixel for x = px of a visible line; the rare sprite cases go out of line.
-inline void Ppu::output_pixel(uint64_t px, bool rendering) {
+[[gnu::always_inline]] inline void Ppu::output_pixel(uint64_t px, bool rendering) {
   uint8_t entry = 0;  // palette RAM entry; 0 is the backdrop
   // Rendering off, or the left column with background clipping: the backdrop, and the sprite
   // pixel waiting there is neither drawn nor consumed.
@@ -52,15 +78,17 @@ inline void Ppu::output_pixel(uint64_t px, bool rendering) {
   frame_.set_pixel(px, scanline, palettes[entry]);
 }
 
-// Dots 4-256 of a visible line are most of the work and call no board notification, so they
-// take the short way; every other dot of a rendered line follows the full schedule.
-inline void Ppu::render_step(bool rendering) {
+// Dots 4-256 are most of the work and call no board notification, and most other dots do
+// nothing: both stay inline. The rest follow the full schedule.
+[[gnu::always_inline]] inline void Ppu::render_step(bool rendering) {
   const uint64_t dot = cycle;
-  if (dot - 4 < 253 && scanline != last_scanline) [[likely]] {
-    pop_bg_pixel();
-    output_pixel(dot - 1, rendering);
-    if ((dot & 1) != 0) fetch_background(rendering);
-  } else {
-    render_schedule_step(rendering);
+  switch (ppu_render_detail::dot_kind(dot)) {
+    case ppu_render_detail::DotKind::Plain:
+      pop_bg_pixel();
+      if (scanline != last_scanline) output_pixel(dot - 1, rendering);
+      if ((dot & 1) != 0) fetch_background(rendering);
+      break;
+    case ppu_render_detail::DotKind::Idle: break;
+    case ppu_render_detail::DotKind::Scheduled: render_schedule_step(rendering); break;
   }
 }
