@@ -115,11 +115,12 @@ class Ppu {
 
   // Dot work (ppu/ppu.cpp and ppu/render/).
   inline void render_step(bool rendering);
-  void render_schedule_step(bool rendering);
-  void vblank_line_dot();
-  void prerender_line_dot(bool rendering);
-  void apply_delayed_mask();
-  void end_line();
+  // The rare dot work stays out of line (and out of the inlined dot path's registers).
+  [[gnu::noinline]] void render_schedule_step(bool rendering);
+  [[gnu::noinline]] void vblank_line_dot();
+  [[gnu::noinline]] void prerender_line_dot(bool rendering);
+  [[gnu::noinline]] void apply_delayed_mask();
+  [[gnu::noinline]] void end_line();
 
   // Background (ppu/render/background.h).
   inline void pop_bg_pixel();
