@@ -35,11 +35,11 @@ inline void Ppu::push_tile_pixels() {
   renderer.bg_fifo.push_back_tile(d.tile_plane0, d.tile_plane1, d.palette_id);
 }
 
-inline void Ppu::fetch_nametable_byte() {
+[[gnu::always_inline]] inline void Ppu::fetch_nametable_byte() {
   renderer.data.tile_id = read_board(uint16_t(0x2000 | (v & 0x0FFF)));
 }
 
-inline void Ppu::fetch_attribute_byte() {
+[[gnu::always_inline]] inline void Ppu::fetch_attribute_byte() {
   const uint16_t addr = uint16_t(0x23C0 | (v & 0x0C00) | ((v >> 4) & 0x38) | ((v >> 2) & 0x07));
   // One attribute byte covers 4 x 4 tiles; bit 1 of coarse X and bit 1 of coarse Y pick the
   // 2 x 2 quadrant.
@@ -47,14 +47,14 @@ inline void Ppu::fetch_attribute_byte() {
   renderer.data.palette_id = (read_board(addr) >> shift) & 0x03;
 }
 
-inline void Ppu::fetch_pattern_low() {
+[[gnu::always_inline]] inline void Ppu::fetch_pattern_low() {
   BgFetch& d = renderer.data;
   const uint16_t table = (ctrl & 0x10) != 0 ? 0x1000 : 0x0000;
   d.tile_addr = uint16_t(table + d.tile_id * 16 + vram_address::fine_y(v));
   d.tile_plane0 = read_board(d.tile_addr);
 }
 
-inline void Ppu::fetch_pattern_high(bool rendering) {
+[[gnu::always_inline]] inline void Ppu::fetch_pattern_high(bool rendering) {
   BgFetch& d = renderer.data;
   // A restored tile_addr may be anything; read_memory answers every address.
   d.tile_plane1 = read_memory(uint16_t(d.tile_addr + 8));
