@@ -137,7 +137,7 @@ class Ppu {
   void fetch_sprites(bool rendering);
   void fetch_sprite(const Sprite& sprite);
 
-  // Pixel composition (ppu/render/pixel.cpp).
+  // Pixel composition (ppu/render/render_step.h; the sprite case in ppu/render/pixel.cpp).
   inline void output_pixel(uint64_t px, bool rendering);
   uint8_t compose_with_sprite(uint64_t px, BgPixel bg, const SpritePixel& spr);
   static inline uint8_t background_entry(BgPixel bg);
