@@ -103,7 +103,9 @@ TEST(DamagedState, out_of_range_fields_are_refused_and_the_running_game_is_untou
       {"cpu.bus.ppu.cycle", 0, [](Cpu& c) { c.bus.ppu.cycle = 341; }},
       {"cpu.bus.ppu.x", 0, [](Cpu& c) { c.bus.ppu.x = 8; }},
       {"cpu.bus.ppu.renderer.bg_fifo", 0,
-       [](Cpu& c) { c.bus.ppu.renderer.bg_fifo.resize(Renderer::kBgFifoCapacity); }},
+       [](Cpu& c) {
+         c.bus.ppu.renderer.bg_fifo.assign(BgQueue::kInitialCapacity, BgPixel{0, 0});
+       }},
       {"cpu.bus.ppu.renderer.oam_tmp", 0, [](Cpu& c) { c.bus.ppu.renderer.oam_tmp.resize(65); }},
       {"cpu.bus.apu.pulse2.duty_idx", 0, [](Cpu& c) { c.bus.apu.pulse2.duty_idx = 8; }},
       {"cpu.bus.apu.triangle.duty_idx", 0, [](Cpu& c) { c.bus.apu.triangle.duty_idx = 32; }},

@@ -109,9 +109,13 @@ void Bus::ppu_dots_pal() {
 }
 
 void Bus::tick() {
-  // Indexed by Timing: the dot ratio is chosen once per cycle without consulting the header.
-  static constexpr void (Bus::*kPpuDots[2])() = {&Bus::ppu_dots_ntsc, &Bus::ppu_dots_pal};
-  (this->*kPpuDots[static_cast<uint8_t>(timing) & 1])();
+  // The dot ratio comes from the bus's own timing, not the header. A plain branch lets the NTSC
+  // dots inline here.
+  if (timing == Timing::PAL) [[unlikely]] {
+    ppu_dots_pal();
+  } else {
+    ppu_dots_ntsc();
+  }
   apu.tick();
   cart->mapper->notify_cpu_cycle();
 }

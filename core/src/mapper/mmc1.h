@@ -51,6 +51,7 @@ struct MMC1 final : Mapper {
   }
   std::string_view type_name() const override { return kTypeName; }
   void validate(StateCheck& check) const override;
+  PpuHooks ppu_hooks() const override { return PpuHooks::none(); }
 
   template <class V>
   void fields(V& v) {

@@ -9,6 +9,7 @@ struct NROM final : Mapper {
   NROM() = default;
   NROM(const CartHeader& header, MemConfig& cfg);
   std::string_view type_name() const override { return kTypeName; }
+  PpuHooks ppu_hooks() const override { return PpuHooks::none(); }
 
   template <class V>
   void fields(V&) {}

@@ -29,6 +29,7 @@ void Ppu::attach(Cart* linked) {
   cart = linked;
   pal_timing_ = linked->header.timing == CartTiming::PAL;
   chr_writable_ = linked->header.uses_chr_ram;
+  hooks_ = linked->mapper ? linked->mapper->ppu_hooks() : PpuHooks{};
 }
 
 void Ppu::reset() {
@@ -50,7 +51,7 @@ Mapper& Ppu::board() {
 }
 
 void Ppu::vblank_line_dot() {
-  board().notify_ppu_state(PpuState::Vblank);
+  if (hooks_.ppu_state) board().notify_ppu_state(PpuState::Vblank);
   if (cycle != 1) return;
   frame_ready.set();
   if (vblank_suppress) {
@@ -94,7 +95,7 @@ void Ppu::end_line() {
   nmi_suppress = false;
 }
 
-uint8_t Ppu::read_board(uint16_t addr) {
+uint8_t Ppu::read_board_mapped(uint16_t addr) {
   Mapper& mapper = board();
   const PpuTarget target = mapper.map_ppu_addr(cart->cfg, addr);
   switch (target.kind) {
@@ -107,6 +108,14 @@ uint8_t Ppu::read_board(uint16_t addr) {
 }
 
 void Ppu::write_board(uint16_t addr, uint8_t value) {
+  if (!hooks_.maps_ppu_addr) {
+    if (addr >= 0x2000) {
+      write_wrapped(cart->ciram, cart->cfg.ciram.translate(addr), value);
+    } else if (chr_writable_) {  // CHR ROM ignores writes
+      write_wrapped(cart->chr, cart->cfg.chr.translate(addr), value);
+    }
+    return;
+  }
   Mapper& mapper = board();
   const PpuTarget target = mapper.map_ppu_addr(cart->cfg, addr);
   switch (target.kind) {
@@ -118,13 +127,6 @@ void Ppu::write_board(uint16_t addr, uint8_t value) {
     case PpuTarget::Kind::Board: mapper.ppu_write(target.offset, value); break;
     case PpuTarget::Kind::Value: break;
   }
-}
-
-// v is not cut to 14 bits: an address stepped past $3FFF reads 0 and ignores writes.
-uint8_t Ppu::read_memory(uint16_t addr) {
-  if (addr < 0x3000) return read_board(addr);
-  if (addr >= 0x3F00 && addr < 0x4000) return palettes[vram_address::palette_index(addr)];
-  return 0;
 }
 
 void Ppu::write_memory(uint16_t addr, uint8_t value) {

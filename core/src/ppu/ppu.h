@@ -2,14 +2,14 @@
 #include <array>
 #include <cstdint>
 
+#include "cart/cart.h"
 #include "common/fields.h"
 #include "common/presence.h"
 #include "common/state_check.h"
 #include "frame/frame.h"
 #include "mapper/mapper.h"
 #include "ppu/render/renderer.h"
-
-struct Cart;
+#include "ppu/vram_address.h"
 
 // The shared first/second-write toggle of $2005 and $2006.
 enum class WriteLatch : uint8_t { FirstWrite = 0, SecondWrite = 1 };
@@ -112,35 +112,39 @@ class Ppu {
   // Cached from the header when linked, so no dot reads the header.
   bool pal_timing_ = false;
   bool chr_writable_ = false;
+  // Which board calls have an effect; an unlinked PPU assumes all of them.
+  PpuHooks hooks_;
 
   bool rendering_enabled() const { return (mask & 0x18) != 0; }
 
   // Dot work (ppu/ppu.cpp and ppu/render/).
   inline void render_step(bool rendering);
-  void vblank_line_dot();
-  void prerender_line_dot(bool rendering);
-  void apply_delayed_mask();
-  void end_line();
+  // The rare dot work stays out of line (and out of the inlined dot path's registers).
+  [[gnu::noinline]] void render_schedule_step(bool rendering);
+  [[gnu::noinline]] void vblank_line_dot();
+  [[gnu::noinline]] void prerender_line_dot(bool rendering);
+  [[gnu::noinline]] void apply_delayed_mask();
+  [[gnu::noinline]] void end_line();
 
-  // Background (ppu/render/background.cpp; the queue pop in ppu/render/render_step.h).
+  // Background (ppu/render/background.h).
   inline void pop_bg_pixel();
-  void fetch_background(bool rendering);
-  void push_tile_pixels();
-  void fetch_nametable_byte();
-  void fetch_attribute_byte();
-  void fetch_pattern_low();
-  void fetch_pattern_high(bool rendering);
-  void copy_horizontal_scroll();
+  inline void fetch_background(bool rendering);
+  inline void push_tile_pixels();
+  inline void fetch_nametable_byte();
+  inline void fetch_attribute_byte();
+  inline void fetch_pattern_low();
+  inline void fetch_pattern_high(bool rendering);
+  inline void copy_horizontal_scroll();
 
   // Sprites (ppu/render/sprites.cpp).
   void evaluate_sprites();
   void fetch_sprites(bool rendering);
   void fetch_sprite(const Sprite& sprite);
 
-  // Pixel composition (ppu/render/pixel.cpp).
-  void output_pixel(uint64_t px, bool rendering);
+  // Pixel composition (ppu/render/render_step.h; the sprite case in ppu/render/pixel.cpp).
+  inline void output_pixel(uint64_t px, bool rendering);
   uint8_t compose_with_sprite(uint64_t px, BgPixel bg, const SpritePixel& spr);
-  static uint8_t background_entry(BgPixel bg);
+  static inline uint8_t background_entry(BgPixel bg);
 
   // Registers (ppu/registers.cpp).
   uint8_t read_status();
@@ -152,16 +156,17 @@ class Ppu {
   void advance_after_data_access();
 
   // PPU memory (ppu/ppu.cpp).
-  uint8_t read_memory(uint16_t addr);
+  inline uint8_t read_memory(uint16_t addr);
   void write_memory(uint16_t addr, uint8_t value);
-  uint8_t read_board(uint16_t addr);
+  inline uint8_t read_board(uint16_t addr);
+  uint8_t read_board_mapped(uint16_t addr);
   void write_board(uint16_t addr, uint8_t value);
   Mapper& board();
 };
 
 // One dot. Kept in the header so the bus's per-cycle loop can inline it; the line work it
 // dispatches to lives out of line.
-inline void Ppu::tick() {
+[[gnu::always_inline]] inline void Ppu::tick() {
   // Register writes cannot happen inside a dot and the delayed mask lands after the dot's work,
   // so one look at the mask serves the whole dot.
   const bool rendering = rendering_enabled();
@@ -179,4 +184,20 @@ inline void Ppu::tick() {
     end_line();
 }
 
+// The default mapping needs no board code: pattern tables from CHR, nametables from CIRAM.
+[[gnu::always_inline]] inline uint8_t Ppu::read_board(uint16_t addr) {
+  if (hooks_.maps_ppu_addr) [[unlikely]]
+    return read_board_mapped(addr);
+  if (addr < 0x2000) return read_wrapped(cart->chr, cart->cfg.chr.translate(addr));
+  return read_wrapped(cart->ciram, cart->cfg.ciram.translate(addr));
+}
+
+// v is not cut to 14 bits: an address stepped past $3FFF reads 0 and ignores writes.
+inline uint8_t Ppu::read_memory(uint16_t addr) {
+  if (addr < 0x3000) return read_board(addr);
+  if (addr >= 0x3F00 && addr < 0x4000) return palettes[vram_address::palette_index(addr)];
+  return 0;
+}
+
+#include "ppu/render/background.h"
 #include "ppu/render/render_step.h"

@@ -10,6 +10,6 @@ void Ppu::validate(StateCheck& check) const {
   StateCheck::Scope scope(check, "renderer");
   // A tile's eight pixels are appended to the queue while it still holds up to one tile more than
   // it gives out, so the reserved storage holds any queue that leaves room for one tile.
-  check.max_length("bg_fifo", renderer.bg_fifo.size(), Renderer::kBgFifoCapacity - 8);
+  check.max_length("bg_fifo", renderer.bg_fifo.size(), BgQueue::kInitialCapacity - 8);
   check.max_length("oam_tmp", renderer.oam_tmp.size(), Renderer::kMaxSprites);
 }

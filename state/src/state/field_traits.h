@@ -1,9 +1,11 @@
 #pragma once
 #include <array>
+#include <concepts>
 #include <cstddef>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -22,6 +24,17 @@ template <class T>
 struct IsArray : std::false_type {};
 template <class T, std::size_t N>
 struct IsArray<std::array<T, N>> : std::true_type {};
+
+// A container of the project's own that saves as a plain sequence of its elements in index order
+// (a queue, oldest first): it exposes value_type, size(), operator[], clear() and push_back().
+template <class T>
+concept SavedSequence = !IsVector<T>::value && !std::is_same_v<T, std::string> &&
+                        requires(T & s, const T& c, std::size_t i, typename T::value_type e) {
+  { c.size() } -> std::convertible_to<std::size_t>;
+  c[i];
+  s.clear();
+  s.push_back(e);
+};
 
 template <class T>
 struct IsOptional : std::false_type {};

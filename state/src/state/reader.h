@@ -41,7 +41,7 @@ class Reader {
       read_presence(value);
     } else if constexpr (IsOptional<T>::value) {
       read_optional(value, field);
-    } else if constexpr (IsVector<T>::value) {
+    } else if constexpr (IsVector<T>::value || SavedSequence<T>) {
       read_vector(value, field);
     } else if constexpr (IsArray<T>::value) {
       read_array(value, field);
@@ -141,12 +141,12 @@ class Reader {
 
   // Elements are appended as they arrive: the count comes from the file and is not trusted for
   // reserving memory.
-  template <class T, class A>
-  void read_vector(std::vector<T, A>& value, std::string_view field) {
+  template <class C>
+  void read_vector(C& value, std::string_view field) {
     uint64_t count = dec_.sequence_start("sequence");
     value.clear();
     for (uint64_t i = 0; i < count; ++i) {
-      T element{};
+      typename C::value_type element{};
       read(element, field);
       value.push_back(std::move(element));
     }

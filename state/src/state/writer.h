@@ -45,6 +45,9 @@ class Writer {
     } else if constexpr (IsVector<T>::value || IsArray<T>::value) {
       enc_.sequence(value.size());
       for (const auto& element : value) write(element);
+    } else if constexpr (SavedSequence<T>) {
+      enc_.sequence(value.size());
+      for (std::size_t i = 0; i < value.size(); ++i) write(value[i]);
     } else if constexpr (IsPair<T>::value) {
       enc_.sequence(2);
       write(value.first);

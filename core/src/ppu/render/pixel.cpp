@@ -1,29 +1,7 @@
-// Composition of one visible pixel from the background queue and the sprite line.
+// Composition of a visible pixel where a sprite pixel waits (the plain background case is inline
+// in the render step).
 #include "ppu/ppu.h"
 #include "ppu/vram_address.h"
-
-void Ppu::output_pixel(uint64_t px, bool rendering) {
-  uint8_t entry = 0;  // palette RAM entry; 0 is the backdrop
-  // Rendering off, or the left column with background clipping: the backdrop, and the sprite
-  // pixel waiting there is neither drawn nor consumed.
-  if (rendering && (px >= 8 || (mask & 0x02) != 0)) {
-    const auto& fifo = renderer.bg_fifo;
-    const BgPixel bg = fifo.size() > x ? fifo[x] : BgPixel{0, 0};
-    auto& slot = renderer.spr_scanline[px];
-    if (slot.has_value()) {
-      entry = compose_with_sprite(px, bg, *slot);
-      slot.reset();
-    } else if ((mask & 0x08) != 0 && bg.first != 0) {
-      entry = background_entry(bg);
-    }
-  }
-  frame_.set_pixel(px, scanline, palettes[entry]);
-}
-
-uint8_t Ppu::background_entry(BgPixel bg) {
-  // Masks keep a restored queue entry inside the 16 background entries.
-  return uint8_t(((bg.second & 0x03) << 2) | (bg.first & 0x03));
-}
 
 uint8_t Ppu::compose_with_sprite(uint64_t px, BgPixel bg, const SpritePixel& spr) {
   const uint8_t bg_pixel = bg.first;

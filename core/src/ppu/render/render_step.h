@@ -1,7 +1,8 @@
 #pragma once
-// The dot schedule of a rendered line (lines 0-239 and the pre-render line). Inline, as part of
-// the dot path the bus inlines; the fetches, sprite work and pixel composition are out of line.
-#include <cstring>
+// The dot path of a rendered line (lines 0-239 and the pre-render line), inline in the bus's
+// per-cycle loop: the plain visible dots and the pixel output. The rest of the line's schedule is
+// in ppu/render/line_schedule.cpp; sprite work and sprite pixel composition are out of line.
+#include <array>
 
 #include "ppu/ppu.h"
 #include "ppu/vram_address.h"
@@ -24,57 +25,70 @@ constexpr DotPhase dot_phase(uint64_t dot) {
   return DotPhase::Idle;
 }
 
-inline constexpr std::size_t kShiftBlock = 16;
+// How the inline dot path treats a dot of a rendered line.
+enum class DotKind : uint8_t {
+  Plain,      // 4-256: queue, pixel and fetch, no board notification
+  Idle,       // nothing happens
+  Scheduled,  // the full schedule: dots 1-3, 257, 260 and the prefetch window
+};
+
+inline constexpr std::array<DotKind, 341> kDotKinds = [] {
+  std::array<DotKind, 341> kinds{};
+  for (uint64_t dot = 0; dot < kinds.size(); ++dot) {
+    if (dot >= 4 && dot <= 256) {
+      kinds[dot] = DotKind::Plain;
+    } else {
+      kinds[dot] = dot_phase(dot) == DotPhase::Idle ? DotKind::Idle : DotKind::Scheduled;
+    }
+  }
+  return kinds;
+}();
+
+// A restored cycle may lie past the last dot; such a dot does nothing until the line ends.
+constexpr DotKind dot_kind(uint64_t dot) {
+  return dot < kDotKinds.size() ? kDotKinds[dot] : DotKind::Idle;
+}
 
 }  // namespace ppu_render_detail
 
 inline void Ppu::pop_bg_pixel() {
-  auto& fifo = renderer.bg_fifo;
-  const std::size_t n = fifo.size();
-  if (n == 0) return;
-  // The queue must be exact after every dot (it is saved as it stands), so the oldest entry
-  // leaves by shifting the rest down. This runs on nearly every dot: while the queue is in its
-  // usual 8-16 entries, move a fixed 16 entries of the reserved storage as one block (the bytes
-  // past the end are don't-care); a longer restored queue takes the general move.
-  BgPixel* d = fifo.data();
-  if (n <= ppu_render_detail::kShiftBlock + 1 && fifo.capacity() > ppu_render_detail::kShiftBlock)
-      [[likely]] {
-    unsigned char block[ppu_render_detail::kShiftBlock * sizeof(BgPixel)];
-    std::memcpy(block, d + 1, sizeof block);
-    std::memcpy(static_cast<void*>(d), block, sizeof block);
-  } else {
-    std::memmove(static_cast<void*>(d), d + 1, (n - 1) * sizeof(BgPixel));
-  }
-  fifo.pop_back();
+  renderer.bg_fifo.drop_oldest();
 }
 
-inline void Ppu::render_step(bool rendering) {
+inline uint8_t Ppu::background_entry(BgPixel bg) {
+  // Masks keep a restored queue entry inside the 16 background entries.
+  return uint8_t(((bg.second & 0x03) << 2) | (bg.first & 0x03));
+}
+
+// The pixel for x = px of a visible line; the rare sprite cases go out of line.
+[[gnu::always_inline]] inline void Ppu::output_pixel(uint64_t px, bool rendering) {
+  uint8_t entry = 0;  // palette RAM entry; 0 is the backdrop
+  // Rendering off, or the left column with background clipping: the backdrop, and the sprite
+  // pixel waiting there is neither drawn nor consumed.
+  if (rendering && (px >= 8 || (mask & 0x02) != 0)) {
+    const BgPixel bg = renderer.bg_fifo.at_or_transparent(x);
+    auto& slot = renderer.spr_scanline[px];
+    if (slot.has_value()) {
+      entry = compose_with_sprite(px, bg, *slot);
+      slot.reset();
+    } else if ((mask & 0x08) != 0 && bg.first != 0) {
+      entry = background_entry(bg);
+    }
+  }
+  frame_.set_pixel(px, scanline, palettes[entry]);
+}
+
+// Dots 4-256 are most of the work and call no board notification, and most other dots do
+// nothing: both stay inline. The rest follow the full schedule.
+[[gnu::always_inline]] inline void Ppu::render_step(bool rendering) {
   const uint64_t dot = cycle;
-  switch (ppu_render_detail::dot_phase(dot)) {
-    case ppu_render_detail::DotPhase::Visible:
-      if (dot == 1) board().notify_ppu_state(PpuState::FetchBg);
+  switch (ppu_render_detail::dot_kind(dot)) {
+    case ppu_render_detail::DotKind::Plain:
       pop_bg_pixel();
       if (scanline != last_scanline) output_pixel(dot - 1, rendering);
       if ((dot & 1) != 0) fetch_background(rendering);
-      if (dot == 3 && rendering) board().notify_new_scanline();
       break;
-    case ppu_render_detail::DotPhase::Prefetch:
-      if (dot == 321) board().notify_ppu_state(PpuState::FetchBg);
-      pop_bg_pixel();
-      if ((dot & 1) != 0) fetch_background(rendering);
-      break;
-    case ppu_render_detail::DotPhase::ScrollCopy:
-      if (rendering) {
-        v = vram_address::increment_y(v);
-        copy_horizontal_scroll();
-      }
-      break;
-    case ppu_render_detail::DotPhase::Sprites:
-      board().notify_ppu_state(PpuState::FetchSpr);
-      if (rendering) evaluate_sprites();
-      fetch_sprites(rendering);
-      if (rendering) board().clock_scanline();
-      break;
-    case ppu_render_detail::DotPhase::Idle: break;
+    case ppu_render_detail::DotKind::Idle: break;
+    case ppu_render_detail::DotKind::Scheduled: render_schedule_step(rendering); break;
   }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/fields.h"
+#include "ppu/render/bg_queue.h"
 
 // Which background fetch the next odd dot of a fetch window performs.
 enum class FetchStep : uint8_t { Nametbl = 0, Attribute = 1, PtrnLow = 2, PtrnHigh = 3 };
@@ -80,26 +81,20 @@ struct SpritePixel {
   friend bool operator==(const SpritePixel&, const SpritePixel&) = default;
 };
 
-// A background queue entry: (2-bit pixel, palette 0-3).
-using BgPixel = std::pair<uint8_t, uint8_t>;
-
-// The PPU's pixel pipeline state. The background queue and the sprite list are vectors whose
-// storage is reserved up front, so the dot path only moves bytes inside them.
+// The PPU's pixel pipeline state. The background queue is a ring and the sprite list a vector
+// whose storage is reserved up front, so the dot path never allocates.
 struct Renderer {
-  // The queue holds 8 to 16 entries while the fetches stay aligned; room for a few tiles more.
-  static constexpr std::size_t kBgFifoCapacity = 64;
   static constexpr std::size_t kMaxSprites = 64;
   // Nine entries keep the queue aligned so that dot 1 shows pixel 0 of the leftmost tile.
   static constexpr std::size_t kBgFifoStartLength = 9;
 
   FetchStep state = FetchStep::Nametbl;
   BgFetch data;
-  std::vector<BgPixel> bg_fifo;
+  BgQueue bg_fifo;
   std::vector<Sprite> oam_tmp;
   std::array<std::optional<SpritePixel>, 256> spr_scanline{};
 
   Renderer() {
-    bg_fifo.reserve(kBgFifoCapacity);
     bg_fifo.assign(kBgFifoStartLength, BgPixel{0, 0});
     oam_tmp.reserve(kMaxSprites);
   }

@@ -46,7 +46,9 @@ void Ppu::evaluate_sprites() {
 }
 
 void Ppu::fetch_sprites(bool rendering) {
-  renderer.spr_scanline.fill(std::nullopt);
+  // One block copy of an all-absent line rather than 256 separate resets.
+  static constexpr std::array<std::optional<SpritePixel>, 256> kNoSprites{};
+  renderer.spr_scanline = kNoSprites;
   if (!rendering) return;
   for (const Sprite& sprite : renderer.oam_tmp) fetch_sprite(sprite);
 }

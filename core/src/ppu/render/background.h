@@ -1,25 +1,14 @@
-// Background tile fetches and the background pixel queue.
+#pragma once
+// Background tile fetches, one per odd dot of the fetch windows. Inline: they run on half of all
+// rendered dots.
 #include <array>
 
 #include "ppu/ppu.h"
 #include "ppu/vram_address.h"
 
-namespace {
-
-// For each plane byte: bit 7 - i moved to bit 0 of byte i.
-constexpr std::array<uint64_t, 256> make_spread_bits() {
-  std::array<uint64_t, 256> table{};
-  for (unsigned b = 0; b < 256; ++b)
-    for (unsigned i = 0; i < 8; ++i) table[b] |= uint64_t((b >> (7 - i)) & 1) << (8 * i);
-  return table;
-}
-constexpr std::array<uint64_t, 256> kSpreadBits = make_spread_bits();
-
-}  // namespace
-
-// One fetch per odd dot of the fetch windows. The reads happen with rendering off too (boards
-// watching the address bus still see them); only the scroll increment needs rendering.
-void Ppu::fetch_background(bool rendering) {
+// The reads happen with rendering off too (boards watching the address bus still see them); only
+// the scroll increment needs rendering.
+[[gnu::always_inline]] inline void Ppu::fetch_background(bool rendering) {
   switch (renderer.state) {
     case FetchStep::Nametbl:
       push_tile_pixels();
@@ -41,24 +30,16 @@ void Ppu::fetch_background(bool rendering) {
   }
 }
 
-void Ppu::push_tile_pixels() {
+inline void Ppu::push_tile_pixels() {
   const BgFetch& d = renderer.data;
-  auto& fifo = renderer.bg_fifo;
-  // Only a restored or copied queue can lack room; reserving here keeps regrowth rare.
-  if (fifo.capacity() < fifo.size() + 8) [[unlikely]]
-    fifo.reserve(fifo.size() + Renderer::kBgFifoCapacity);
-  // Byte i of the spread planes is pixel i of the tile (bit 7 of a plane is the leftmost pixel).
-  const uint64_t pixels = kSpreadBits[d.tile_plane0] | (kSpreadBits[d.tile_plane1] << 1);
-  std::array<BgPixel, 8> tile;
-  for (int i = 0; i < 8; ++i) tile[i] = {uint8_t(pixels >> (8 * i)), d.palette_id};
-  fifo.insert(fifo.end(), tile.begin(), tile.end());
+  renderer.bg_fifo.push_back_tile(d.tile_plane0, d.tile_plane1, d.palette_id);
 }
 
-void Ppu::fetch_nametable_byte() {
+[[gnu::always_inline]] inline void Ppu::fetch_nametable_byte() {
   renderer.data.tile_id = read_board(uint16_t(0x2000 | (v & 0x0FFF)));
 }
 
-void Ppu::fetch_attribute_byte() {
+[[gnu::always_inline]] inline void Ppu::fetch_attribute_byte() {
   const uint16_t addr = uint16_t(0x23C0 | (v & 0x0C00) | ((v >> 4) & 0x38) | ((v >> 2) & 0x07));
   // One attribute byte covers 4 x 4 tiles; bit 1 of coarse X and bit 1 of coarse Y pick the
   // 2 x 2 quadrant.
@@ -66,20 +47,20 @@ void Ppu::fetch_attribute_byte() {
   renderer.data.palette_id = (read_board(addr) >> shift) & 0x03;
 }
 
-void Ppu::fetch_pattern_low() {
+[[gnu::always_inline]] inline void Ppu::fetch_pattern_low() {
   BgFetch& d = renderer.data;
   const uint16_t table = (ctrl & 0x10) != 0 ? 0x1000 : 0x0000;
   d.tile_addr = uint16_t(table + d.tile_id * 16 + vram_address::fine_y(v));
   d.tile_plane0 = read_board(d.tile_addr);
 }
 
-void Ppu::fetch_pattern_high(bool rendering) {
+[[gnu::always_inline]] inline void Ppu::fetch_pattern_high(bool rendering) {
   BgFetch& d = renderer.data;
   // A restored tile_addr may be anything; read_memory answers every address.
   d.tile_plane1 = read_memory(uint16_t(d.tile_addr + 8));
   if (rendering) v = vram_address::increment_coarse_x(v);
 }
 
-void Ppu::copy_horizontal_scroll() {
+inline void Ppu::copy_horizontal_scroll() {
   v = uint16_t((v & 0xFBE0) | (t & 0x041F));
 }

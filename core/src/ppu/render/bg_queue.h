@@ -1,0 +1,106 @@
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+// A background queue entry: (2-bit pixel, palette 0-3).
+using BgPixel = std::pair<uint8_t, uint8_t>;
+
+namespace bg_queue_detail {
+
+// For each pattern plane byte: bit 7 - i as element i (bit 7 of a plane is the leftmost pixel).
+constexpr std::array<std::array<uint16_t, 8>, 256> make_plane_pixels() {
+  std::array<std::array<uint16_t, 8>, 256> table{};
+  for (unsigned b = 0; b < 256; ++b)
+    for (unsigned i = 0; i < 8; ++i) table[b][i] = uint16_t((b >> (7 - i)) & 1);
+  return table;
+}
+inline constexpr std::array<std::array<uint16_t, 8>, 256> kPlanePixels = make_plane_pixels();
+
+}  // namespace bg_queue_detail
+
+// The background pixel queue, oldest entry first. One entry leaves on nearly every dot, so it is
+// a ring over power-of-two storage: a pop moves an index instead of the entries. An entry is held
+// as one 16-bit word, pixel in the low byte and palette in the high byte, so a tile of 8 entries
+// is built in one sweep. The storage only grows when a restored queue is longer than anything the
+// fetch schedule produces (it holds 8 to 17 entries while the fetches stay aligned).
+class BgQueue {
+ public:
+  using value_type = BgPixel;
+  static constexpr std::size_t kInitialCapacity = 64;
+
+  BgQueue() : slots_(kInitialCapacity), mask_(kInitialCapacity - 1) {}
+  // A moved-from queue would be left without storage; copying 128 bytes costs nothing.
+  BgQueue(const BgQueue&) = default;
+  BgQueue& operator=(const BgQueue&) = default;
+
+  std::size_t size() const { return tail_ - head_; }
+  bool empty() const { return tail_ == head_; }
+  // Position i counted from the oldest entry; i < size().
+  BgPixel operator[](std::size_t i) const { return unpack(slots_[(head_ + i) & mask_]); }
+  // The entry at i, or a transparent (0, 0) when the queue is not that long.
+  BgPixel at_or_transparent(std::size_t i) const { return i < size() ? (*this)[i] : BgPixel{0, 0}; }
+
+  void clear() { head_ = tail_ = 0; }
+  void assign(std::size_t count, BgPixel value) {
+    clear();
+    for (std::size_t i = 0; i < count; ++i) push_back(value);
+  }
+  void push_back(BgPixel value) {
+    if (size() == slots_.size()) [[unlikely]]
+      grow();
+    slots_[tail_++ & mask_] = pack(value);
+  }
+  // Appends the 8 pixels of a tile from its two pattern planes, leftmost first, all with one
+  // palette: pixel = (bit of plane1) * 2 + (bit of plane0).
+  void push_back_tile(uint8_t plane0, uint8_t plane1, uint8_t palette) {
+    if (size() + 8 > slots_.size()) [[unlikely]]
+      grow();
+    const auto& low = bg_queue_detail::kPlanePixels[plane0];
+    const auto& high = bg_queue_detail::kPlanePixels[plane1];
+    const uint16_t pal = uint16_t(palette << 8);
+    const std::size_t at = tail_ & mask_;
+    tail_ += 8;
+    if (at + 8 <= slots_.size()) [[likely]] {
+      uint16_t* dst = slots_.data() + at;
+      for (unsigned i = 0; i < 8; ++i) dst[i] = uint16_t(low[i] | (high[i] << 1) | pal);
+    } else {
+      for (unsigned i = 0; i < 8; ++i)
+        slots_[(at + i) & mask_] = uint16_t(low[i] | (high[i] << 1) | pal);
+    }
+  }
+  // Removes the oldest entry; an empty queue stays empty.
+  void drop_oldest() {
+    if (tail_ != head_) ++head_;
+  }
+
+  friend bool operator==(const BgQueue& a, const BgQueue& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+
+ private:
+  static uint16_t pack(BgPixel p) { return uint16_t(p.first | (p.second << 8)); }
+  static BgPixel unpack(uint16_t w) { return {uint8_t(w), uint8_t(w >> 8)}; }
+
+  // Doubles the storage and lays the entries out from slot 0 again.
+  void grow() {
+    std::vector<uint16_t> bigger(slots_.empty() ? kInitialCapacity : 2 * slots_.size());
+    const std::size_t n = size();
+    for (std::size_t i = 0; i < n; ++i) bigger[i] = slots_[(head_ + i) & mask_];
+    slots_ = std::move(bigger);
+    mask_ = slots_.size() - 1;
+    head_ = 0;
+    tail_ = n;
+  }
+
+  std::vector<uint16_t> slots_;  // size is a power of two
+  std::size_t mask_ = 0;         // slots_.size() - 1
+  // Running indices; tail_ - head_ is the length, and both are cut by the mask on access.
+  std::size_t head_ = 0;
+  std::size_t tail_ = 0;
+};
