@@ -109,15 +109,11 @@ void Bus::ppu_dots_pal() {
 }
 
 void Bus::tick() {
-  // The dot ratio comes from the bus's own timing, not the header. A plain branch lets the NTSC
-  // dots inline here.
-  if (timing == Timing::PAL) [[unlikely]] {
-    ppu_dots_pal();
-  } else {
-    ppu_dots_ntsc();
-  }
+  // Indexed by Timing: the dot ratio is chosen once per cycle without consulting the header.
+  static constexpr void (Bus::*kPpuDots[2])() = {&Bus::ppu_dots_ntsc, &Bus::ppu_dots_pal};
+  (this->*kPpuDots[static_cast<uint8_t>(timing) & 1])();
   apu.tick();
-  cart->mapper->notify_cpu_cycle();
+  checked_cart().mapper->notify_cpu_cycle();
 }
 
 void Bus::dmc_fetch() {
