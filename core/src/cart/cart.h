@@ -15,7 +15,8 @@
 // Reads a cartridge memory at an offset from a window. An offset at or beyond the memory wraps
 // modulo its size (a ROM smaller than its window mirrors, as on real boards); an empty memory
 // reads 0. No offset a board or a loaded state produces can read outside the array.
-inline uint8_t read_wrapped(const std::vector<uint8_t>& mem, uint64_t offset) {
+[[gnu::always_inline]] inline uint8_t read_wrapped(const std::vector<uint8_t>& mem,
+                                                   uint64_t offset) {
   if (offset < mem.size()) [[likely]]
     return mem[offset];
   if (mem.empty()) return 0;

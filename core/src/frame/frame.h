@@ -24,7 +24,7 @@ class Frame {
   // Writes the master-palette colour of a 6-bit colour index with alpha 255. The PPU passes only
   // in-range values; anything else is a programming error and stays inside the buffer: the
   // index is cut to 6 bits and a coordinate outside the picture writes nothing.
-  void set_pixel(uint64_t x, uint64_t y, uint8_t color) {
+  [[gnu::always_inline]] void set_pixel(uint64_t x, uint64_t y, uint8_t color) {
     if (x >= kWidth || y >= kHeight) [[unlikely]]
       return;
     std::memcpy(pixels_.data() + x * kBytesPerPixel + y * kPitch, kRgba[color & 0x3F].data(),

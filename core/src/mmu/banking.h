@@ -31,7 +31,7 @@ struct Banking {
   // Byte offset for an address inside the window. The offset may lie beyond the memory (a
   // memory smaller than its pages); the access wraps it (see Cart). An address outside the window
   // cannot come from the bus or the PPU; it is answered with page 0 rather than read out of bounds.
-  uint64_t translate(uint16_t addr) const {
+  [[gnu::always_inline]] uint64_t translate(uint16_t addr) const {
     uint64_t rel = uint64_t(addr) - pages_start;
     uint64_t page = rel >> bank_size_shift;
     uint64_t base = page < bankings.size() ? bankings[page] : 0;

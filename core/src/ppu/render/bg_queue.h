@@ -41,7 +41,9 @@ class BgQueue {
   // Position i counted from the oldest entry; i < size().
   BgPixel operator[](std::size_t i) const { return unpack(slots_[(head_ + i) & mask_]); }
   // The entry at i, or a transparent (0, 0) when the queue is not that long.
-  BgPixel at_or_transparent(std::size_t i) const { return i < size() ? (*this)[i] : BgPixel{0, 0}; }
+  [[gnu::always_inline]] BgPixel at_or_transparent(std::size_t i) const {
+    return i < size() ? (*this)[i] : BgPixel{0, 0};
+  }
 
   void clear() { head_ = tail_ = 0; }
   void assign(std::size_t count, BgPixel value) {
