@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cart/cart.h"
+#include "field_names.h"
 #include "mapper/mmc1.h"
 
 namespace {
@@ -289,16 +290,6 @@ TEST(Mmc1, BankingIsMaskedOnSmallRoms) {
 }
 
 // The saved names are part of the state format; members must come in declaration order.
-struct FieldNames {
-  std::vector<std::string> names;
-  std::vector<uintptr_t> addresses;
-  template <class T>
-  void operator()(const char* name, T& field) {
-    names.emplace_back(name);
-    addresses.push_back(reinterpret_cast<uintptr_t>(&field));
-  }
-};
-
 TEST(Mmc1, SavesTwelveFieldsInDeclarationOrder) {
   MMC1 board;
   FieldNames visitor;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cart/cart.h"
+#include "field_names.h"
 #include "mapper/mmc3.h"
 
 namespace {
@@ -274,16 +275,6 @@ TEST(Mapper206, BanksLikeMmc3ButNeverRaisesIrq) {
   EXPECT_FALSE(board.mmc3.irq_requested.is_present());
   EXPECT_EQ(board.type_name(), "INesMapper206");
 }
-
-struct FieldNames {
-  std::vector<std::string> names;
-  std::vector<uintptr_t> addresses;
-  template <class T>
-  void operator()(const char* name, T& field) {
-    names.emplace_back(name);
-    addresses.push_back(reinterpret_cast<uintptr_t>(&field));
-  }
-};
 
 TEST(Mmc3, SavesElevenFieldsInDeclarationOrder) {
   MMC3 board;
