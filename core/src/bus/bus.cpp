@@ -15,7 +15,8 @@ Bus::Bus(std::unique_ptr<Cart> c)
     : cart(std::move(c)),
       ppu(cart.get()),
       timing(timing_for(checked_cart().header.timing)),
-      apu(cart.get(), checked_cart().header.timing) {}
+      apu(cart.get(), checked_cart().header.timing),
+      cpu_hooks_(checked_cart().mapper->cpu_hooks()) {}
 
 Cart& Bus::checked_cart() const {
   if (!cart) [[unlikely]] {
@@ -28,6 +29,7 @@ Cart& Bus::checked_cart() const {
 void Bus::relink() {
   ppu.attach(&checked_cart());
   apu.attach(&checked_cart());
+  cpu_hooks_ = checked_cart().mapper->cpu_hooks();
 }
 
 uint8_t Bus::read(uint16_t addr) {
@@ -68,7 +70,7 @@ void Bus::write(uint16_t addr, uint8_t value) {
 
 uint8_t Bus::read_cart(uint16_t addr) {
   Cart& c = checked_cart();
-  CpuTarget t = c.mapper->map_cpu_addr(c.cfg, addr);
+  CpuTarget t = map_cpu_addr(c, addr);
   switch (t.kind) {
     case CpuTarget::Kind::Prg: return read_wrapped(c.prg, t.offset);
     case CpuTarget::Kind::SRam: return t.enabled ? read_wrapped(c.sram, t.offset) : 0xDE;
@@ -79,7 +81,7 @@ uint8_t Bus::read_cart(uint16_t addr) {
 
 void Bus::write_cart(uint16_t addr, uint8_t value) {
   Cart& c = checked_cart();
-  CpuTarget t = c.mapper->map_cpu_addr(c.cfg, addr);
+  CpuTarget t = map_cpu_addr(c, addr);
   switch (t.kind) {
     case CpuTarget::Kind::Prg: c.mapper->write(c.cfg, addr, value); return;
     case CpuTarget::Kind::SRam:
@@ -113,7 +115,7 @@ void Bus::tick() {
   static constexpr void (Bus::*kPpuDots[2])() = {&Bus::ppu_dots_ntsc, &Bus::ppu_dots_pal};
   (this->*kPpuDots[static_cast<uint8_t>(timing) & 1])();
   apu.tick();
-  checked_cart().mapper->notify_cpu_cycle();
+  if (cpu_hooks_.cpu_cycle) checked_cart().mapper->notify_cpu_cycle();
 }
 
 void Bus::dmc_fetch() {

@@ -60,6 +60,12 @@ struct Bus {
   }
 
  private:
+  // Not saved: what the board does on the CPU side, refreshed whenever the cartridge is linked.
+  CpuHooks cpu_hooks_;
+  CpuTarget map_cpu_addr(Cart& c, uint16_t addr) {
+    return cpu_hooks_.maps_cpu_addr ? c.mapper->map_cpu_addr(c.cfg, addr)
+                                    : Mapper::default_cpu_target(c.cfg, addr);
+  }
   void ppu_dots_ntsc();
   void ppu_dots_pal();
   uint8_t read_cart(uint16_t addr);

@@ -51,6 +51,16 @@ struct PpuHooks {
   static constexpr PpuHooks none() { return {false, false, false, false}; }
 };
 
+// Which CPU-side calls a board has behaviour in, read once when the bus is linked to the cartridge.
+// A board that keeps the default map_cpu_addr lets the bus resolve addresses itself, and one that
+// keeps the empty notify_cpu_cycle is not called every cycle. The default claims both.
+struct CpuHooks {
+  bool maps_cpu_addr = true;  // map_cpu_addr is the board's own
+  bool cpu_cycle = true;      // notify_cpu_cycle
+
+  static constexpr CpuHooks none() { return {false, false}; }
+};
+
 // A cartridge board. The board holds only its registers, modes, counters and latches; the bank
 // windows live in the cartridge's MemConfig, handed to every call that needs them. Each board
 // type has a constructor taking (const CartHeader&, MemConfig&) that may re-create windows and
@@ -74,6 +84,9 @@ class Mapper {
   }
   // CPU $4020-$FFFF: $6000-$7FFF is enabled PRG-RAM, $8000-$FFFF PRG-ROM, the rest nothing.
   virtual CpuTarget map_cpu_addr(MemConfig& cfg, uint16_t addr) {
+    return default_cpu_target(cfg, addr);
+  }
+  [[gnu::always_inline]] static CpuTarget default_cpu_target(const MemConfig& cfg, uint16_t addr) {
     if (addr >= 0x8000) return CpuTarget::prg(cfg.prg.translate(addr));
     if (addr >= 0x6000) return CpuTarget::sram(true, cfg.sram.translate(addr));
     return CpuTarget::none();
@@ -116,6 +129,9 @@ class Mapper {
   virtual void notify_new_scanline() {}
   // Read once when the PPU is linked; a board overriding any of the calls above must claim it.
   virtual PpuHooks ppu_hooks() const { return {}; }
+  // Read once when the bus is linked; a board overriding map_cpu_addr or notify_cpu_cycle must
+  // claim it.
+  virtual CpuHooks cpu_hooks() const { return {}; }
   // The save-state tag of the board type.
   virtual std::string_view type_name() const = 0;
   // Refuses loaded register values the board's code cannot run with.
@@ -127,6 +143,7 @@ struct Dummy final : Mapper {
   static constexpr std::string_view kTypeName = "Dummy";
   std::string_view type_name() const override { return kTypeName; }
   PpuHooks ppu_hooks() const override { return PpuHooks::none(); }
+  CpuHooks cpu_hooks() const override { return CpuHooks::none(); }
   template <class V>
   void fields(V&) {}
 };

@@ -55,6 +55,7 @@ struct MMC3 final : Mapper {
     return {
         .maps_ppu_addr = false, .ppu_state = false, .new_scanline = false, .scanline_clock = true};
   }
+  CpuHooks cpu_hooks() const override { return CpuHooks::none(); }
 
   template <class V>
   void fields(V& v) {
@@ -97,6 +98,7 @@ struct INesMapper206 final : Mapper {
     mmc3.validate(check);
   }
   PpuHooks ppu_hooks() const override { return PpuHooks::none(); }
+  CpuHooks cpu_hooks() const override { return CpuHooks::none(); }
 
   template <class V>
   void fields(V& v) {
