@@ -32,7 +32,7 @@ void Bus::relink() {
   cpu_hooks_ = checked_cart().mapper->cpu_hooks();
 }
 
-uint8_t Bus::read(uint16_t addr) {
+uint8_t Bus::read_other(uint16_t addr) {
   if (addr < 0x2000) return ram[addr & 0x07FF];
   if (addr < 0x4000) return ppu.read_register(addr & 0x2007);
   if (addr >= 0x4020) return read_cart(addr);

@@ -26,7 +26,17 @@ struct Bus {
   // Power-up around a cartridge.
   explicit Bus(std::unique_ptr<Cart> cart);
 
-  uint8_t read(uint16_t addr);
+  // Work RAM and PRG-ROM behind a default-mapped board are most of the CPU's reads; they are
+  // answered inline, everything else by read_other.
+  [[gnu::always_inline]] uint8_t read(uint16_t addr) {
+    if (addr < 0x2000) return ram[addr & 0x07FF];
+    if (addr >= 0x8000 && !cpu_hooks_.maps_cpu_addr) {
+      const Cart& c = checked_cart();
+      return read_wrapped(c.prg, c.cfg.prg.translate(addr));
+    }
+    return read_other(addr);
+  }
+  uint8_t read_other(uint16_t addr);
   void write(uint16_t addr, uint8_t value);
   // One CPU cycle of machine time without a CPU access.
   void tick();
