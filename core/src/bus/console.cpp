@@ -24,7 +24,8 @@ std::optional<std::string> Cpu::step_checked() {
 
 std::optional<std::string> Cpu::run_until_frame() {
   while (!bus.ppu.frame_ready.take()) {
-    if (auto jam = step_checked()) return jam;
+    if (step() == StepResult::Jammed) [[unlikely]]
+      return std::string(kJamMessage);
   }
   return std::nullopt;
 }
