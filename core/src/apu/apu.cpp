@@ -103,6 +103,10 @@ void Apu::tick() {
   if (sample_cycles >= cycles_per_sample) {
     samples.push_back(out);
     sample_cycles -= cycles_per_sample;
+    high_pass_filter0.flush_tiny_state();
+    high_pass_filter1.flush_tiny_state();
+    low_pass_filter.flush_tiny_state();
+    quality_filter.flush_tiny_state();
   }
   sample_cycles += 1.0f;
 

@@ -6,7 +6,8 @@
 // A decaying filter state would otherwise settle on a subnormal float (alpha times the smallest
 // subnormal rounds back to itself) and stay there through every silent stretch; arithmetic on
 // subnormals is many times slower on common processors. Anything below 1e-20 (about -400 dB) is
-// taken as silence.
+// taken as silence. The APU flushes the filter states once per output sample, so a state spends
+// at most one sample period in that range.
 inline float flush_tiny(float v) {
   return (v < 1e-20f && v > -1e-20f) ? 0.0f : v;
 }
@@ -26,10 +27,16 @@ struct HighPassFilter {
   }
 
   float step(float x) {
-    previous_output = flush_tiny(alpha * (previous_output + delta));
+    previous_output = alpha * (previous_output + delta);
     delta = x - previous_input;
     previous_input = x;
     return alpha * (previous_output + delta);
+  }
+
+  void flush_tiny_state() {
+    previous_output = flush_tiny(previous_output);
+    previous_input = flush_tiny(previous_input);
+    delta = flush_tiny(delta);
   }
 
   template <class V>
@@ -55,9 +62,14 @@ struct LowPassFilter {
   }
 
   float step(float x) {
-    previous_output = flush_tiny(previous_output + alpha * delta);
+    previous_output = previous_output + alpha * delta;
     delta = x - previous_output;
     return previous_output + alpha * delta;
+  }
+
+  void flush_tiny_state() {
+    previous_output = flush_tiny(previous_output);
+    delta = flush_tiny(delta);
   }
 
   template <class V>
