@@ -188,3 +188,21 @@ TEST(ApuPowerUp, InitialState) {
   for (CartTiming t : {CartTiming::NTSC, CartTiming::World, CartTiming::Dendy, CartTiming::Unknown})
     EXPECT_EQ(Apu(nullptr, t).timing, Timing::NSTC);
 }
+
+// After a sound stops, the decaying filter states must not linger as subnormal floats (they would
+// stay there for good and make every cycle's arithmetic slow): they end at exactly 0.
+TEST(ApuOutput, FilterStatesSettleToExactZeroAfterASound) {
+  Cart cart;
+  Apu apu(&cart, CartTiming::NTSC);
+  apu.triangle.duty_idx = 15;  // level 0: the step below is the only sound
+  apu.write_register(0x4011, 50);
+  run(apu, 20000);
+  apu.write_register(0x4011, 0);
+  run(apu, 1789773 * 3);
+  for (float state :
+       {apu.high_pass_filter0.previous_output, apu.high_pass_filter0.delta,
+        apu.high_pass_filter1.previous_output, apu.high_pass_filter1.previous_input,
+        apu.high_pass_filter1.delta, apu.low_pass_filter.previous_output, apu.low_pass_filter.delta,
+        apu.quality_filter.previous_output, apu.quality_filter.delta})
+    EXPECT_EQ(state, 0.0f);
+}
