@@ -94,9 +94,14 @@ struct Apu {
   float filter(float s);
   // Frame sequencer (frame_sequencer.cpp).
   void write_frame_counter(uint8_t value);
-  // Each returns true when it clocked anything that can change a channel's level.
-  bool step_frame_sequencer();
-  bool apply_pending_frame_write();
+  // Each returns true when it clocked anything that can change a channel's level. Most cycles
+  // have neither a sequencer event nor a pending $4017 write, which the inline checks answer.
+  bool step_frame_sequencer() { return cycles >= next_frame_event_ && frame_sequencer_event(); }
+  bool apply_pending_frame_write() {
+    return frame_write_delay != 0 && --frame_write_delay == 0 && apply_frame_write();
+  }
+  bool frame_sequencer_event();
+  bool apply_frame_write();
   void quarter_frame();
   void half_frame();
 

@@ -30,8 +30,7 @@ uint64_t next_event(const FrameSteps& s, FrameMode mode, uint64_t c) {
 
 }  // namespace
 
-bool Apu::step_frame_sequencer() {
-  if (cycles < next_frame_event_) return false;
+bool Apu::frame_sequencer_event() {
   const FrameSteps& s = kFrameSteps[static_cast<size_t>(timing) & 1];
   const uint64_t c = cycles;
   // A restart below sets cycles to 0, whose next event is the first quarter frame.
@@ -71,8 +70,7 @@ bool Apu::step_frame_sequencer() {
   return false;
 }
 
-bool Apu::apply_pending_frame_write() {
-  if (frame_write_delay == 0 || --frame_write_delay != 0) return false;
+bool Apu::apply_frame_write() {
   cycles = 0;
   next_frame_event_ = 0;
   frame_mode = (frame_tmp & 0x80) ? FrameMode::Step5 : FrameMode::Step4;
