@@ -1,0 +1,103 @@
+// The desktop program's real console adapter and game files, on images written to a temporary
+// folder: what a drop opens, what the save and load keys write and read.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "game_files.h"
+#include "open_emulator.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A 32 KB NROM image whose program loops on itself; flags6 bit 1 marks a battery.
+std::vector<uint8_t> looping_image(uint8_t flags6 = 0) {
+  std::vector<uint8_t> image(16 + 0x8000 + 0x2000, 0);
+  const uint8_t header[8] = {'N', 'E', 'S', 0x1A, 2, 1, flags6, 0};
+  std::copy(std::begin(header), std::end(header), image.begin());
+  const uint8_t loop[3] = {0x4C, 0x00, 0x80};  // $8000: JMP $8000
+  std::copy(std::begin(loop), std::end(loop), image.begin() + 16);
+  image[16 + 0x7FFC] = 0x00;  // reset vector $8000
+  image[16 + 0x7FFD] = 0x80;
+  return image;
+}
+
+class ConsoleAdapter : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("varn_adapter_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string write(const std::string& name, const std::vector<uint8_t>& bytes) {
+    fs::path p = dir_ / name;
+    std::ofstream(p, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return p.string();
+  }
+  LoadedGame open(const std::string& path) {
+    testing::internal::CaptureStdout();
+    auto opened = open_emulator(path);
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(opened.ok()) << opened.error();
+    return LoadedGame{std::move(opened).value(), path};
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(ConsoleAdapter, a_dropped_image_runs_and_bad_files_give_their_text) {
+  LoadedGame game = open(write("Game.nes", looping_image()));
+  EXPECT_FALSE(game.console->run_frame());
+  EXPECT_EQ(game.console->frame_rgba().size(), kFrameBytes);
+  EXPECT_FLOAT_EQ(game.console->frames_per_second(), 60.0988f);
+
+  auto missing = open_emulator((dir_ / "none.nes").string());
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error(), std::strerror(ENOENT));
+
+  auto text = open_emulator(write("notes.txt", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l',
+                                                'd', ' ', 't', 'e', 'x', 't', '\n'}));
+  ASSERT_FALSE(text.ok());
+  EXPECT_EQ(text.error(), "Not a valid iNES/Nes2.0 rom: Nintendo header magic values not found");
+}
+
+TEST_F(ConsoleAdapter, battery_and_state_files_sit_beside_the_image) {
+  // Battery-backed NROM: PRG-RAM at $6000 reaches the battery file.
+  const std::string path = write("Game.nes", looping_image(0x02));
+  auto files = make_game_files();
+  {
+    LoadedGame game = open(path);
+    auto ram = *game.console->battery_ram();
+    ram[5] = 0x5A;
+    game.console->set_battery_ram(ram);
+    files->save_battery(game);
+  }
+  ASSERT_TRUE(fs::exists(dir_ / "Game.srm"));
+  LoadedGame again = open(path);
+  files->load_battery(again);
+  EXPECT_EQ((*again.console->battery_ram())[5], 0x5A);
+
+  again.console->set_buttons1(0x81);
+  again.console->set_sprite_limit(8);
+  files->save_state(again);
+  ASSERT_TRUE(fs::exists(dir_ / "Game.vrnst"));
+  again.console->set_buttons1(0);
+  again.console->set_sprite_limit(255);
+  ASSERT_TRUE(files->load_state(again));
+  EXPECT_EQ(again.console->buttons1(), 0x81);
+  EXPECT_EQ(again.console->sprite_limit(), 8);
+}
+
+}  // namespace
