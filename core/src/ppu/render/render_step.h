@@ -79,13 +79,16 @@ inline uint8_t Ppu::background_entry(BgPixel bg) {
 }
 
 // Dots 4-256 are most of the work and call no board notification, and most other dots do
-// nothing: both stay inline. The rest follow the full schedule.
+// nothing: both stay inline. The rest follow the full schedule. Whether the line draws pixels
+// (a visible line) or only fetches (the pre-render line) is known at the call, so the plain
+// dots do not ask.
+template <bool kDrawsPixels>
 [[gnu::always_inline]] inline void Ppu::render_step(bool rendering) {
   const uint64_t dot = cycle;
   switch (ppu_render_detail::dot_kind(dot)) {
     case ppu_render_detail::DotKind::Plain:
       pop_bg_pixel();
-      if (scanline != last_scanline) output_pixel(dot - 1, rendering);
+      if constexpr (kDrawsPixels) output_pixel(dot - 1, rendering);
       if ((dot & 1) != 0) fetch_background(rendering);
       break;
     case ppu_render_detail::DotKind::Idle: break;
