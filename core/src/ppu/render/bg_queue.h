@@ -44,6 +44,13 @@ class BgQueue {
   [[gnu::always_inline]] BgPixel at_or_transparent(std::size_t i) const {
     return i < size() ? (*this)[i] : BgPixel{0, 0};
   }
+  // The same as one packed word, pixel in the low byte and palette in the high byte (0 when the
+  // queue is not that long): the pixel path tests and combines the halves without building a
+  // pair.
+  [[gnu::always_inline]] uint16_t packed_at_or_transparent(std::size_t i) const {
+    return i < size() ? slots_[(head_ + i) & mask_] : uint16_t{0};
+  }
+  static BgPixel unpack(uint16_t w) { return {uint8_t(w), uint8_t(w >> 8)}; }
 
   void clear() { head_ = tail_ = 0; }
   void assign(std::size_t count, BgPixel value) {
@@ -87,7 +94,6 @@ class BgQueue {
 
  private:
   static uint16_t pack(BgPixel p) { return uint16_t(p.first | (p.second << 8)); }
-  static BgPixel unpack(uint16_t w) { return {uint8_t(w), uint8_t(w >> 8)}; }
 
   // Doubles the storage and lays the entries out from slot 0 again.
   void grow() {
