@@ -2,6 +2,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -70,14 +71,16 @@ class BgQueue {
     const auto& low = bg_queue_detail::kPlanePixels[plane0];
     const auto& high = bg_queue_detail::kPlanePixels[plane1];
     const uint16_t pal = uint16_t(palette << 8);
+    // Built in a local first: written straight into the storage, the compiler would have to
+    // check at run time that the storage does not overlap the table.
+    std::array<uint16_t, 8> tile;
+    for (unsigned i = 0; i < 8; ++i) tile[i] = uint16_t(low[i] | (high[i] << 1) | pal);
     const std::size_t at = tail_ & mask_;
     tail_ += 8;
     if (at + 8 <= slots_.size()) [[likely]] {
-      uint16_t* dst = slots_.data() + at;
-      for (unsigned i = 0; i < 8; ++i) dst[i] = uint16_t(low[i] | (high[i] << 1) | pal);
+      std::memcpy(slots_.data() + at, tile.data(), sizeof tile);
     } else {
-      for (unsigned i = 0; i < 8; ++i)
-        slots_[(at + i) & mask_] = uint16_t(low[i] | (high[i] << 1) | pal);
+      for (unsigned i = 0; i < 8; ++i) slots_[(at + i) & mask_] = tile[i];
     }
   }
   // Removes the oldest entry; an empty queue stays empty.
