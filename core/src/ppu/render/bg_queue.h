@@ -98,8 +98,10 @@ class BgQueue {
  private:
   static uint16_t pack(BgPixel p) { return uint16_t(p.first | (p.second << 8)); }
 
-  // Doubles the storage and lays the entries out from slot 0 again.
-  void grow() {
+  // Doubles the storage and lays the entries out from slot 0 again. Out of line and cold: only a
+  // restored queue longer than the fetch schedule makes gets here, and inlined it would cost the
+  // pushes saved registers.
+  [[gnu::noinline, gnu::cold]] void grow() {
     std::vector<uint16_t> bigger(slots_.empty() ? kInitialCapacity : 2 * slots_.size());
     const std::size_t n = size();
     for (std::size_t i = 0; i < n; ++i) bigger[i] = slots_[(head_ + i) & mask_];
