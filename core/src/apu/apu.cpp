@@ -85,11 +85,11 @@ float Apu::mix_channels() const {
          0.00494f * float(noise.output()) + 0.00335f * float(dmc.output());
 }
 
-float Apu::filter(float s) {
+void Apu::filter(float s) {
   s = high_pass_filter0.step(s);
   s = high_pass_filter1.step(s);
   s = low_pass_filter.step(s);
-  return quality_filter.step(s);
+  quality_filter.advance(s);
 }
 
 void Apu::tick() {
@@ -99,9 +99,9 @@ void Apu::tick() {
     channel_mix_stale_ = false;
   }
   float expansion = board_has_audio_ ? cart->mapper->get_sample() : 0.0f;
-  float out = filter(channel_mix_ + expansion);
+  filter(channel_mix_ + expansion);
   if (sample_cycles >= cycles_per_sample) {
-    samples.push_back(out);
+    samples.push_back(quality_filter.output());
     sample_cycles -= cycles_per_sample;
     high_pass_filter0.flush_tiny_state();
     high_pass_filter1.flush_tiny_state();

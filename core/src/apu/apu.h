@@ -91,7 +91,8 @@ struct Apu {
   void write_status(uint8_t value);
   // The weighted sum of the five channel levels.
   float mix_channels() const;
-  float filter(float s);
+  // Runs the mix through the four filters; the result is quality_filter.output().
+  void filter(float s);
   // Frame sequencer (frame_sequencer.cpp).
   void write_frame_counter(uint8_t value);
   // Each returns true when it clocked anything that can change a channel's level. Most cycles

@@ -62,10 +62,16 @@ struct LowPassFilter {
   }
 
   float step(float x) {
+    advance(x);
+    return output();
+  }
+  // step without its result, for the last filter of the chain whose result is only wanted on
+  // the cycles that emit a sample; output() then gives the same value step would have returned.
+  void advance(float x) {
     previous_output = previous_output + alpha * delta;
     delta = x - previous_output;
-    return previous_output + alpha * delta;
   }
+  float output() const { return previous_output + alpha * delta; }
 
   void flush_tiny_state() {
     previous_output = flush_tiny(previous_output);

@@ -118,7 +118,8 @@ class Ppu {
   bool rendering_enabled() const { return (mask & 0x18) != 0; }
 
   // Dot work (ppu/ppu.cpp and ppu/render/).
-  inline void render_step(bool rendering);
+  template <bool kDrawsPixels>
+  [[gnu::always_inline]] inline void render_step(bool rendering);
   // The rare dot work stays out of line (and out of the inlined dot path's registers).
   [[gnu::noinline]] void render_schedule_step(bool rendering);
   [[gnu::noinline]] void vblank_line_dot();
@@ -171,11 +172,11 @@ class Ppu {
   // so one look at the mask serves the whole dot.
   const bool rendering = rendering_enabled();
   if (scanline < kVisibleLines) {
-    render_step(rendering);
+    render_step<true>(rendering);
   } else if (scanline == kVblankLine) {
     vblank_line_dot();
   } else if (scanline == last_scanline) {
-    render_step(rendering);
+    render_step<false>(rendering);
     prerender_line_dot(rendering);
   }
   if (mask_write_delay != 0) [[unlikely]]

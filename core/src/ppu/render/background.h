@@ -56,8 +56,10 @@ inline void Ppu::push_tile_pixels() {
 
 [[gnu::always_inline]] inline void Ppu::fetch_pattern_high(bool rendering) {
   BgFetch& d = renderer.data;
-  // A restored tile_addr may be anything; read_memory answers every address.
-  d.tile_plane1 = read_memory(uint16_t(d.tile_addr + 8));
+  // A restored tile_addr may be anything; read_memory answers every address. A pattern address,
+  // the only kind the fetches themselves make, takes the inlined board read.
+  const uint16_t addr = uint16_t(d.tile_addr + 8);
+  d.tile_plane1 = addr < 0x2000 ? read_board(addr) : read_memory(addr);
   if (rendering) v = vram_address::increment_coarse_x(v);
 }
 

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,13 @@ class BgQueue {
   [[gnu::always_inline]] BgPixel at_or_transparent(std::size_t i) const {
     return i < size() ? (*this)[i] : BgPixel{0, 0};
   }
+  // The same as one packed word, pixel in the low byte and palette in the high byte (0 when the
+  // queue is not that long): the pixel path tests and combines the halves without building a
+  // pair.
+  [[gnu::always_inline]] uint16_t packed_at_or_transparent(std::size_t i) const {
+    return i < size() ? slots_[(head_ + i) & mask_] : uint16_t{0};
+  }
+  static BgPixel unpack(uint16_t w) { return {uint8_t(w), uint8_t(w >> 8)}; }
 
   void clear() { head_ = tail_ = 0; }
   void assign(std::size_t count, BgPixel value) {
@@ -63,14 +71,16 @@ class BgQueue {
     const auto& low = bg_queue_detail::kPlanePixels[plane0];
     const auto& high = bg_queue_detail::kPlanePixels[plane1];
     const uint16_t pal = uint16_t(palette << 8);
+    // Built in a local first: written straight into the storage, the compiler would have to
+    // check at run time that the storage does not overlap the table.
+    std::array<uint16_t, 8> tile;
+    for (unsigned i = 0; i < 8; ++i) tile[i] = uint16_t(low[i] | (high[i] << 1) | pal);
     const std::size_t at = tail_ & mask_;
     tail_ += 8;
     if (at + 8 <= slots_.size()) [[likely]] {
-      uint16_t* dst = slots_.data() + at;
-      for (unsigned i = 0; i < 8; ++i) dst[i] = uint16_t(low[i] | (high[i] << 1) | pal);
+      std::memcpy(slots_.data() + at, tile.data(), sizeof tile);
     } else {
-      for (unsigned i = 0; i < 8; ++i)
-        slots_[(at + i) & mask_] = uint16_t(low[i] | (high[i] << 1) | pal);
+      for (unsigned i = 0; i < 8; ++i) slots_[(at + i) & mask_] = tile[i];
     }
   }
   // Removes the oldest entry; an empty queue stays empty.
@@ -87,10 +97,11 @@ class BgQueue {
 
  private:
   static uint16_t pack(BgPixel p) { return uint16_t(p.first | (p.second << 8)); }
-  static BgPixel unpack(uint16_t w) { return {uint8_t(w), uint8_t(w >> 8)}; }
 
-  // Doubles the storage and lays the entries out from slot 0 again.
-  void grow() {
+  // Doubles the storage and lays the entries out from slot 0 again. Out of line and cold: only a
+  // restored queue longer than the fetch schedule makes gets here, and inlined it would cost the
+  // pushes saved registers.
+  [[gnu::noinline, gnu::cold]] void grow() {
     std::vector<uint16_t> bigger(slots_.empty() ? kInitialCapacity : 2 * slots_.size());
     const std::size_t n = size();
     for (std::size_t i = 0; i < n; ++i) bigger[i] = slots_[(head_ + i) & mask_];

@@ -66,26 +66,30 @@ inline uint8_t Ppu::background_entry(BgPixel bg) {
   // Rendering off, or the left column with background clipping: the backdrop, and the sprite
   // pixel waiting there is neither drawn nor consumed.
   if (rendering && (px >= 8 || (mask & 0x02) != 0)) {
-    const BgPixel bg = renderer.bg_fifo.at_or_transparent(x);
+    const uint16_t bg = renderer.bg_fifo.packed_at_or_transparent(x);
     auto& slot = renderer.spr_scanline[px];
     if (slot.has_value()) {
-      entry = compose_with_sprite(px, bg, *slot);
+      entry = compose_with_sprite(px, BgQueue::unpack(bg), *slot);
       slot.reset();
-    } else if ((mask & 0x08) != 0 && bg.first != 0) {
-      entry = background_entry(bg);
+    } else if ((mask & 0x08) != 0 && (bg & 0xFF) != 0) {
+      // background_entry on the packed word: palette bits 0-1 to entry bits 2-3.
+      entry = uint8_t(((bg >> 6) & 0x0C) | (bg & 0x03));
     }
   }
   frame_.set_pixel(px, scanline, palettes[entry]);
 }
 
 // Dots 4-256 are most of the work and call no board notification, and most other dots do
-// nothing: both stay inline. The rest follow the full schedule.
+// nothing: both stay inline. The rest follow the full schedule. Whether the line draws pixels
+// (a visible line) or only fetches (the pre-render line) is known at the call, so the plain
+// dots do not ask.
+template <bool kDrawsPixels>
 [[gnu::always_inline]] inline void Ppu::render_step(bool rendering) {
   const uint64_t dot = cycle;
   switch (ppu_render_detail::dot_kind(dot)) {
     case ppu_render_detail::DotKind::Plain:
       pop_bg_pixel();
-      if (scanline != last_scanline) output_pixel(dot - 1, rendering);
+      if constexpr (kDrawsPixels) output_pixel(dot - 1, rendering);
       if ((dot & 1) != 0) fetch_background(rendering);
       break;
     case ppu_render_detail::DotKind::Idle: break;
