@@ -11,6 +11,5 @@ std::string format_trace_line(const Cpu& cpu) {
 }
 
 bool dma_pending(const Cpu& cpu) {
-  const auto& dmc = cpu.bus.apu.dmc;
-  return cpu.bus.oam_dma.offset != 0 || (dmc.reader.remaining != 0 && !dmc.buffer.has_value());
+  return cpu.bus.oam_dma.offset != 0 || cpu.bus.apu.dmc.fetch_needed();
 }

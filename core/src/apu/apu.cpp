@@ -15,7 +15,7 @@ constexpr float kOutputRate = 44100.0f;
 
 Apu::Apu(Cart* cart_link, CartTiming cart_timing) {
   attach(cart_link);
-  timing = cart_timing == CartTiming::PAL ? Timing::PAL : Timing::NSTC;
+  timing = timing_for(cart_timing);
   noise.timing = cart_timing;
   dmc.timing = cart_timing;
 

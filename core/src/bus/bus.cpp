@@ -3,14 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-
-Timing timing_for(CartTiming t) {
-  return t == CartTiming::PAL ? Timing::PAL : Timing::NSTC;
-}
-
-}  // namespace
-
 Bus::Bus(std::unique_ptr<Cart> c)
     : cart(std::move(c)),
       ppu(cart.get()),
@@ -118,26 +110,14 @@ void Bus::tick() {
   if (cpu_hooks_.cpu_cycle) checked_cart().mapper->notify_cpu_cycle();
 }
 
+// The DMC's sample fetch stalls the CPU for 4 cycles; the byte is read after the first two.
 void Bus::dmc_fetch() {
-  auto& dmc = apu.dmc;
   tick();
   tick();
-  uint16_t addr = dmc.reader.addr;
-  // The reader wraps from $FFFF to $8000, never into RAM.
-  dmc.reader.addr = addr == 0xFFFF ? 0x8000 : uint16_t(addr + 1);
-  --dmc.reader.remaining;
+  uint16_t addr = apu.dmc.take_fetch_address();
   uint8_t byte = read(addr);
   tick();
-  dmc.buffer = byte;
-  dmc.bits_remaining = 8;
-  if (dmc.reader.remaining == 0) {
-    if (dmc.loop_enabled) {
-      dmc.reader.addr = dmc.address;
-      dmc.reader.remaining = dmc.length;
-    } else if (dmc.irq_enabled) {
-      dmc.irq_flag.set();
-    }
-  }
+  apu.dmc.store_fetched(byte);
   tick();
 }
 
@@ -151,7 +131,7 @@ void Bus::oam_dma_byte() {
 }
 
 bool Bus::dma_step() {
-  if (apu.dmc.reader.remaining != 0 && !apu.dmc.buffer.has_value()) {
+  if (apu.dmc.fetch_needed()) {
     dmc_fetch();
     return true;
   }
