@@ -120,6 +120,7 @@ TEST(Bus, sprite_dma_copies_a_page_two_cycles_a_byte) {
   EXPECT_EQ(bus.oam_dma.offset, 256);
   int steps = 0;
   while (bus.dma_step()) ++steps;
+  bus.catch_up();
   EXPECT_EQ(steps, 256);
   // The extra tick of the $4014 write, then 2 CPU cycles per byte, 3 dots each.
   EXPECT_EQ(elapsed(dots_before, dot()), (1 + 512) * 3u);
@@ -133,6 +134,7 @@ TEST(Bus, dmc_fetch_from_ffff_continues_at_8000_and_takes_four_cycles) {
   dmc.reader.remaining = 2;
   uint64_t dots_before = bus.ppu.cycle;
   ASSERT_TRUE(bus.dma_step());
+  bus.catch_up();
   EXPECT_EQ(bus.ppu.cycle - dots_before, 12u);
   EXPECT_EQ(dmc.reader.addr, 0x8000);
   EXPECT_EQ(dmc.reader.remaining, 1);
@@ -149,6 +151,7 @@ TEST(Bus, pal_timing_gives_sixteen_dots_per_five_cycles) {
   const uint8_t expected[5] = {1, 2, 3, 4, 0};
   for (int i = 0; i < 5; ++i) {
     bus.tick();
+    bus.catch_up();
     EXPECT_EQ(bus.ppu_pal_cycles, expected[i]);
   }
   EXPECT_EQ(bus.ppu.cycle - before, 16u);
@@ -159,6 +162,7 @@ TEST(Bus, dendy_runs_the_ppu_at_the_ntsc_ratio) {
   EXPECT_EQ(bus.timing, Timing::NSTC);
   uint64_t before = bus.ppu.cycle;
   for (int i = 0; i < 5; ++i) bus.tick();
+  bus.catch_up();
   EXPECT_EQ(bus.ppu.cycle - before, 15u);
 }
 

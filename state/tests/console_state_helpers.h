@@ -68,7 +68,7 @@ inline std::unique_ptr<Cpu> make_console(const std::vector<uint8_t>& image) {
   return created ? std::make_unique<Cpu>(std::move(created).value()) : nullptr;
 }
 
-inline std::vector<uint8_t> state_bytes(const Cpu& cpu) {
+inline std::vector<uint8_t> state_bytes(Cpu& cpu) {
   MemorySink sink;
   auto failure = write_state(cpu, sink);
   EXPECT_FALSE(failure.has_value()) << *failure;

@@ -123,6 +123,20 @@ void Apu::tick() {
   ++cycles;
 }
 
+void Apu::run(uint64_t n) {
+  for (; n != 0; --n) tick();
+}
+
+uint64_t Apu::cycles_until_event() const {
+  uint64_t until = next_frame_event_ > cycles ? next_frame_event_ - cycles + 1 : 1;
+  if (frame_write_delay != 0 && frame_write_delay < until) until = frame_write_delay;
+  if (dmc.buffer.has_value() || dmc.reader.remaining != 0 || !dmc.silence) {
+    const uint64_t dmc_step = uint64_t(dmc.timer.count) + 1;
+    if (dmc_step < until) until = dmc_step;
+  }
+  return until;
+}
+
 void Apu::reset() {
   pulse1.length.set_enabled(false);
   pulse2.length.set_enabled(false);

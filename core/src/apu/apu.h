@@ -52,6 +52,13 @@ struct Apu {
   bool irq_level() const { return frame_irq_flag.is_present() || dmc.irq_flag.is_present(); }
   // One CPU cycle.
   void tick();
+  // The next n CPU cycles.
+  void run(uint64_t n);
+  // How many cycles, counted from the next one, may run before the CPU could see a change: the
+  // next frame-sequencer action (its interrupt flag), the landing of a $4017 write, the next
+  // step of a playing DMC (which may empty its buffer and ask for a fetch). At least 1; an early
+  // answer only costs one more look.
+  uint64_t cycles_until_event() const;
   // The console's reset button.
   void reset();
   // Refuses loaded counters and sample timing the cycle path cannot run with.

@@ -8,7 +8,9 @@ Bus::Bus(std::unique_ptr<Cart> c)
       ppu(cart.get()),
       timing(timing_for(checked_cart().header.timing)),
       apu(cart.get(), checked_cart().header.timing),
-      cpu_hooks_(checked_cart().mapper->cpu_hooks()) {}
+      cpu_hooks_(checked_cart().mapper->cpu_hooks()) {
+  choose_lock_step();
+}
 
 Cart& Bus::checked_cart() const {
   if (!cart) [[unlikely]] {
@@ -22,14 +24,21 @@ void Bus::relink() {
   ppu.attach(&checked_cart());
   apu.attach(&checked_cart());
   cpu_hooks_ = checked_cart().mapper->cpu_hooks();
+  clock_ = CatchUpClock{};
+  choose_lock_step();
 }
 
 uint8_t Bus::read_other(uint16_t addr) {
   if (addr < 0x2000) return ram[addr & 0x07FF];
-  if (addr < 0x4000) return ppu.read_register(addr & 0x2007);
+  if (addr < 0x4000) {
+    sync_ppu();
+    const uint8_t value = ppu.read_register(addr & 0x2007);
+    schedule();
+    return value;
+  }
   if (addr >= 0x4020) return read_cart(addr);
   switch (addr) {
-    case 0x4015: return apu.read_status();
+    case 0x4015: sync_apu(); return apu.read_status();
     case 0x4016: return joypad.read1();
     case 0x4017: return joypad.read2();
     default: return 0;  // write-only and unused registers: no open bus
@@ -40,7 +49,9 @@ void Bus::write(uint16_t addr, uint8_t value) {
   if (addr < 0x2000) {
     ram[addr & 0x07FF] = value;
   } else if (addr < 0x4000) {
+    sync_ppu();
     ppu.write_register(addr & 0x2007, value);
+    schedule();
   } else if (addr >= 0x4020) {
     write_cart(addr, value);
   } else if (addr == 0x4014) {
@@ -48,16 +59,22 @@ void Bus::write(uint16_t addr, uint8_t value) {
     oam_dma.offset = 256;
     tick();
   } else if (addr == 0x4015) {
-    apu.write_register(addr, value);
+    write_apu(addr, value);
     tick();
   } else if (addr == 0x4016) {
     joypad.write_strobe(value);
   } else if (addr == 0x4017) {
-    apu.write_register(addr, value);
+    write_apu(addr, value);
     joypad.write_strobe(value);
   } else if (addr < 0x4014) {
-    apu.write_register(addr, value);
+    write_apu(addr, value);
   }
+}
+
+void Bus::write_apu(uint16_t addr, uint8_t value) {
+  sync_apu();
+  apu.write_register(addr, value);
+  schedule();
 }
 
 uint8_t Bus::read_cart(uint16_t addr) {
@@ -68,56 +85,43 @@ uint8_t Bus::read_cart(uint16_t addr) {
     case CpuTarget::Kind::SRam: return t.enabled ? read_wrapped(c.sram, t.offset) : 0xDE;
     case CpuTarget::Kind::None: break;
   }
-  return c.mapper->cpu_read(addr);
+  // The board's own registers may show what its PPU or cycle counters did.
+  sync_for_board_access();
+  const uint8_t value = c.mapper->cpu_read(addr);
+  schedule();
+  return value;
 }
 
 void Bus::write_cart(uint16_t addr, uint8_t value) {
   Cart& c = checked_cart();
   CpuTarget t = map_cpu_addr(c, addr);
+  if (t.kind == CpuTarget::Kind::SRam) {
+    if (!t.enabled) return;
+    write_wrapped(c.sram, t.offset, value);
+    if (!cpu_hooks_.sram_write) return;
+  }
+  // A board write may switch what the PPU fetches or what the board counts.
+  sync_for_board_access();
   switch (t.kind) {
-    case CpuTarget::Kind::Prg: c.mapper->write(c.cfg, addr, value); return;
-    case CpuTarget::Kind::SRam:
-      if (t.enabled) {
-        write_wrapped(c.sram, t.offset, value);
-        c.mapper->notify_sram_write(c.cfg, addr, value);
-      }
-      return;
-    case CpuTarget::Kind::None: c.mapper->cpu_write(c.cfg, addr, value); return;
+    case CpuTarget::Kind::Prg: c.mapper->write(c.cfg, addr, value); break;
+    case CpuTarget::Kind::SRam: c.mapper->notify_sram_write(c.cfg, addr, value); break;
+    case CpuTarget::Kind::None: c.mapper->cpu_write(c.cfg, addr, value); break;
   }
+  schedule();
 }
 
-void Bus::ppu_dots_ntsc() {
-  ppu.tick();
-  ppu.tick();
-  ppu.tick();
-}
-
-void Bus::ppu_dots_pal() {
-  ppu.tick();
-  ppu.tick();
-  ppu.tick();
-  if (++ppu_pal_cycles >= 5) {
-    ppu_pal_cycles = 0;
-    ppu.tick();
-  }
-}
-
-void Bus::tick() {
-  // Indexed by Timing: the dot ratio is chosen once per cycle without consulting the header.
-  static constexpr void (Bus::*kPpuDots[2])() = {&Bus::ppu_dots_ntsc, &Bus::ppu_dots_pal};
-  (this->*kPpuDots[static_cast<uint8_t>(timing) & 1])();
-  apu.tick();
-  if (cpu_hooks_.cpu_cycle) checked_cart().mapper->notify_cpu_cycle();
-}
-
-// The DMC's sample fetch stalls the CPU for 4 cycles; the byte is read after the first two.
+// The DMC's sample fetch stalls the CPU for 4 cycles; the byte is read after the first two. The
+// APU is brought up to each moment the fetch changes the channel.
 void Bus::dmc_fetch() {
   tick();
   tick();
+  sync_apu();
   uint16_t addr = apu.dmc.take_fetch_address();
   uint8_t byte = read(addr);
   tick();
+  sync_apu();
   apu.dmc.store_fetched(byte);
+  schedule();
   tick();
 }
 
@@ -126,6 +130,7 @@ void Bus::oam_dma_byte() {
   --oam_dma.offset;
   uint8_t byte = read(src);
   tick();
+  sync_ppu();
   ppu.write_register(0x2004, byte);
   tick();
 }

@@ -10,8 +10,16 @@
 #include "ppu/ppu.h"
 
 // The system bus: work RAM, the cartridge, PPU, APU, controller ports and sprite DMA, and the
-// clock coupling between them. The CPU follows every access with one `tick`, which advances the
-// PPU by 3 dots (PAL: 16 dots per 5 cycles), the APU by one cycle and tells the board.
+// clock coupling between them. The CPU follows every access with one `tick`: one cycle of machine
+// time, in which the PPU advances 3 dots (PAL: 16 dots per 5 cycles), the APU one cycle and the
+// board is told of the cycle.
+//
+// The PPU, the APU and the board's cycle counter are not stepped on every tick. Each is brought
+// up to the current tick ("caught up") only when something can observe or change it: an access
+// to its registers, a tick on which it may raise an interrupt, flag the end of a picture or need
+// a DMA fetch, and any look from outside (a state save, a reset, the end of a frame). Between
+// two such points nothing the CPU does can reach it, so running its cycles late gives the same
+// result as running them in step. The rules live in bus/catch_up.cpp.
 struct Bus {
   std::array<uint8_t, 2048> ram{};
   // Heap-held so that the PPU's and APU's links stay valid when the console is moved.
@@ -25,6 +33,8 @@ struct Bus {
 
   // Power-up around a cartridge.
   explicit Bus(std::unique_ptr<Cart> cart);
+  Bus(Bus&&) = default;
+  Bus& operator=(Bus&&) = default;
 
   // Work RAM and PRG-ROM behind a default-mapped board are most of the CPU's reads; they are
   // answered inline, everything else by read_other.
@@ -38,8 +48,14 @@ struct Bus {
   }
   uint8_t read_other(uint16_t addr);
   void write(uint16_t addr, uint8_t value);
-  // One CPU cycle of machine time without a CPU access.
-  void tick();
+  // One cycle of machine time. Only counts it, unless a component is due.
+  [[gnu::always_inline]] void tick() {
+    if (++clock_.now >= clock_.next_sync) [[unlikely]]
+      sync_due();
+  }
+  // Brings every component up to the current tick. Call before looking at the PPU, APU or board
+  // from outside the bus; the console does it before a save, a reset and at the end of a frame.
+  void catch_up();
   // One DMC sample fetch or one sprite-DMA byte, if either is pending; true if the step was used.
   bool dma_step();
   // The two-stage NMI latch, run at the start of every non-DMA step: reports whether an NMI is
@@ -49,13 +65,19 @@ struct Bus {
     if (ppu.nmi_tmp.take()) ppu.nmi_requested.set();
     return requested;
   }
-  // The IRQ line: board, APU frame interrupt, DMC interrupt.
-  bool irq_level() { return checked_cart().mapper->poll_irq() || apu.irq_level(); }
+  // The IRQ line: board, APU frame interrupt, DMC interrupt. A board that counts CPU cycles is
+  // brought up to date first; the PPU and APU sources are kept current by their due ticks.
+  bool irq_level() {
+    if (cpu_hooks_.cpu_cycle) sync_board();
+    return checked_cart().mapper->poll_irq() || apu.irq_level();
+  }
 
   // The cartridge; a bus without one is a broken internal invariant.
   Cart& checked_cart() const;
   // Points the PPU's and APU's cartridge links at this bus's cartridge (after a load).
   void relink();
+  // Runs every tick in step, as if nothing could be caught up later (for comparisons in tests).
+  void set_lock_step(bool on);
 
   template <class V>
   void fields(V& v) {
@@ -70,16 +92,34 @@ struct Bus {
   }
 
  private:
+  // Not saved: how far each component has been brought, in ticks since the bus was built or
+  // loaded. `now` counts every tick; a component at `now` has run every tick so far.
+  struct CatchUpClock {
+    uint64_t now = 0;
+    uint64_t ppu = 0;
+    uint64_t apu = 0;
+    uint64_t board = 0;
+    uint64_t next_sync = 0;  // the tick on which tick() must look at the due components
+    bool lock_step = false;  // every component runs on every tick
+  };
+  CatchUpClock clock_;
   // Not saved: what the board does on the CPU side, refreshed whenever the cartridge is linked.
   CpuHooks cpu_hooks_;
   CpuTarget map_cpu_addr(Cart& c, uint16_t addr) {
     return cpu_hooks_.maps_cpu_addr ? c.mapper->map_cpu_addr(c.cfg, addr)
                                     : Mapper::default_cpu_target(c.cfg, addr);
   }
-  void ppu_dots_ntsc();
-  void ppu_dots_pal();
+  // Catch-up (bus/catch_up.cpp).
+  [[gnu::noinline]] void sync_due();
+  void sync_ppu();
+  void sync_apu();
+  void sync_board();
+  void sync_for_board_access();
+  void schedule();
+  void choose_lock_step();
   uint8_t read_cart(uint16_t addr);
   void write_cart(uint16_t addr, uint8_t value);
+  void write_apu(uint16_t addr, uint8_t value);
   void dmc_fetch();
   void oam_dma_byte();
 };

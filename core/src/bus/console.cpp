@@ -24,16 +24,26 @@ std::optional<std::string> Cpu::step_checked() {
 
 std::optional<std::string> Cpu::run_until_frame() {
   while (!bus.ppu.frame_ready.take()) {
-    if (step() == StepResult::Jammed) [[unlikely]]
+    if (step() == StepResult::Jammed) [[unlikely]] {
+      bus.catch_up();
       return std::string(kJamMessage);
+    }
   }
+  // The front end looks at the samples, the picture and the state next.
+  bus.catch_up();
   return std::nullopt;
+}
+
+void Cpu::catch_up() {
+  bus.catch_up();
 }
 
 void Cpu::reset() {
   BasicCpu<Bus>::reset();
+  bus.catch_up();
   bus.ppu.reset();
   bus.apu.reset();
+  bus.catch_up();
 }
 
 float Cpu::frames_per_second() const {

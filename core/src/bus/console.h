@@ -26,6 +26,9 @@ class Cpu : public BasicCpu<Bus> {
   // One step, with the jam text on a jam.
   std::optional<std::string> step_checked();
   void reset();
+  // Brings the PPU, APU and board up to the CPU's time; done by run_until_frame and reset, and
+  // needed before anything outside the bus reads or changes them (a state save, a test).
+  void catch_up();
   float frames_per_second() const;
   std::vector<float> take_samples();
   // A copy of PRG-RAM when the cartridge keeps it on a battery.

@@ -57,8 +57,9 @@ struct PpuHooks {
 struct CpuHooks {
   bool maps_cpu_addr = true;  // map_cpu_addr is the board's own
   bool cpu_cycle = true;      // notify_cpu_cycle
+  bool sram_write = true;     // notify_sram_write
 
-  static constexpr CpuHooks none() { return {false, false}; }
+  static constexpr CpuHooks none() { return {false, false, false}; }
 };
 
 // A cartridge board. The board holds only its registers, modes, counters and latches; the bank
@@ -117,6 +118,11 @@ class Mapper {
   // IRQ output level; it stays asserted until one of the board's own registers clears it.
   virtual bool poll_irq() { return false; }
   virtual void notify_cpu_cycle() {}
+  // The CPU cycles since the last call, handed over together when nothing could have observed
+  // the board in between. A board whose counter can take a count at once overrides it.
+  virtual void notify_cpu_cycles(uint64_t count) {
+    for (; count != 0; --count) notify_cpu_cycle();
+  }
   // Expansion sound, added to the APU's mix before its filters.
   virtual float get_sample() { return 0.0f; }
   // Whether get_sample is overridden. A board that makes sound returns true; for the others the

@@ -50,6 +50,55 @@ Mapper& Ppu::board() {
   return *cart->mapper;
 }
 
+void Ppu::run_dots(uint64_t n) {
+  for (; n != 0; --n) tick();
+}
+
+namespace {
+
+constexpr uint64_t kDotsPerLine = 341;
+
+}  // namespace
+
+uint64_t Ppu::dots_until_event() const {
+  if (cycle > kLastDot || scanline > last_scanline) return 1;
+  const uint64_t here = scanline * kDotsPerLine + cycle;
+  const uint64_t frame = (last_scanline + 1) * kDotsPerLine;
+  // Dots from here until (line, dot) has been processed, wrapping into the next frame. The
+  // odd-frame skip of the pre-render line's last dot is taken to happen when it lies between:
+  // an early answer only costs one more look.
+  const uint64_t skipped = last_scanline * kDotsPerLine + kLastDot;
+  auto until = [&](uint64_t line, uint64_t dot) {
+    const uint64_t there = line * kDotsPerLine + dot;
+    const bool wraps = there < here;
+    uint64_t d = wraps ? frame - here + there + 1 : there - here + 1;
+    const bool skip_between = wraps ? (skipped >= here || skipped < there)
+                                    : (skipped >= here && skipped < there);
+    if (skip_between && d > 1) --d;
+    return d;
+  };
+  uint64_t best = until(kVblankLine, 1);
+  auto consider = [&](uint64_t line, uint64_t dot) {
+    const uint64_t d = until(line, dot);
+    if (d < best) best = d;
+  };
+  if (hooks_.ppu_state || hooks_.new_scanline || hooks_.scanline_clock) {
+    // Board notifications come on dots 1, 3, 260 and 321 of rendered lines (and on every dot
+    // of line 241 for the fetch phase).
+    if (hooks_.ppu_state && scanline == kVblankLine) return 1;
+    const bool rendered_line = scanline < kVisibleLines || scanline == last_scanline;
+    const uint64_t next_rendered = scanline < kVisibleLines - 1 ? scanline + 1
+                                   : scanline == last_scanline ? 0
+                                                               : last_scanline;
+    for (uint64_t dot : {uint64_t{1}, uint64_t{3}, uint64_t{260}, uint64_t{321}}) {
+      if (rendered_line && dot >= cycle) consider(scanline, dot);
+      consider(next_rendered, dot);
+    }
+    if (hooks_.ppu_state) consider(kVblankLine, 0);
+  }
+  return best;
+}
+
 void Ppu::vblank_line_dot() {
   if (hooks_.ppu_state) board().notify_ppu_state(PpuState::Vblank);
   if (cycle != 1) return;

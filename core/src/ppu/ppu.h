@@ -69,6 +69,13 @@ class Ppu {
   uint8_t read_register(uint16_t addr);
   void write_register(uint16_t addr, uint8_t value);
   inline void tick();
+  // Processes the next n dots.
+  void run_dots(uint64_t n);
+  // How many dots, counted from the next one, may be processed before the CPU could see a
+  // change: the dot that starts vertical blank (the picture flag, the status flag, the NMI), and
+  // the dots on which a board watching the PPU is told of a line. The answer may be early, never
+  // late, and is at least 1.
+  uint64_t dots_until_event() const;
 
   const Frame& frame() const { return frame_; }
 

@@ -19,7 +19,8 @@ struct ConstStateDocument {
 
 }  // namespace
 
-std::optional<std::string> write_state(const Cpu& cpu, ByteSink& sink) {
+std::optional<std::string> write_state(Cpu& cpu, ByteSink& sink) {
+  cpu.catch_up();
   auto saved = save_document(ConstStateDocument{cpu}, sink);
   if (!saved) return saved.error();
   return std::nullopt;
@@ -35,7 +36,7 @@ Result<std::unique_ptr<Cpu>> read_state(ByteSource& source) {
   return cpu;
 }
 
-std::optional<std::string> save_state_file(const Cpu& cpu, const std::string& path) {
+std::optional<std::string> save_state_file(Cpu& cpu, const std::string& path) {
   auto sink = ReplacingFileSink::create(path);
   if (!sink) return "Couldn't create savestate file: " + sink.error();
   if (auto failure = write_state(cpu, *sink.value())) {

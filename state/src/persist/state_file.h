@@ -11,7 +11,7 @@
 // read back into a console.
 
 // The encoder's error text on failure.
-std::optional<std::string> write_state(const Cpu& cpu, ByteSink& sink);
+std::optional<std::string> write_state(Cpu& cpu, ByteSink& sink);
 // Decodes a console and checks it can run; the decoder's or the check's text on failure. The
 // console has no ROM contents yet and is not linked: it must go through Cpu::load_state.
 Result<std::unique_ptr<Cpu>> read_state(ByteSource& source);
@@ -20,5 +20,5 @@ Result<std::unique_ptr<Cpu>> read_state(ByteSource& source);
 // failure with its prefix ("Couldn't create savestate file: ", "Couldn't write the savestate to
 // file: ", "Couldn't load state: ", "Couldn't deserialize emu: "). A failed save leaves an
 // earlier file as it was; a failed load leaves the running console as it was.
-std::optional<std::string> save_state_file(const Cpu& cpu, const std::string& path);
+std::optional<std::string> save_state_file(Cpu& cpu, const std::string& path);
 std::optional<std::string> load_state_file(Cpu& running, const std::string& path);

@@ -1,0 +1,113 @@
+// When the bus brings the PPU, the APU and the board's cycle counter up to the current tick.
+//
+//   PPU registers ($2000-$3FFF)      the PPU, before the access
+//   APU registers ($4000-$4017)      the APU, before the access ($4016 reads and writes do not)
+//   board calls from the CPU side    the PPU and the board's cycle counter, before the call
+//   (register writes, reads the board answers itself, PRG-RAM writes the board watches)
+//   the IRQ line                     the board's cycle counter, at every look
+//   due ticks                        whoever is due: the tick of the next vertical blank, of the
+//                                    next board notification that can raise an interrupt, of the
+//                                    next frame-sequencer or DMC output step
+//   from outside                     everything (catch_up): state saves, resets, frame ends
+//
+// Plain PRG-ROM and work-RAM accesses catch up nothing. A board that makes sound, or that
+// counts CPU cycles as well as watching the PPU, is run in step on every tick instead: the
+// order of its calls within a tick is what its result depends on.
+#include "bus/bus.h"
+
+namespace {
+
+// PPU dots in `ticks` ticks at the PAL ratio, with `phase` ticks already counted towards the
+// fourth dot of every fifth tick.
+uint64_t pal_dots(uint64_t ticks, uint8_t phase) {
+  return 3 * ticks + (phase + ticks) / 5;
+}
+
+}  // namespace
+
+void Bus::choose_lock_step() {
+  const Mapper& board = *checked_cart().mapper;
+  const PpuHooks ppu_hooks = board.ppu_hooks();
+  const bool watches_ppu = ppu_hooks.ppu_state || ppu_hooks.new_scanline ||
+                           ppu_hooks.scanline_clock || ppu_hooks.maps_ppu_addr;
+  clock_.lock_step = clock_.lock_step || board.has_audio() || (cpu_hooks_.cpu_cycle && watches_ppu);
+  schedule();
+}
+
+void Bus::set_lock_step(bool on) {
+  catch_up();
+  clock_.lock_step = on;
+  choose_lock_step();
+}
+
+void Bus::sync_ppu() {
+  const uint64_t ticks = clock_.now - clock_.ppu;
+  if (ticks == 0) return;
+  clock_.ppu = clock_.now;
+  if (timing == Timing::NSTC) {
+    ppu.run_dots(3 * ticks);
+  } else {
+    const uint64_t dots = pal_dots(ticks, ppu_pal_cycles);
+    ppu_pal_cycles = uint8_t((ppu_pal_cycles + ticks) % 5);
+    ppu.run_dots(dots);
+  }
+}
+
+void Bus::sync_apu() {
+  const uint64_t ticks = clock_.now - clock_.apu;
+  if (ticks == 0) return;
+  clock_.apu = clock_.now;
+  apu.run(ticks);
+}
+
+void Bus::sync_board() {
+  const uint64_t ticks = clock_.now - clock_.board;
+  if (ticks == 0) return;
+  clock_.board = clock_.now;
+  if (cpu_hooks_.cpu_cycle) checked_cart().mapper->notify_cpu_cycles(ticks);
+}
+
+void Bus::sync_for_board_access() {
+  sync_ppu();
+  sync_board();
+}
+
+void Bus::catch_up() {
+  sync_ppu();
+  sync_apu();
+  sync_board();
+  schedule();
+}
+
+void Bus::sync_due() {
+  if (clock_.lock_step) {
+    // The order of one tick: the PPU's dots, the APU's cycle, the board's cycle.
+    sync_ppu();
+    sync_apu();
+    sync_board();
+    clock_.next_sync = clock_.now + 1;
+    return;
+  }
+  catch_up();
+}
+
+void Bus::schedule() {
+  if (clock_.lock_step) {
+    clock_.next_sync = clock_.now + 1;
+    return;
+  }
+  // Ticks from the PPU's position (clock_.ppu) until its next event dot has been processed.
+  const uint64_t dots = ppu.dots_until_event();
+  uint64_t ppu_ticks = 0;
+  if (timing == Timing::NSTC) {
+    ppu_ticks = (dots + 2) / 3;
+  } else {
+    ppu_ticks = dots * 5 / 16;
+    while (pal_dots(ppu_ticks, ppu_pal_cycles) < dots) ++ppu_ticks;
+  }
+  const uint64_t ppu_due = clock_.ppu + ppu_ticks;
+  const uint64_t apu_due = clock_.apu + apu.cycles_until_event();
+  uint64_t due = ppu_due < apu_due ? ppu_due : apu_due;
+  if (due <= clock_.now) due = clock_.now + 1;
+  clock_.next_sync = due;
+}

@@ -1,0 +1,82 @@
+// The bus brings the PPU, APU and board up to the CPU's time only when something can see them.
+// Run that way, a console must give exactly what the same console run with every component
+// stepped on every tick gives: the same pictures, samples and saved state after every frame.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "console_state_helpers.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Pair {
+  std::unique_ptr<Cpu> stepped;
+  std::unique_ptr<Cpu> caught_up;
+};
+
+Pair make_pair_of(const Bytes& image) {
+  Pair p{make_console(image), make_console(image)};
+  if (p.stepped) p.stepped->bus.set_lock_step(true);
+  return p;
+}
+
+// Runs both for `frames` frames and compares what a front end sees after each one.
+void expect_same_run(Pair& p, int frames, const std::string& what) {
+  ASSERT_TRUE(p.stepped && p.caught_up);
+  for (int f = 0; f < frames; ++f) {
+    auto jam_a = p.stepped->run_until_frame();
+    auto jam_b = p.caught_up->run_until_frame();
+    ASSERT_EQ(jam_a.has_value(), jam_b.has_value()) << what << " frame " << f;
+    if (jam_a) return;
+    const auto frame_a = p.stepped->frame_bytes();
+    const auto frame_b = p.caught_up->frame_bytes();
+    ASSERT_TRUE(std::equal(frame_a.begin(), frame_a.end(), frame_b.begin(), frame_b.end()))
+        << what << ": pictures differ after frame " << f;
+    ASSERT_EQ(p.stepped->take_samples(), p.caught_up->take_samples())
+        << what << ": samples differ after frame " << f;
+    if (f % 20 == 19) {
+      ASSERT_EQ(state_bytes(*p.stepped), state_bytes(*p.caught_up))
+          << what << ": states differ after frame " << f;
+    }
+  }
+}
+
+const std::pair<uint16_t, uint8_t> kBusyBoards[] = {
+    {0, 1},  {1, 4},  {2, 0},  {3, 4},  {4, 8},  {7, 0},  {11, 4}, {13, 0},  {30, 0},
+    {31, 4}, {34, 4}, {66, 4}, {71, 0}, {75, 4}, {78, 4}, {87, 4}, {111, 0}, {206, 4},
+};
+
+TEST(CatchUp, busy_programs_on_every_board_run_as_in_step) {
+  for (const auto& [mapper, chr] : kBusyBoards) {
+    Pair p = make_pair_of(busy_image(mapper, chr));
+    expect_same_run(p, 60, "mapper " + std::to_string(mapper));
+  }
+}
+
+TEST(CatchUp, test_roms_and_demos_run_as_in_step) {
+  const char* dir = std::getenv("VARN_TESTROMS");
+  if (dir == nullptr || *dir == '\0') GTEST_SKIP() << "VARN_TESTROMS is not set";
+  const char* roms[] = {
+      "stomper/smwstomp.nes",          "spritecans-2011/spritecans.nes",
+      "ny2011/ny2011.nes",             "other/oc.nes",
+      "other/S0.NES",                  "instr_test-v5/official_only.nes",
+      "window5/colorwin_ntsc.nes",     "apu_test/rom_singles/4-jitter.nes",
+      "ppu_vbl_nmi/rom_singles/05-nmi_timing.nes",
+      "sprite_hit_tests_2005.10.05/09.timing_basics.nes",
+  };
+  for (const char* rom : roms) {
+    std::ifstream in(std::string(dir) + "/" + rom, std::ios::binary);
+    if (!in) GTEST_SKIP() << rom << " not found in " << dir;
+    Bytes image((std::istreambuf_iterator<char>(in)), {});
+    Pair p = make_pair_of(image);
+    expect_same_run(p, 150, rom);
+  }
+}
+
+}  // namespace
