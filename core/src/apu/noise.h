@@ -27,7 +27,7 @@ struct Noise {
   // addr is $400C, $400E or $400F; other addresses are ignored.
   void write_register(uint16_t addr, uint8_t value);
 
-  // On odd APU cycles only.
+  // Every CPU cycle.
   // Returns true when the shift register moved while the channel can be heard (only then can the
   // output change).
   bool clock_timer() {
