@@ -74,11 +74,12 @@ struct Dmc {
       }
       shift_reg >>= 1;
     }
-    if (bits_remaining != 0) {
+    // A new output cycle starts as soon as the eighth bit is out: eight clocks per byte. A
+    // counter at 0 (power-up) starts one at once.
+    if (bits_remaining > 1) {
       --bits_remaining;
       return playing;
     }
-    // The counter is tested before it is decreased, so an output cycle lasts 9 clocks.
     bits_remaining = 8;
     if (buffer) {
       shift_reg = *buffer;
