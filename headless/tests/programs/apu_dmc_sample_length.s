@@ -1,0 +1,34 @@
+; One 4,081-byte DMC sample ($4013 = $FF) at rate 15 from $C000. Each byte is 8 output steps of
+; 54 + 2 CPU cycles, so the sample sounds for 4081 x 8 x 56 / 29,780.5 = 61.4 frames (1.02 s).
+; Its bytes are $0F: four steps up and four down, a 3,995 Hz tone whose level comes back to
+; where it started after every byte.
+.segment "HEADER"
+        .byte "NES", $1A, 2, 1, $00, $00, 0, 0, 0, 0, 0, 0, 0, 0
+
+.segment "CODE"
+reset:  sei
+        cld
+        ldx #$FF
+        txs
+        lda #$40
+        sta $4017               ; no frame interrupt
+        lda #64
+        sta $4011               ; level 64
+        lda #$0F
+        sta $4010               ; rate 15, no loop, no interrupt
+        lda #$00
+        sta $4012               ; sample at $C000
+        lda #$FF
+        sta $4013               ; 16 x 255 + 1 = 4,081 bytes
+        lda #$10
+        sta $4015               ; start
+stop:   jmp stop
+
+nmi:
+irq:    rti
+
+.segment "SAMPLE"
+        .res 4081, $0F
+
+.segment "VECTORS"
+        .word nmi, reset, irq
