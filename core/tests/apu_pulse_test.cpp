@@ -24,8 +24,8 @@ TEST(Pulse, SweepTargets) {
     const char* what;
   };
   const Case cases[] = {
-      {PulseChannel::One, 100, 0x89, 50, "pulse 1 negate subtracts K"},
-      {PulseChannel::Two, 100, 0x89, 49, "pulse 2 negate subtracts K + 1"},
+      {PulseChannel::One, 100, 0x89, 49, "pulse 1 negate subtracts K + 1"},
+      {PulseChannel::Two, 100, 0x89, 50, "pulse 2 negate subtracts K"},
       {PulseChannel::One, 100, 0x81, 150, "add"},
       {PulseChannel::Two, 100, 0x82, 125, "add, shift 2"},
       {PulseChannel::One, 100, 0x88, 100, "negate with shift 0 does nothing"},
@@ -34,8 +34,9 @@ TEST(Pulse, SweepTargets) {
       {PulseChannel::One, 7, 0x81, 7, "period below 8"},
       {PulseChannel::One, 0x7FF, 0x81, 0xBFE, "addition is not limited to 11 bits"},
       {PulseChannel::One, 0x800, 0x81, 0x800, "period at $800 does not grow"},
-      {PulseChannel::One, 0x900, 0x89, 0x480, "negate still works above $7FF"},
-      {PulseChannel::Two, 8, 0x89, 3, "pulse 2 small period"},
+      {PulseChannel::One, 0x900, 0x89, 0x47F, "negate still works above $7FF"},
+      {PulseChannel::One, 8, 0x89, 3, "pulse 1 small period"},
+      {PulseChannel::Two, 8, 0x89, 4, "pulse 2 small period"},
   };
   for (const Case& c : cases) {
     Pulse p;
