@@ -2,16 +2,12 @@
 ; 54 + 2 CPU cycles, so the sample sounds for 4081 x 8 x 56 / 29,780.5 = 61.4 frames (1.02 s).
 ; Its bytes are $0F: four steps up and four down, a 3,995 Hz tone whose level comes back to
 ; where it started after every byte.
-.segment "HEADER"
-        .byte "NES", $1A, 2, 1, $00, $00, 0, 0, 0, 0, 0, 0, 0, 0
+.include "sound.inc"
+
+        nrom_header
 
 .segment "CODE"
-reset:  sei
-        cld
-        ldx #$FF
-        txs
-        lda #$40
-        sta $4017               ; no frame interrupt
+reset:  program_start
         lda #64
         sta $4011               ; level 64
         lda #$0F
