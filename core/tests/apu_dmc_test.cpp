@@ -47,8 +47,8 @@ TEST(Dmc, LevelStaysWithinSevenBits) {
   }
 }
 
-// Rate 15 on NTSC timing: one output clock per 56 CPU cycles; a byte drives 8 level steps, its
-// bits lowest first, 448 cycles in all, and the next output cycle starts right after the eighth.
+// Rate 15 on NTSC timing: one output clock per 54 CPU cycles; a byte drives 8 level steps, its
+// bits lowest first, 432 cycles in all, and the next output cycle starts right after the eighth.
 // A byte of as many ones as zeros leaves the level where it began.
 TEST(Dmc, SampleBytePlaysEightStepsAtTheRate) {
   struct Case {
@@ -67,7 +67,7 @@ TEST(Dmc, SampleBytePlaysEightStepsAtTheRate) {
     dmc.buffer = c.byte;
     std::vector<int> change_cycles, levels;
     int prev = dmc.level;
-    for (int cycle = 0; cycle < 56 * 12; ++cycle) {
+    for (int cycle = 0; cycle < 54 * 12; ++cycle) {
       dmc.clock_output();
       if (dmc.level != prev) {
         change_cycles.push_back(cycle);
@@ -78,8 +78,8 @@ TEST(Dmc, SampleBytePlaysEightStepsAtTheRate) {
     EXPECT_EQ(levels, c.levels);
     ASSERT_EQ(change_cycles.size(), 8u);
     for (size_t i = 1; i < change_cycles.size(); ++i)
-      EXPECT_EQ(change_cycles[i] - change_cycles[i - 1], 56);
-    EXPECT_EQ(change_cycles.back() - change_cycles.front() + 56, 448);
+      EXPECT_EQ(change_cycles[i] - change_cycles[i - 1], 54);
+    EXPECT_EQ(change_cycles.back() - change_cycles.front() + 54, 432);
     EXPECT_TRUE(dmc.silence) << "no further byte";
   }
 }
@@ -89,7 +89,7 @@ TEST(Dmc, RateTableFollowsTiming) {
        {std::pair{CartTiming::NTSC, 428}, {CartTiming::PAL, 398}, {CartTiming::Dendy, 428}}) {
     Apu apu(nullptr, timing);
     apu.write_register(0x4010, 0x00);
-    EXPECT_EQ(apu.dmc.timer.period, rate0);
+    EXPECT_EQ(apu.dmc.timer.period + 1, rate0) << "CPU cycles per output step";
   }
 }
 

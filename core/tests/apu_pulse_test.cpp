@@ -142,7 +142,7 @@ TEST(Pulse, LengthLoadIgnoredWhileDisabledInStatus) {
   EXPECT_EQ(apu.pulse2.length.count, 254);
 }
 
-// Through the APU the timer moves on every other CPU cycle: one waveform is 16 x (P + 2) cycles.
+// Through the APU the timer moves on every other CPU cycle: one waveform is 16 x (P + 1) cycles.
 TEST(Pulse, WaveformPeriodInCpuCycles) {
   for (uint16_t period : {8, 10, 200}) {
     Cart cart;
@@ -153,7 +153,7 @@ TEST(Pulse, WaveformPeriodInCpuCycles) {
     apu.write_register(0x4003, uint8_t(period >> 8));
     std::vector<int> rises;
     int last = apu.pulse1.output();
-    for (int cycle = 0; cycle < 16 * (period + 2) * 3 + 2; ++cycle) {
+    for (int cycle = 0; cycle < 16 * (period + 1) * 3 + 2; ++cycle) {
       apu.tick();
       int now = apu.pulse1.output();
       if (now && !last) rises.push_back(cycle);
@@ -161,6 +161,6 @@ TEST(Pulse, WaveformPeriodInCpuCycles) {
     }
     ASSERT_GE(rises.size(), 3u) << "period " << period;
     for (size_t i = 1; i < rises.size(); ++i)
-      EXPECT_EQ(rises[i] - rises[i - 1], 16 * (period + 2)) << "period " << period;
+      EXPECT_EQ(rises[i] - rises[i - 1], 16 * (period + 1)) << "period " << period;
   }
 }

@@ -132,6 +132,7 @@ TEST(Bus, sprite_dma_copies_a_page_two_cycles_a_byte) {
 TEST(Bus, dmc_fetch_from_ffff_continues_at_8000_and_takes_four_cycles) {
   Bus bus(make_cart(std::make_unique<Dummy>()));
   auto& dmc = bus.apu.dmc;
+  bus.write(0x4010, 0x00);  // the slowest rate: no output step during the fetch
   dmc.reader.addr = 0xFFFF;
   dmc.reader.remaining = 2;
   uint64_t dots_before = bus.ppu.cycle;

@@ -6,7 +6,7 @@ void Dmc::write_register(uint16_t addr, uint8_t value) {
       irq_enabled = (value & 0x80) != 0;
       loop_enabled = (value & 0x40) != 0;
       const auto& rates = timing == CartTiming::PAL ? kRatesPal : kRatesNtsc;
-      timer.period = rates[value & 0x0F];
+      timer.period = uint16_t(rates[value & 0x0F] - 1);
       if (!irq_enabled) irq_flag.clear();
       break;
     }

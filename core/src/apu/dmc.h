@@ -24,7 +24,8 @@ struct DmcReader {
 // bytes read from CPU memory. The byte fetch itself is done by the bus, which stalls the CPU for
 // it; this record only says when a fetch is needed and what a fetched byte does.
 struct Dmc {
-  // Output-unit periods in CPU cycles (as loaded into the divider), indexed by $4010 bits 0-3.
+  // CPU cycles between output-unit steps, indexed by $4010 bits 0-3. The divider, clocked every
+  // CPU cycle, is loaded with one less.
   static constexpr std::array<uint16_t, 16> kRatesPal = {398, 354, 316, 298, 276, 236, 210, 198,
                                                          176, 148, 132, 118, 98,  78,  66,  50};
   static constexpr std::array<uint16_t, 16> kRatesNtsc = {428, 380, 340, 320, 286, 254, 226, 214,

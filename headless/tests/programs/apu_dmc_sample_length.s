@@ -1,6 +1,6 @@
 ; One 4,081-byte DMC sample ($4013 = $FF) at rate 15 from $C000. Each byte is 8 output steps of
-; 54 + 2 CPU cycles, so the sample sounds for 4081 x 8 x 56 / 29,780.5 = 61.4 frames (1.02 s).
-; Its bytes are $0F: four steps up and four down, a 3,995 Hz tone whose level comes back to
+; 54 CPU cycles, so the sample sounds for 4081 x 8 x 54 / 29,780.5 = 59.2 frames (0.985 s).
+; Its bytes are $0F: four steps up and four down, a 4,143 Hz tone whose level comes back to
 ; where it started after every byte.
 .include "sound.inc"
 

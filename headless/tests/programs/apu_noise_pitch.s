@@ -1,7 +1,6 @@
 ; The noise channel in short mode at period index 4 for one second, then silenced by $4015.
 ; Short mode repeats every 93 shifts and the register shifts once per table period (64 CPU
-; cycles on the chip, 64 + 2 with this divider's reload): 1,789,773 / (93 x 66) = 291.6 Hz,
-; where the chip gives 1,789,773 / (93 x 64) = 300.7 Hz.
+; cycles): 1,789,773 / (93 x 64) = 300.7 Hz.
 .include "sound.inc"
 
         nrom_header
