@@ -69,7 +69,6 @@ TEST(ApuOutput, ConstantStepDecaysToZero) {
       cart.mapper = std::move(board);
       apu.attach(&cart);
     } else {
-      apu.write_register(0x4011, 50);  // from 0, 64 is too far a jump: it would land on 50
       apu.write_register(0x4011, 64);
       ASSERT_EQ(apu.dmc.level, 64);
     }

@@ -83,18 +83,21 @@ TEST(Bus, short_prg_ram_wraps_and_empty_prg_ram_is_safe) {
   EXPECT_EQ(bus.read(0x6000), 0);
 }
 
-TEST(Bus, controller_port_shifts_out_eight_buttons_then_wraps) {
+TEST(Bus, controller_port_shifts_out_eight_buttons_then_reports_1) {
   Bus bus(make_cart(std::make_unique<Dummy>()));
-  bus.joypad.buttons1 = 0b1010'0101;  // A, Select, Down, Right
+  bus.joypad.buttons1 = 0b1010'0100;  // Select, Down, Right
   bus.write(0x4016, 1);
-  EXPECT_EQ(bus.read(0x4016), 0x00);  // strobe high reports bit 1 (B)
+  EXPECT_EQ(bus.read(0x4016), 0x00);  // strobe high reports A, again and again
   EXPECT_EQ(bus.read(0x4016), 0x00);
   bus.write(0x4016, 0);
-  const uint8_t expected[9] = {0x41, 0x40, 0x41, 0x40, 0x40, 0x41, 0x40, 0x41, 0x41};
-  for (int i = 0; i < 9; ++i) EXPECT_EQ(bus.read(0x4016), expected[i]) << "read " << i;
-  bus.joypad.buttons1 = 0x02;
+  const uint8_t expected[10] = {0x40, 0x40, 0x41, 0x40, 0x40, 0x41, 0x40, 0x41, 0x41, 0x41};
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(bus.read(0x4016), expected[i]) << "read " << i;
+  EXPECT_EQ(bus.joypad.button_idx1, 8);
+  bus.joypad.buttons1 = 0x01;
   bus.write(0x4016, 1);
   EXPECT_EQ(bus.read(0x4016), 0x01);
+  bus.joypad.buttons1 = 0x02;
+  EXPECT_EQ(bus.read(0x4016), 0x00) << "B is not what a strobed port reports";
 }
 
 TEST(Bus, writing_4017_strobes_both_ports) {
@@ -130,6 +133,7 @@ TEST(Bus, sprite_dma_copies_a_page_two_cycles_a_byte) {
 TEST(Bus, dmc_fetch_from_ffff_continues_at_8000_and_takes_four_cycles) {
   Bus bus(make_cart(std::make_unique<Dummy>()));
   auto& dmc = bus.apu.dmc;
+  bus.write(0x4010, 0x00);  // the slowest rate: no output step during the fetch
   dmc.reader.addr = 0xFFFF;
   dmc.reader.remaining = 2;
   uint64_t dots_before = bus.ppu.cycle;

@@ -66,7 +66,9 @@ struct RamCase {
 TEST(CartLoad, sizes_prg_ram_and_nametable_ram) {
   const RamCase cases[] = {
       {"ines default", {.prg_banks = 1}, 8192, 2048},
-      {"ines 2 KB", {.prg_banks = 1, .byte8 = 2}, 2048, 2048},
+      // Byte 8 counts 8 KB units.
+      {"ines 8 KB", {.prg_banks = 1, .byte8 = 1}, 8192, 2048},
+      {"ines 16 KB", {.prg_banks = 1, .byte8 = 2}, 16384, 2048},
       {"four screen", {.prg_banks = 1, .flags6 = 0x08}, 8192, 4096},
       {"four screen with vertical bit", {.prg_banks = 1, .flags6 = 0x09}, 8192, 4096},
       {"nes2 battery nvram",
@@ -79,6 +81,11 @@ TEST(CartLoad, sizes_prg_ram_and_nametable_ram) {
        2048,
        2048},
       {"nes2 nvram without battery", {.prg_banks = 1, .nes2 = true, .byte10 = 0x75}, 2048, 2048},
+      // Work RAM and battery RAM side by side, as on SOROM boards: the console sees both.
+      {"nes2 battery nvram and volatile",
+       {.prg_banks = 1, .flags6 = 0x02, .nes2 = true, .byte10 = 0x77},
+       16384,
+       2048},
   };
   for (const RamCase& c : cases) {
     Cart cart = load_cart(c.spec);

@@ -90,18 +90,39 @@ TEST(CPROM, register_switches_only_the_upper_4k) {
   EXPECT_EQ(ppu_read(cart, 0x1FFF), 3);
 }
 
-TEST(UNROM512, one_register_sets_prg_chr_and_one_screen) {
+TEST(UNROM512, one_register_sets_prg_and_chr) {
   Cart cart = load_cart(ImageSpec{.mapper = 30, .prg_banks = 32, .chr_banks = 4});
   EXPECT_EQ(cpu_read(cart, 0xC000), 31);
-  cpu_write(cart, 0x8000, 0xE5);  // 1 11 00101
+  cpu_write(cart, 0x8000, 0x65);  // 0 11 00101
   EXPECT_EQ(cpu_read(cart, 0x8000), 5);
   EXPECT_EQ(ppu_read(cart, 0x0000), 3);
-  EXPECT_EQ(nametable_banks(cart), kOneScreenB);
   cpu_write(cart, 0x8000, 0x3F);  // 0 01 11111
   EXPECT_EQ(cpu_read(cart, 0x8000), 31);
   EXPECT_EQ(ppu_read(cart, 0x0000), 1);
-  EXPECT_EQ(nametable_banks(cart), kOneScreenA);
   EXPECT_EQ(cpu_read(cart, 0xC000), 31);
+}
+
+// Bit 7 switches one-screen mirroring only on boards whose header sets the four-screen flag;
+// a board with soldered mirroring keeps it through every write.
+TEST(UNROM512, bit_7_selects_one_screen_only_when_the_header_asks_for_it) {
+  struct Case {
+    uint8_t flags6;
+    Pages with_bit7, without_bit7;
+  };
+  const Case cases[] = {
+      {0x00, kHorizontal, kHorizontal},
+      {0x01, kVertical, kVertical},
+      {0x08, kOneScreenB, kOneScreenA},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.flags6));
+    Cart cart = load_cart({.mapper = 30, .prg_banks = 32, .chr_banks = 4, .flags6 = c.flags6});
+    cpu_write(cart, 0x8000, 0x85);
+    EXPECT_EQ(nametable_banks(cart), c.with_bit7);
+    EXPECT_EQ(cpu_read(cart, 0x8000), 5);
+    cpu_write(cart, 0x8000, 0x05);
+    EXPECT_EQ(nametable_banks(cart), c.without_bit7);
+  }
 }
 
 TEST(INesMapper031, each_5000_register_sets_one_4k_page) {
@@ -202,14 +223,14 @@ TEST(VRC1, prg_pages_and_mirroring) {
   EXPECT_EQ(nametable_banks(cart), kVertical);
 }
 
-// $9000 bits 1 and 2 supply bit 4 of the CHR banks now shown; $E000 / $F000 rewrite all bits.
-TEST(VRC1, chr_high_bits_combine_with_the_current_banks) {
+// $9000 bits 1 and 2 are bit 4 of the two CHR banks; $E000 / $F000 set bits 0-3 and keep it.
+TEST(VRC1, chr_banks_take_bit_4_from_9000_and_the_rest_from_e000_f000) {
   Cart cart =
       load_cart(ImageSpec{.mapper = 75, .prg_banks = 2, .chr_banks = 16, .chr_unit = 0x1000});
   cpu_write(cart, 0xE000, 0x03);
-  cpu_write(cart, 0xF000, 0x1A);
+  cpu_write(cart, 0xF000, 0x1A);  // bit 4 of the value is not wired
   EXPECT_EQ(ppu_read(cart, 0x0000), 0x03);
-  EXPECT_EQ(ppu_read(cart, 0x1000), 0x1A);
+  EXPECT_EQ(ppu_read(cart, 0x1000), 0x0A);
   cpu_write(cart, 0x9000, 0x02);  // page 0 high, page 1 low
   EXPECT_EQ(ppu_read(cart, 0x0000), 0x13);
   EXPECT_EQ(ppu_read(cart, 0x1000), 0x0A);
@@ -217,9 +238,10 @@ TEST(VRC1, chr_high_bits_combine_with_the_current_banks) {
   EXPECT_EQ(ppu_read(cart, 0x0000), 0x03);
   EXPECT_EQ(ppu_read(cart, 0x1000), 0x1A);
   cpu_write(cart, 0x9000, 0x06);
-  cpu_write(cart, 0xE000, 0x05);
-  EXPECT_EQ(ppu_read(cart, 0x0000), 0x05);
-  EXPECT_EQ(ppu_read(cart, 0x1000), 0x1A);
+  cpu_write(cart, 0xE000, 0x01);
+  cpu_write(cart, 0xF000, 0x0F);
+  EXPECT_EQ(ppu_read(cart, 0x0000), 0x11);
+  EXPECT_EQ(ppu_read(cart, 0x1000), 0x1F);
 }
 
 TEST(INesMapper078, one_screen_wiring) {
@@ -253,13 +275,20 @@ TEST(INesMapper078, horizontal_vertical_wiring_from_alt_bit_or_submapper_3) {
   }
 }
 
-TEST(INesMapper087, chr_bank_bits_are_swapped) {
+// The register answers at $6000-$7FFF, where the board has no RAM.
+TEST(INesMapper087, register_at_6000_with_chr_bank_bits_swapped) {
   Cart cart = load_cart(ImageSpec{.mapper = 87, .prg_banks = 1, .chr_banks = 4});
   const std::pair<uint8_t, uint8_t> cases[] = {{0x01, 2}, {0x02, 1}, {0x03, 3}, {0x00, 0}};
   for (auto [value, bank] : cases) {
-    cpu_write(cart, 0x8000, value);
+    cpu_write(cart, 0x6000, value);
     EXPECT_EQ(ppu_read(cart, 0x0000), bank) << int(value);
   }
+  cpu_write(cart, 0x7FFF, 0x02);
+  EXPECT_EQ(ppu_read(cart, 0x0000), 1);
+  EXPECT_EQ(cpu_read(cart, 0x6000), 0xFF) << "no PRG-RAM behind the register";
+  cpu_write(cart, 0x8000, 0x03);  // PRG-ROM: no register there
+  cpu_write(cart, 0x5000, 0x03);
+  EXPECT_EQ(ppu_read(cart, 0x0000), 1);
   EXPECT_EQ(cpu_read(cart, 0xC000), cpu_read(cart, 0x8000));  // 16 KB PRG appears twice
 }
 

@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                     .chr_size = 8192,
                     .uses_chr_ram = true,
                     .chr_ram_size = 8192}},
-        // Bit 3 wins over bit 0; battery, trainer and PRG-RAM in 1 KB units.
+        // Bit 3 wins over bit 0; battery, trainer and PRG-RAM in 8 KB units.
         DecodeCase{"ines_four_screen_battery_trainer",
                    {.mapper = 0x42, .prg_banks = 1, .chr_banks = 2, .flags6 = 0x0F, .byte8 = 2},
                    {.game_title = "",
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                     .prg_size = 16384,
                     .chr_size = 16384,
                     .has_battery = true,
-                    .prg_ram_size = 2048}},
+                    .prg_ram_size = 16384}},
         DecodeCase{"nes2_sizes_timing_console",
                    {.mapper = 4,
                     .prg_banks = 2,
@@ -156,7 +156,7 @@ TEST(HeaderDecode, only_bits_2_3_equal_to_2_mark_nes2) {
   CartHeader h = decode_ok(image);
   EXPECT_EQ(h.format, HeaderFormat::INes);
   EXPECT_EQ(h.mapper, 0);
-  EXPECT_EQ(h.prg_ram_size, 0x31u * 1024);
+  EXPECT_EQ(h.prg_ram_size, 0x31u * 8192);
 }
 
 struct NameCase {

@@ -16,7 +16,7 @@ struct ImageSpec {
   uint8_t flags6 = 0;     // low nibble of byte 6: vertical, battery, trainer, four-screen
   bool nes2 = false;      // set the NES 2.0 identification in byte 7
   uint8_t submapper = 0;  // NES 2.0 only
-  uint8_t byte8 = 0;      // iNES PRG-RAM size in 1 KB units (ignored for NES 2.0)
+  uint8_t byte8 = 0;      // iNES PRG-RAM size in 8 KB units (ignored for NES 2.0)
   uint8_t byte9 = 0;      // NES 2.0 size high nibbles
   uint8_t byte10 = 0;     // NES 2.0 PRG-RAM / PRG-NVRAM shifts
   uint8_t byte11 = 0;     // NES 2.0 CHR-RAM / CHR-NVRAM shifts

@@ -69,5 +69,17 @@ function(varn_add_audio_program name)
 endfunction()
 
 varn_add_audio_program(apu_pulse_tone SOURCE apu_pulse_tone.s CONFIG nrom.cfg FRAMES 90
-  CHECKS "0.2 0.9 --expect-freq 440.4 --tolerance 0.5 --expect-duty 0.5 --duty-tolerance 0.05"
+  CHECKS "0.2 0.9 --expect-freq 440.4 --tolerance 0.1 --expect-duty 0.5 --duty-tolerance 0.05"
          "1.2 1.45 --expect-silent")
+# Short-mode noise at period 64 repeats every 93 x 64 cycles, at 300.7 Hz; an octave down means the
+# timer is clocked at half rate.
+varn_add_audio_program(apu_noise_pitch SOURCE apu_noise_pitch.s CONFIG nrom.cfg FRAMES 90
+  CHECKS "0.2 0.9 --expect-repeat 300.7 --tolerance 0.5"
+         "1.2 1.45 --expect-silent")
+# The sample sounds at 4,143 Hz until 0.985 s (59.2 frames), and its last level step has died
+# away by 1.06 s; with a ninth step per byte it would play at 3,683 Hz until 1.11 s.
+varn_add_audio_program(apu_dmc_sample_length SOURCE apu_dmc_sample_length.s CONFIG nrom_sample.cfg
+  FRAMES 90
+  CHECKS "0.2 0.95 --expect-freq 4143 --tolerance 0.5"
+         "0.96 0.98 --expect-sound"
+         "1.06 1.45 --expect-silent")

@@ -134,6 +134,21 @@ TEST(ConsoleState, chr_ram_contents_are_saved) {
   EXPECT_EQ(other->bus.cart->chr, chr_ram);
 }
 
+// After its eighth bit a controller port rests at index 8 and reports 1; a state saved then
+// loads and goes on doing so.
+TEST(ConsoleState, a_controller_with_every_bit_out_loads) {
+  auto cpu = make_console(busy_image(0, 1));
+  ASSERT_TRUE(cpu);
+  cpu->bus.write(0x4016, 1);
+  cpu->bus.write(0x4016, 0);
+  for (int i = 0; i < 8; ++i) cpu->bus.read(0x4016);
+  ASSERT_EQ(cpu->bus.joypad.button_idx1, 8);
+  auto loaded = decode(state_bytes(*cpu));
+  ASSERT_TRUE(loaded) << loaded.error();
+  EXPECT_EQ(loaded.value()->bus.joypad.button_idx1, 8);
+  EXPECT_EQ(loaded.value()->bus.read(0x4016), 0x41);
+}
+
 // UxROM's board map holds one field after the tag; moving the tag behind it, and adding
 // entries no record knows (in the board map and at the top), loads the same console.
 TEST(ConsoleState, reordered_board_map_and_unknown_entries_load_the_same_state) {

@@ -112,10 +112,11 @@ void Apu::tick() {
 
   bool stepped = dmc.clock_output();
   stepped |= triangle.clock_timer();
+  // The noise periods are already counted in CPU cycles; only the pulse timers run at half rate.
+  stepped |= noise.clock_timer();
   if (cycles & 1) {
     stepped |= pulse1.clock_timer();
     stepped |= pulse2.clock_timer();
-    stepped |= noise.clock_timer();
   }
   stepped |= step_frame_sequencer();
   stepped |= apply_pending_frame_write();

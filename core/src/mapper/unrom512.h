@@ -1,9 +1,10 @@
 #pragma once
-// UNROM512 (mapper 30): a UxROM-like board with banked CHR-RAM and one-screen mirroring under
-// software control. 16 KB PRG page at $8000 switched, last bank fixed at $C000; one 8 KB CHR
-// page.
+// UNROM512 (mapper 30): a UxROM-like board with banked CHR-RAM and, when its header sets the
+// four-screen flag, one-screen mirroring under software control. 16 KB PRG page at $8000
+// switched, last bank fixed at $C000; one 8 KB CHR page.
 //
-//   $8000-$FFFF  MCCPPPPP  M: one-screen B / A, C: CHR bank, P: PRG bank at $8000
+//   $8000-$FFFF  MCCPPPPP  M: one-screen B / A (switchable boards only), C: CHR bank,
+//                          P: PRG bank at $8000
 #include "mapper/mapper.h"
 
 struct UNROM512 final : Mapper {
