@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #include "bus/bus.h"
-#include "mapper/board_types.h"
+#include "mapper/board_table.h"
 
 namespace {
 
