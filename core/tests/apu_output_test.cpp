@@ -9,7 +9,6 @@ namespace {
 struct ConstantBoard final : Mapper {
   float value = 0.0f;
   float get_sample() override { return value; }
-  bool has_audio() const override { return true; }
   std::string_view type_name() const override { return "ConstantBoard"; }
 };
 

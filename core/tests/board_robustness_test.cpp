@@ -4,14 +4,21 @@
 #include <gtest/gtest.h>
 
 #include "cart_probe.h"
+#include "mapper/board_table.h"
 #include "test_image.h"
 
 namespace {
 
-constexpr uint16_t kMappers[] = {0, 2, 3, 7, 11, 13, 30, 31, 34, 66, 71, 75, 78, 87, 111, 180};
+std::vector<uint16_t> every_board_number() {
+  std::vector<uint16_t> mappers;
+  for_each_board_row(BoardTable{}, [&](auto row) {
+    mappers.insert(mappers.end(), row.mappers.begin(), row.mappers.end());
+  });
+  return mappers;
+}
 
 TEST(BoardRobustness, degenerate_memories_never_read_out_of_bounds) {
-  for (uint16_t mapper : kMappers) {
+  for (uint16_t mapper : every_board_number()) {
     // NES 2.0 CHR-RAM without a size: no CHR memory at all. PRG is one 16 KB bank of zeros.
     Cart cart =
         load_cart(ImageSpec{.mapper = mapper, .prg_banks = 1, .chr_banks = 0, .nes2 = true});
