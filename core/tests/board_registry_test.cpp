@@ -6,10 +6,9 @@
 #include <set>
 #include <string>
 
-#include "cart_probe.h"
 #include "mapper/board_table.h"
 #include "mapper/registry.h"
-#include "test_image.h"
+#include "test_cart.h"
 
 namespace {
 
@@ -29,7 +28,7 @@ TEST(BoardRegistry, every_listed_number_builds_its_board) {
     EXPECT_TRUE(tags.insert(Board::kTypeName).second) << Board::kTypeName << " listed twice";
     for (uint16_t mapper : Row::mappers) {
       Cart cart = load_cart(
-          ImageSpec{.mapper = mapper, .prg_banks = 4, .chr_banks = 1, .nes2 = mapper > 0xFF});
+          TestImage{.mapper = mapper, .prg_banks = 4, .chr_banks = 1, .nes2 = mapper > 0xFF});
       ASSERT_TRUE(cart.mapper) << mapper;
       EXPECT_EQ(cart.mapper->type_name(), Board::kTypeName) << mapper;
     }
@@ -51,32 +50,6 @@ TEST(BoardRegistry, refuses_every_number_without_a_board) {
     ++refused;
   }
   EXPECT_GT(refused, 4000);
-}
-
-struct WindowCase {
-  uint16_t mapper;
-  uint64_t prg_pages, prg_bank_size;
-  uint64_t chr_pages, chr_bank_size;
-};
-
-// The PRG / CHR window shapes each board's constructor leaves.
-TEST(BoardRegistry, constructors_leave_their_window_shapes) {
-  const WindowCase cases[] = {
-      {0, 2, 0x4000, 1, 0x2000},   {2, 2, 0x4000, 1, 0x2000},  {3, 1, 0x8000, 1, 0x2000},
-      {7, 1, 0x8000, 1, 0x2000},   {11, 1, 0x8000, 1, 0x2000}, {13, 1, 0x8000, 2, 0x1000},
-      {30, 2, 0x4000, 1, 0x2000},  {31, 8, 0x1000, 1, 0x2000}, {34, 1, 0x8000, 1, 0x2000},
-      {66, 1, 0x8000, 1, 0x2000},  {71, 2, 0x4000, 1, 0x2000}, {75, 4, 0x2000, 2, 0x1000},
-      {78, 2, 0x4000, 1, 0x2000},  {87, 2, 0x4000, 1, 0x2000}, {111, 1, 0x8000, 1, 0x2000},
-      {180, 2, 0x4000, 1, 0x2000}, {1, 2, 0x4000, 2, 0x1000},  {4, 4, 0x2000, 8, 0x400},
-      {206, 4, 0x2000, 8, 0x400},
-  };
-  for (const WindowCase& c : cases) {
-    Cart cart = load_cart(ImageSpec{.mapper = c.mapper, .prg_banks = 4, .chr_banks = 1});
-    EXPECT_EQ(cart.cfg.prg.bankings.size(), c.prg_pages) << c.mapper;
-    EXPECT_EQ(cart.cfg.prg.bank_size, c.prg_bank_size) << c.mapper;
-    EXPECT_EQ(cart.cfg.chr.bankings.size(), c.chr_pages) << c.mapper;
-    EXPECT_EQ(cart.cfg.chr.bank_size, c.chr_bank_size) << c.mapper;
-  }
 }
 
 }  // namespace

@@ -3,9 +3,8 @@
 // yields 0 (run under the sanitizers this also proves no access leaves its array).
 #include <gtest/gtest.h>
 
-#include "cart_probe.h"
 #include "mapper/board_table.h"
-#include "test_image.h"
+#include "test_cart.h"
 
 namespace {
 
@@ -21,7 +20,7 @@ TEST(BoardRobustness, degenerate_memories_never_read_out_of_bounds) {
   for (uint16_t mapper : every_board_number()) {
     // NES 2.0 CHR-RAM without a size: no CHR memory at all. PRG is one 16 KB bank of zeros.
     Cart cart =
-        load_cart(ImageSpec{.mapper = mapper, .prg_banks = 1, .chr_banks = 0, .nes2 = true});
+        load_cart(TestImage{.mapper = mapper, .prg_banks = 1, .chr_banks = 0, .nes2 = true});
     ASSERT_TRUE(cart.chr.empty());
     for (uint8_t value : {0x00, 0xFF, 0x5A, 0xA5}) {
       for (uint32_t addr = 0x4020; addr <= 0xFFFF; addr += 0x3F) {

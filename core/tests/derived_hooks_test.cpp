@@ -5,10 +5,9 @@
 #include <memory>
 
 #include "bus/bus.h"
-#include "cart_probe.h"
 #include "mapper/board_hooks.h"
 #include "mapper/board_table.h"
-#include "test_image.h"
+#include "test_cart.h"
 
 namespace {
 
@@ -65,14 +64,9 @@ struct CountingBoard final : Mapper {
 };
 
 TEST(DerivedHooks, bus_maps_a_default_board_itself_and_calls_an_overriding_one) {
-  auto cart_with = [](std::unique_ptr<Mapper> board) {
-    auto cart = std::make_unique<Cart>(
-        load_cart(ImageSpec{.mapper = 0, .prg_banks = 2, .prg_unit = 0x100}));
-    cart->mapper = std::move(board);
-    return cart;
-  };
-  Bus own(cart_with(std::make_unique<NROM>()));
-  Bus counted(cart_with(std::make_unique<CountingBoard>()));
+  const TestImage image{.prg_banks = 2, .prg_unit = 0x100};
+  Bus own(cart_with_board(image, std::make_unique<NROM>()));
+  Bus counted(cart_with_board(image, std::make_unique<CountingBoard>()));
   for (Bus* bus : {&own, &counted}) {
     bus->write(0x6000, 0x17);
     for (int i = 0; i < 10; ++i) bus->tick();
