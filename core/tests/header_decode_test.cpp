@@ -20,7 +20,7 @@ CartHeader decode_ok(const std::vector<uint8_t>& image) {
 
 struct DecodeCase {
   const char* name;
-  ImageSpec spec;
+  TestImage image;
   CartHeader expected;
 };
 
@@ -32,7 +32,7 @@ class HeaderDecode : public testing::TestWithParam<DecodeCase> {};
 
 TEST_P(HeaderDecode, decodes_every_field) {
   const DecodeCase& c = GetParam();
-  EXPECT_EQ(decode_ok(make_image(c.spec)), c.expected);
+  EXPECT_EQ(decode_ok(make_image(c.image)), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -174,11 +174,11 @@ TEST(HeaderDecode, nes2_submapper_names_and_ines_keeps_table_names) {
       {257, 1, "MMC1"},
   };
   for (const NameCase& c : cases) {
-    ImageSpec spec{.mapper = c.mapper, .nes2 = true, .submapper = c.submapper};
-    EXPECT_EQ(decode_ok(make_header(spec)).mapper_name, c.nes2_name)
+    TestImage image{.mapper = c.mapper, .nes2 = true, .submapper = c.submapper};
+    EXPECT_EQ(decode_ok(make_header(image)).mapper_name, c.nes2_name)
         << c.mapper << "/" << int(c.submapper);
     // The same bytes without the NES 2.0 mark: byte 8 is PRG-RAM and the name is the table's.
-    auto ines = make_header(spec);
+    auto ines = make_header(image);
     ines[7] &= 0xF0;
     CartHeader h = decode_ok(ines);
     EXPECT_EQ(h.submapper, 0);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console_state_helpers.h"
-#include "mapper/board_types.h"
+#include "mapper/board_table.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "apu/console_clock.h"
+#include "mapper/board_hooks.h"
 
 namespace {
 // Filter time constants in seconds.
@@ -31,7 +32,7 @@ Apu::Apu(Cart* cart_link, CartTiming cart_timing) {
 
 void Apu::attach(Cart* cart_link) {
   cart = cart_link;
-  board_has_audio_ = cart && cart->mapper && cart->mapper->has_audio();
+  board_has_audio_ = cart && cart->mapper && board_hooks(*cart->mapper).audio;
 }
 
 void Apu::write_register(uint16_t addr, uint8_t value) {

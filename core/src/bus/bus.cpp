@@ -8,7 +8,7 @@ Bus::Bus(std::unique_ptr<Cart> c)
       ppu(cart.get()),
       timing(timing_for(checked_cart().header.timing)),
       apu(cart.get(), checked_cart().header.timing),
-      cpu_hooks_(checked_cart().mapper->cpu_hooks()) {
+      cpu_hooks_(board_hooks(*checked_cart().mapper).cpu) {
   choose_lock_step();
 }
 
@@ -23,8 +23,8 @@ Cart& Bus::checked_cart() const {
 void Bus::relink() {
   ppu.attach(&checked_cart());
   apu.attach(&checked_cart());
-  cpu_hooks_ = checked_cart().mapper->cpu_hooks();
-  clock_ = CatchUpClock{};
+  cpu_hooks_ = board_hooks(*checked_cart().mapper).cpu;
+  clock_ = CatchUpClock{.lock_step_forced = clock_.lock_step_forced};
   choose_lock_step();
 }
 

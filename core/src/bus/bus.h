@@ -7,6 +7,7 @@
 #include "bus/joypad.h"
 #include "bus/timing.h"
 #include "cart/cart.h"
+#include "mapper/board_hooks.h"
 #include "ppu/ppu.h"
 
 // The system bus: work RAM, the cartridge, PPU, APU, controller ports and sprite DMA, and the
@@ -69,7 +70,7 @@ struct Bus {
   // brought up to date first; the PPU and APU sources are kept current by their due ticks.
   bool irq_level() {
     if (cpu_hooks_.cpu_cycle) sync_board();
-    return checked_cart().mapper->poll_irq() || apu.irq_level();
+    return (cpu_hooks_.polls_irq && checked_cart().mapper->poll_irq()) || apu.irq_level();
   }
 
   // The cartridge; a bus without one is a broken internal invariant.
@@ -100,7 +101,8 @@ struct Bus {
     uint64_t apu = 0;
     uint64_t board = 0;
     uint64_t next_sync = 0;  // the tick on which tick() must look at the due components
-    bool lock_step = false;  // every component runs on every tick
+    bool lock_step = false;         // every component runs on every tick
+    bool lock_step_forced = false;  // set_lock_step: kept when a state is loaded
   };
   CatchUpClock clock_;
   // Not saved: what the board does on the CPU side, refreshed whenever the cartridge is linked.

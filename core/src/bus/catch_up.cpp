@@ -26,17 +26,17 @@ uint64_t pal_dots(uint64_t ticks, uint8_t phase) {
 }  // namespace
 
 void Bus::choose_lock_step() {
-  const Mapper& board = *checked_cart().mapper;
-  const PpuHooks ppu_hooks = board.ppu_hooks();
-  const bool watches_ppu = ppu_hooks.ppu_state || ppu_hooks.new_scanline ||
-                           ppu_hooks.scanline_clock || ppu_hooks.maps_ppu_addr;
-  clock_.lock_step = clock_.lock_step || board.has_audio() || (cpu_hooks_.cpu_cycle && watches_ppu);
+  const BoardHooks hooks = board_hooks(*checked_cart().mapper);
+  const bool watches_ppu = hooks.ppu.ppu_state || hooks.ppu.new_scanline ||
+                           hooks.ppu.scanline_clock || hooks.ppu.maps_ppu_addr;
+  clock_.lock_step =
+      clock_.lock_step_forced || hooks.audio || (hooks.cpu.cpu_cycle && watches_ppu);
   schedule();
 }
 
 void Bus::set_lock_step(bool on) {
   catch_up();
-  clock_.lock_step = on;
+  clock_.lock_step_forced = on;
   choose_lock_step();
 }
 

@@ -11,8 +11,6 @@ struct INesMapper087 final : Mapper {
   INesMapper087() = default;
   INesMapper087(const CartHeader& header, MemConfig& cfg);
   std::string_view type_name() const override { return kTypeName; }
-  PpuHooks ppu_hooks() const override { return PpuHooks::none(); }
-  CpuHooks cpu_hooks() const override { return {.maps_cpu_addr = true, .cpu_cycle = false}; }
   CpuTarget map_cpu_addr(MemConfig& cfg, uint16_t addr) override;
   void cpu_write(MemConfig& cfg, uint16_t addr, uint8_t value) override;
 
