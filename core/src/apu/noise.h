@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "apu/pulse/divider.h"
@@ -37,6 +38,29 @@ struct Noise {
     unsigned feedback = (shift_reg ^ (shift_reg >> tap)) & 1;
     shift_reg = uint16_t((shift_reg >> 1) | (feedback << 14));
     return length.count != 0;
+  }
+
+  // Timer clocks from now until the one after which output() may differ; 0 when no clock can
+  // change it (length expired or volume 0). For up to 14 shifts bit 0 takes the register's bits
+  // 1, 2, ... in turn, so the first of them unlike bit 0 says when; 14 when they all agree.
+  unsigned clocks_until_output_change() const {
+    if (length.count == 0 || envelope.output() == 0) return 0;
+    const unsigned unlike = (shift_reg ^ (0u - (shift_reg & 1u))) & 0x7FFEu;
+    return unlike != 0 ? unsigned(std::countr_zero(unlike)) : 14;
+  }
+  // `calls` timer calls at once, none of which may change the output (see above).
+  void advance_timer(uint64_t calls) {
+    uint64_t shifts = timer.advance(calls);
+    const unsigned tap = loop_enabled ? 6 : 1;
+    // Shift j (from 1) feeds back bits j - 1 and j - 1 + tap of the register as it was, until a
+    // fed-back bit reaches the tap at j = 16 - tap; so 15 - tap shifts can be taken in one step.
+    const unsigned most = 15 - tap;
+    while (shifts != 0) {
+      const unsigned n = shifts < most ? unsigned(shifts) : most;
+      const unsigned feedback = (shift_reg ^ (shift_reg >> tap)) & ((1u << n) - 1);
+      shift_reg = uint16_t((shift_reg >> n) | (feedback << (15 - n)));
+      shifts -= n;
+    }
   }
   void clock_envelope() { envelope.clock(); }
   void clock_length() { length.clock(); }
