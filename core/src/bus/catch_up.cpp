@@ -29,8 +29,7 @@ void Bus::choose_lock_step() {
   const BoardHooks hooks = board_hooks(*checked_cart().mapper);
   const bool watches_ppu = hooks.ppu.ppu_state || hooks.ppu.new_scanline ||
                            hooks.ppu.scanline_clock || hooks.ppu.maps_ppu_addr;
-  clock_.lock_step =
-      clock_.lock_step_forced || hooks.audio || (hooks.cpu.cpu_cycle && watches_ppu);
+  clock_.lock_step = clock_.lock_step_forced || hooks.audio || (hooks.cpu.cpu_cycle && watches_ppu);
   schedule();
 }
 
@@ -88,7 +87,12 @@ void Bus::sync_due() {
     clock_.next_sync = clock_.now + 1;
     return;
   }
-  catch_up();
+  // The APU comes along only when its own event is due: nothing the PPU or the board does
+  // reaches it, and every catch-up of the APU costs the set-up of a stretch.
+  sync_ppu();
+  if (clock_.apu + apu.cycles_until_event() <= clock_.now) sync_apu();
+  sync_board();
+  schedule();
 }
 
 void Bus::schedule() {
