@@ -272,24 +272,29 @@ TEST(ApuDivider, AdvanceCountsTheClocksOfThatManyCalls) {
   }
 }
 
-// Several shifts are taken in one step; they must match single shifts from any register value,
-// the unused bit 15 included, in both feedback modes.
+// Several shifts, or many by matrix powers, are taken in one step; they must match single shifts
+// from any register value, the unused bit 15 included, in both feedback modes.
 TEST(Noise, AdvanceShiftsLikeSingleClocks) {
   std::mt19937 random(15);
   for (bool short_mode : {false, true}) {
     for (int trial = 0; trial < 200; ++trial) {
       const uint16_t reg = uint16_t(random());
-      const uint64_t shifts = random() % 60;
+      const uint64_t shift_count = trial < 100 ? random() % 80 : random() % 70000;
       Noise one_by_one;
       one_by_one.loop_enabled = short_mode;
       one_by_one.shift_reg = reg;  // period 0: every call shifts
       Noise at_once = one_by_one;
-      for (uint64_t i = 0; i < shifts; ++i) one_by_one.clock_timer();
-      at_once.advance_timer(shifts);
+      for (uint64_t i = 0; i < shift_count; ++i) one_by_one.clock_timer();
+      at_once.advance_timer(shift_count);
       EXPECT_EQ(at_once.shift_reg, one_by_one.shift_reg)
-          << "register " << reg << " shifts " << shifts << " short " << short_mode;
+          << "register " << reg << " shifts " << shift_count << " short " << short_mode;
     }
   }
+  // The sequences from the power-up value repeat after 32,767 and 93 steps.
+  EXPECT_EQ(shift_noise(1, false, 32767), 1);
+  EXPECT_NE(shift_noise(1, false, 32766), 1);
+  EXPECT_EQ(shift_noise(1, true, 93), 1);
+  EXPECT_EQ(shift_noise(1, true, 93 * 1000), 1);
 }
 
 // The prediction of the next output change: no clock before it changes the output.

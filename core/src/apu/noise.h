@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "apu/noise_shifts.h"
 #include "apu/pulse/divider.h"
 #include "apu/pulse/envelope.h"
 #include "apu/pulse/length_counter.h"
@@ -50,17 +51,7 @@ struct Noise {
   }
   // `calls` timer calls at once, none of which may change the output (see above).
   void advance_timer(uint64_t calls) {
-    uint64_t shifts = timer.advance(calls);
-    const unsigned tap = loop_enabled ? 6 : 1;
-    // Shift j (from 1) feeds back bits j - 1 and j - 1 + tap of the register as it was, until a
-    // fed-back bit reaches the tap at j = 16 - tap; so 15 - tap shifts can be taken in one step.
-    const unsigned most = 15 - tap;
-    while (shifts != 0) {
-      const unsigned n = shifts < most ? unsigned(shifts) : most;
-      const unsigned feedback = (shift_reg ^ (shift_reg >> tap)) & ((1u << n) - 1);
-      shift_reg = uint16_t((shift_reg >> n) | (feedback << (15 - n)));
-      shifts -= n;
-    }
+    shift_reg = shift_noise(shift_reg, loop_enabled, timer.advance(calls));
   }
   void clock_envelope() { envelope.clock(); }
   void clock_length() { length.clock(); }
