@@ -108,12 +108,22 @@ StepResult BasicCpu<BusT>::step() {
     enter_interrupt(cpu_detail::kIrqVector);
   }
   uint8_t opcode = fetch_pc();
-  mode = decode::kModes[opcode];
   page_crossed = false;
   operand = 0;
-  address_operand();
-  return execute(decode::kOperations[opcode]);
+  return (this->*kOpcodeRoutines[opcode])();
 }
+
+template <class BusT>
+template <uint8_t kOpcode>
+StepResult BasicCpu<BusT>::run_opcode() {
+  constexpr AddressingMode kMode = decode::kModes[kOpcode];
+  address_operand<kMode>();
+  return execute<decode::kOperations[kOpcode], kMode>();
+}
+
+template <class BusT>
+const std::array<typename BasicCpu<BusT>::OpcodeRoutine, 256> BasicCpu<BusT>::kOpcodeRoutines =
+    make_opcode_routines(std::make_index_sequence<256>{});
 
 // ---- addressing modes: every dummy read of a mode lives here
 
@@ -144,9 +154,10 @@ inline void BasicCpu<BusT>::address_izy() {
 }
 
 template <class BusT>
+template <AddressingMode M>
 inline void BasicCpu<BusT>::address_operand() {
   using enum AddressingMode;
-  switch (mode) {
+  switch (M) {
     case Imp: read_cycle(pc); break;
     case Acc:
       read_cycle(pc);
@@ -159,7 +170,7 @@ inline void BasicCpu<BusT>::address_operand() {
     case Zpy: {
       uint8_t base = fetch_pc();
       read_cycle(base);
-      effective_addr = static_cast<uint8_t>(base + (mode == Zpx ? x : y));
+      effective_addr = static_cast<uint8_t>(base + (M == Zpx ? x : y));
       break;
     }
     case Abs: effective_addr = fetch_pc_word(); break;
@@ -187,18 +198,25 @@ inline void BasicCpu<BusT>::address_operand() {
 }
 
 template <class BusT>
+template <AddressingMode M>
 inline uint8_t BasicCpu<BusT>::operand_value() {
-  if (operand_in_instruction(mode)) return operand;
-  return read_cycle(effective_addr);
+  if constexpr (operand_in_instruction(M)) {
+    return operand;
+  } else {
+    return read_cycle(effective_addr);
+  }
 }
 
 // Stores and read-modify-writes on abx / aby always spend the page-crossing cycle, reading the
 // uncorrected address whether or not the page was crossed.
 template <class BusT>
+template <AddressingMode M>
 inline void BasicCpu<BusT>::forced_dummy_read() {
-  if (page_crossed || !is_absolute_indexed(mode)) return;
-  read_cycle(uncorrected_addr);
-  page_crossed = true;
+  if constexpr (is_absolute_indexed(M)) {
+    if (page_crossed) return;
+    read_cycle(uncorrected_addr);
+    page_crossed = true;
+  }
 }
 
 #include "cpu/cpu_ops_impl.h"
