@@ -34,25 +34,14 @@ ok:
         txa
 .endmacro
 
-.segment "HEADER"
-        .byte "NES", $1A
-        .byte 8                 ; 128 KB PRG-ROM
-        .byte 4                 ; 32 KB CHR-ROM
-        .byte $00, $10          ; mapper 16, horizontal mirroring
-        .byte 0, 0, 0, 0, 0, 0, 0, 0
+        board_header 8, 4, 16, 0        ; 128 KB PRG-ROM, 32 KB CHR-ROM
 
-.segment "CHR"
-.repeat 32, bank
-        .res $400, bank
-.endrepeat
+        numbered_chr 32
 
 .segment "CODE"
         .byte 7                 ; the fixed bank's own number, at its first byte like the others
 
-reset:  sei
-        cld
-        ldx #$FF
-        txs
+reset:  board_start
         lda #$80                ; running
         sta result
 
@@ -111,10 +100,7 @@ nmi:    rti
 irq:    pha
         lda #0                  ; acknowledge and stop the counter
         sta $600A
-        lda #1
-        sta irq_seen
-        pla
-        rti
+        irq_handled
 
 .segment "VECTORS"
         .word nmi, reset, irq

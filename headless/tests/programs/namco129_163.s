@@ -15,27 +15,14 @@
         txa
 .endmacro
 
-.segment "HEADER"
-        .byte "NES", $1A
-        .byte 4                 ; 64 KB PRG-ROM
-        .byte 4                 ; 32 KB CHR-ROM
-        .byte $30, $18          ; mapper 19, NES 2.0
-        .byte 0, 0
-        .byte $07               ; 8 KB PRG-RAM for the result
-        .byte 0, 0, 0, 0, 0
+        board_header 4, 4, 19, 0        ; 64 KB PRG-ROM, 32 KB CHR-ROM
 
-.segment "CHR"
-.repeat 32, bank
-        .res $400, bank
-.endrepeat
+        numbered_chr 32
 
 .segment "CODE"
         .byte 7                 ; the fixed bank's own number, at its first byte like the others
 
-reset:  sei
-        cld
-        ldx #$FF
-        txs
+reset:  board_start
         report_begin
 
         lda #3
@@ -129,10 +116,7 @@ nmi:    rti
 irq:    pha
         lda #0
         sta $5800               ; acknowledge and disable
-        lda #1
-        sta irq_seen
-        pla
-        rti
+        irq_handled
 
 .segment "VECTORS"
         .word nmi, reset, irq

@@ -5,27 +5,14 @@
 .include "report.inc"
 .include "board_probe.inc"
 
-.segment "HEADER"
-        .byte "NES", $1A
-        .byte 8                 ; 128 KB PRG-ROM
-        .byte 32                ; 256 KB CHR-ROM
-        .byte $41, $48          ; mapper 68, vertical mirroring, NES 2.0
-        .byte 0, 0
-        .byte $07               ; 8 KB PRG-RAM for the result
-        .byte 0, 0, 0, 0, 0
+        board_header 8, 32, 68, 1       ; 128 KB PRG-ROM, 256 KB CHR-ROM, vertical
 
-.segment "CHR"
-.repeat 256, bank
-        .res $400, bank
-.endrepeat
+        numbered_chr 256
 
 .segment "CODE"
         .byte 7                 ; the fixed bank's own number, at its first byte like the others
 
-reset:  sei
-        cld
-        ldx #$FF
-        txs
+reset:  board_start
         lda #$10                ; PRG-RAM on, PRG bank 0
         sta $F000
         report_begin

@@ -26,27 +26,14 @@ PARAMETER = $A000
         txa
 .endmacro
 
-.segment "HEADER"
-        .byte "NES", $1A
-        .byte 8                 ; 128 KB PRG-ROM
-        .byte 4                 ; 32 KB CHR-ROM
-        .byte $50, $48          ; mapper 69, NES 2.0
-        .byte 0, 0
-        .byte $07               ; 8 KB PRG-RAM for the result
-        .byte 0, 0, 0, 0, 0
+        board_header 8, 4, 69, 0        ; 128 KB PRG-ROM, 32 KB CHR-ROM
 
-.segment "CHR"
-.repeat 32, bank
-        .res $400, bank
-.endrepeat
+        numbered_chr 32
 
 .segment "CODE"
         .byte 15                ; the fixed bank's own number, at its first byte like the others
 
-reset:  sei
-        cld
-        ldx #$FF
-        txs
+reset:  board_start
         fme7 8, $C0             ; PRG-RAM at $6000, enabled
         report_begin
 
@@ -122,10 +109,7 @@ nmi:    rti
 irq:    pha
         lda #0                  ; command 13 is still selected: acknowledge and stop
         sta PARAMETER
-        lda #1
-        sta irq_seen
-        pla
-        rti
+        irq_handled
 
 .segment "VECTORS"
         .word nmi, reset, irq
