@@ -43,11 +43,15 @@ bool Session::run_one_frame() {
     sync_audio();
     return false;
   }
-  if (++frames_since_snapshot_ == kFramesPerSnapshot) {
-    frames_since_snapshot_ = 0;
-    rewind_.record(*game_.console);
-  }
+  ++frames_since_snapshot_;
   return true;
+}
+
+// Called once the frame's samples are taken, so a snapshot carries no sound of its own.
+void Session::record_if_due() {
+  if (frames_since_snapshot_ < kFramesPerSnapshot) return;
+  frames_since_snapshot_ = 0;
+  rewind_.record(*game_.console);
 }
 
 FatalError Session::run_frames() {
@@ -60,10 +64,12 @@ FatalError Session::run_frames() {
   if (!dev_.audio.playing()) {
     // No sound plays: drop the samples so the console's list does not grow.
     game_.console->take_samples();
+    record_if_due();
     return std::nullopt;
   }
   if (needs_catch_up_frame(dev_.audio.queued_bytes()) && !run_one_frame()) return std::nullopt;
   const std::vector<float> samples = game_.console->take_samples();
+  record_if_due();
   return dev_.audio.queue(samples);
 }
 

@@ -82,6 +82,7 @@ class Session {
  private:
   bool console_runs() const { return game_loaded_ && !paused_ && !jammed_; }
   bool run_one_frame();
+  void record_if_due();
   void step_back();
   void install(std::string path, std::unique_ptr<Emulator> console);
   void apply_game_input(const InputEvent& event);
