@@ -41,7 +41,8 @@ TEST(CommandLine, game_help_version_and_mistakes) {
 
 TEST(CommandLine, help_lists_every_key) {
   const std::string help = usage_text();
-  for (const char* key : {"Space", "Tab", "Backspace", "F12", "Escape", "Return", "9 / 0", "arrow"}) {
+  for (const char* key :
+       {"Space", "Tab", "Backspace", "F12", "Escape", "Return", "9 / 0", "arrow"}) {
     EXPECT_NE(help.find(key), std::string::npos) << key;
   }
 }

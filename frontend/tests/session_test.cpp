@@ -416,8 +416,8 @@ TEST_F(SessionTest, jam_after_a_state_load_is_reported_for_the_loaded_console) {
   send(K::KeyDown, keycode::k0);
   session->run_frames();
   EXPECT_EQ(game.frames_run, 2);
-  EXPECT_EQ(err.str(), std::string(kJamText) + "\nCouldn't load state: No such file or directory\n" +
-                          kJamText + "\n");
+  EXPECT_EQ(err.str(), std::string(kJamText) +
+                           "\nCouldn't load state: No such file or directory\n" + kJamText + "\n");
 }
 
 TEST_F(SessionTest, quit_saves_the_current_games_battery) {
@@ -467,7 +467,7 @@ TEST_F(SessionTest, fast_forward_runs_silent_while_tab_is_held) {
 
 TEST_F(SessionTest, rewind_steps_back_through_recorded_frames_and_resumes_from_there) {
   FakeEmulator& game = start_game();
-  audio.queued = 10'000;                                // no catch-up frames
+  audio.queued = 10'000;                               // no catch-up frames
   for (int i = 0; i < 40; ++i) session->run_frames();  // snapshots at frames 4, 8, ... 40
   ASSERT_EQ(game.frames_run, 40);
   audio.received.clear();
