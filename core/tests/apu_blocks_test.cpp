@@ -6,28 +6,28 @@
 #include "apu/pulse/envelope.h"
 #include "apu/pulse/length_counter.h"
 
-TEST(ApuDivider, ClocksEveryPeriodPlusTwoCalls) {
+TEST(ApuDivider, ClocksEveryPeriodPlusOneCalls) {
   for (uint16_t period : {0, 1, 7, 100, 0x7FF}) {
     ApuDivider d;
     d.period = period;
     std::vector<int> clock_calls;
-    for (int call = 0; call < 4 * (period + 2) + 1; ++call)
+    for (int call = 0; call < 4 * (period + 1) + 1; ++call)
       if (d.clock()) clock_calls.push_back(call);
     ASSERT_EQ(clock_calls.size(), 5u) << "period " << period;
     for (size_t i = 1; i < clock_calls.size(); ++i)
-      EXPECT_EQ(clock_calls[i] - clock_calls[i - 1], period + 2) << "period " << period;
+      EXPECT_EQ(clock_calls[i] - clock_calls[i - 1], period + 1) << "period " << period;
   }
 }
 
 TEST(ApuDivider, NewPeriodLeavesCountAlone) {
   ApuDivider d;
   d.period = 10;
-  d.clock();  // reloads to 11
+  d.clock();  // reloads to 10
   d.period = 3;
-  EXPECT_EQ(d.count, 11);
+  EXPECT_EQ(d.count, 10);
   int calls = 0;
   while (!d.clock()) ++calls;
-  EXPECT_EQ(calls, 11);  // runs out the old count before the new period applies
+  EXPECT_EQ(calls, 10);  // runs out the old count before the new period applies
 }
 
 // Envelope outputs after each quarter-frame clock, starting from a restart request.

@@ -14,13 +14,13 @@ bool fetch_if_needed(Dmc& dmc, Memory memory) {
 }
 }  // namespace
 
-TEST(Dmc, DirectLoadJumpRule) {
+// A direct load sets the level to the written seven bits, however far it jumps.
+TEST(Dmc, DirectLoadSetsTheWrittenLevel) {
   struct Case {
     uint8_t level, value, expected;
   };
-  for (Case c :
-       {Case{0, 0x7F, 50}, Case{0, 40, 40}, Case{0, 50, 50}, Case{0, 51, 50}, Case{100, 0x7F, 127},
-        Case{100, 0, 50}, Case{60, 10, 10}, Case{61, 10, 50}, Case{0, 0x85, 5}}) {
+  for (Case c : {Case{0, 0x7F, 127}, Case{0, 40, 40}, Case{0, 51, 51}, Case{100, 0, 0},
+                 Case{61, 10, 10}, Case{0, 0x85, 5}}) {
     Dmc dmc;
     dmc.level = c.level;
     dmc.write_register(0x4011, c.value);
@@ -47,28 +47,41 @@ TEST(Dmc, LevelStaysWithinSevenBits) {
   }
 }
 
-// Rate 15 on NTSC timing: one output clock per 56 CPU cycles; a byte drives 9 level steps (its 8
-// bits and one on the emptied shift register), 504 cycles in all.
-TEST(Dmc, SampleBytePlaysNineStepsAtTheRate) {
-  Dmc dmc;
-  dmc.write_register(0x4010, 0x0F);
-  dmc.buffer = 0xFF;
-  std::vector<int> change_cycles, levels;
-  int prev = dmc.level;
-  for (int cycle = 0; cycle < 56 * 12; ++cycle) {
-    dmc.clock_output();
-    if (dmc.level != prev) {
-      change_cycles.push_back(cycle);
-      levels.push_back(dmc.level);
-      prev = dmc.level;
+// Rate 15 on NTSC timing: one output clock per 54 CPU cycles; a byte drives 8 level steps, its
+// bits lowest first, 432 cycles in all, and the next output cycle starts right after the eighth.
+// A byte of as many ones as zeros leaves the level where it began.
+TEST(Dmc, SampleBytePlaysEightStepsAtTheRate) {
+  struct Case {
+    uint8_t byte, start;
+    std::vector<int> levels;
+  };
+  const Case cases[] = {
+      {0xFF, 0, {2, 4, 6, 8, 10, 12, 14, 16}},
+      {0x0F, 64, {66, 68, 70, 72, 70, 68, 66, 64}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.byte));
+    Dmc dmc;
+    dmc.write_register(0x4010, 0x0F);
+    dmc.level = c.start;
+    dmc.buffer = c.byte;
+    std::vector<int> change_cycles, levels;
+    int prev = dmc.level;
+    for (int cycle = 0; cycle < 54 * 12; ++cycle) {
+      dmc.clock_output();
+      if (dmc.level != prev) {
+        change_cycles.push_back(cycle);
+        levels.push_back(dmc.level);
+        prev = dmc.level;
+      }
     }
+    EXPECT_EQ(levels, c.levels);
+    ASSERT_EQ(change_cycles.size(), 8u);
+    for (size_t i = 1; i < change_cycles.size(); ++i)
+      EXPECT_EQ(change_cycles[i] - change_cycles[i - 1], 54);
+    EXPECT_EQ(change_cycles.back() - change_cycles.front() + 54, 432);
+    EXPECT_TRUE(dmc.silence) << "no further byte";
   }
-  EXPECT_EQ(levels, (std::vector<int>{2, 4, 6, 8, 10, 12, 14, 16, 14}));
-  ASSERT_EQ(change_cycles.size(), 9u);
-  for (size_t i = 1; i < change_cycles.size(); ++i)
-    EXPECT_EQ(change_cycles[i] - change_cycles[i - 1], 56);
-  EXPECT_EQ(change_cycles.back() - change_cycles.front() + 56, 504);
-  EXPECT_TRUE(dmc.silence) << "no further byte";
 }
 
 TEST(Dmc, RateTableFollowsTiming) {
@@ -76,7 +89,7 @@ TEST(Dmc, RateTableFollowsTiming) {
        {std::pair{CartTiming::NTSC, 428}, {CartTiming::PAL, 398}, {CartTiming::Dendy, 428}}) {
     Apu apu(nullptr, timing);
     apu.write_register(0x4010, 0x00);
-    EXPECT_EQ(apu.dmc.timer.period, rate0);
+    EXPECT_EQ(apu.dmc.timer.period + 1, rate0) << "CPU cycles per output step";
   }
 }
 

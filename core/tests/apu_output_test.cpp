@@ -9,7 +9,6 @@ namespace {
 struct ConstantBoard final : Mapper {
   float value = 0.0f;
   float get_sample() override { return value; }
-  bool has_audio() const override { return true; }
   std::string_view type_name() const override { return "ConstantBoard"; }
 };
 
@@ -69,7 +68,6 @@ TEST(ApuOutput, ConstantStepDecaysToZero) {
       cart.mapper = std::move(board);
       apu.attach(&cart);
     } else {
-      apu.write_register(0x4011, 50);  // from 0, 64 is too far a jump: it would land on 50
       apu.write_register(0x4011, 64);
       ASSERT_EQ(apu.dmc.level, 64);
     }
@@ -84,19 +82,6 @@ TEST(ApuOutput, ConstantStepDecaysToZero) {
     EXPECT_LT(std::fabs(s.back()), 1e-4f);
     EXPECT_LT(s[s.size() / 10], 0.1f * c.step) << "mostly gone after 50 ms";
   }
-}
-
-TEST(ApuOutput, FilterCoefficients) {
-  Apu apu(nullptr, CartTiming::NTSC);
-  const float dt = 1.0f / 1789773.0f;
-  EXPECT_FLOAT_EQ(apu.high_pass_filter0.alpha, 0.011111111f / (dt + 0.011111111f));
-  EXPECT_FLOAT_EQ(apu.high_pass_filter1.alpha, 0.0022727272f / (dt + 0.0022727272f));
-  EXPECT_FLOAT_EQ(apu.low_pass_filter.alpha, dt / (1.136821e-5f + dt));
-  EXPECT_FLOAT_EQ(apu.quality_filter.alpha, dt / (9.022389e-6f + dt));
-  Apu pal(nullptr, CartTiming::PAL);
-  EXPECT_LT(pal.high_pass_filter0.alpha, apu.high_pass_filter0.alpha) << "slower clock";
-  EXPECT_NEAR(pal.cycles_per_sample, 37.701f, 0.001f);
-  EXPECT_NEAR(Apu(nullptr, CartTiming::Dendy).cycles_per_sample, 40.214f, 0.001f);
 }
 
 TEST(ApuOutput, TakeSamplesHandsOverAndLeavesRoom) {

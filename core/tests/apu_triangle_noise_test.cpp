@@ -25,7 +25,7 @@ TEST(Triangle, UltrasonicPeriodsFreezeTheSequence) {
                  Case{0x7FE, false}, Case{0x7FF, false}}) {
     Triangle t = playing_triangle(c.period);
     t.duty_idx = 5;
-    for (int i = 0; i < 3 * (c.period + 2); ++i) t.clock_timer();
+    for (int i = 0; i < 3 * (c.period + 1); ++i) t.clock_timer();
     if (c.advances) {
       EXPECT_EQ(t.duty_idx, 8u) << "period " << c.period;
     } else {
@@ -40,7 +40,7 @@ TEST(Triangle, SequenceWrapsAfterThirtyTwoSteps) {
   std::vector<int> levels;
   for (int step = 0; step < 34; ++step) {
     levels.push_back(t.output());
-    for (int i = 0; i < 4; ++i) t.clock_timer();
+    for (int i = 0; i < 3; ++i) t.clock_timer();  // period 2: a step every 3 cycles
   }
   EXPECT_EQ(levels.front(), 15);
   EXPECT_EQ(levels[15], 0);
@@ -116,10 +116,11 @@ TEST(Noise, PeriodTableFollowsTiming) {
                  Case{CartTiming::Unknown, 16, 4068}}) {
     Apu apu(nullptr, c.timing);
     EXPECT_EQ(apu.noise.timing, c.timing);
+    // The divider is loaded with one less than the CPU cycles per step.
     apu.write_register(0x400E, 0x02);
-    EXPECT_EQ(apu.noise.timer.period, c.index2);
+    EXPECT_EQ(apu.noise.timer.period + 1, c.index2);
     apu.write_register(0x400E, 0x8F);
-    EXPECT_EQ(apu.noise.timer.period, c.index15);
+    EXPECT_EQ(apu.noise.timer.period + 1, c.index15);
     EXPECT_TRUE(apu.noise.loop_enabled);
   }
 }

@@ -30,7 +30,7 @@ TEST(PpuStatus, ReadRacingTheStartOfVerticalBlank) {
     bool cpu_took_latch = false;  // the CPU moved nmi_tmp to nmi_requested before the read
   };
   for (const Case& c :
-       {Case{0, false, false, false}, Case{1, true, true, false}, Case{2, true, false, false},
+       {Case{0, false, false, false}, Case{1, true, false, false}, Case{2, true, false, false},
         Case{2, true, false, false, true}, Case{3, true, false, true}}) {
     SCOPED_TRACE(c.read_dot);
     PpuRig rig;
@@ -53,6 +53,40 @@ TEST(PpuStatus, ReadRacingTheStartOfVerticalBlank) {
     rig.run_to(241, 2);
     EXPECT_TRUE(rig.ppu.nmi_tmp.is_present());
     EXPECT_EQ(rig.ppu.stat & 0x80, 0x80);
+  }
+}
+
+// A program that polls $2002 and then enables NMI must not get one at once when its read met the
+// dot that raises the flag: the read took the flag, dot 1 must not raise it again.
+TEST(PpuStatus, ReadOnTheDotTheFlagRisesLeavesNothingForALateNmiEnable) {
+  PpuRig rig;
+  rig.run_to(241, 1);
+  EXPECT_EQ(rig.ppu.read_register(0x2002) & 0x80, 0x80);
+  rig.tick(3);
+  EXPECT_EQ(rig.ppu.read_register(0x2002) & 0x80, 0);
+  rig.ppu.write_register(0x2000, 0x80);
+  EXPECT_FALSE(rig.ppu.nmi_tmp.is_present());
+  EXPECT_TRUE(rig.ppu.frame_ready.is_present());
+}
+
+// Reading $2002 next to dot 1 of the pre-render line, which clears all three flags: a read with
+// that dot still to come already sees them cleared.
+TEST(PpuStatus, ReadRacingTheEndOfVerticalBlank) {
+  struct Case {
+    CartTiming timing;
+    uint64_t read_dot;
+    uint8_t read_sees;
+  };
+  for (const Case& c : {Case{CartTiming::NTSC, 0, 0xE0}, Case{CartTiming::NTSC, 1, 0x00},
+                        Case{CartTiming::PAL, 1, 0x00}}) {
+    SCOPED_TRACE(c.read_dot);
+    PpuRig rig({.timing = c.timing});
+    rig.run_to(rig.ppu.last_scanline, 0);
+    rig.ppu.stat = 0xE0;
+    rig.tick(c.read_dot);
+    EXPECT_EQ(rig.ppu.read_register(0x2002), c.read_sees);
+    rig.tick(3);
+    EXPECT_EQ(rig.ppu.stat, 0);
   }
 }
 

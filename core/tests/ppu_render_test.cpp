@@ -148,7 +148,12 @@ TEST(PpuRender, SpritePriorityLeftColumnsAndSprite0Hit) {
       {"behind opaque background", 0x1E, true, true, 50, 50, Shows::Background, true},
       {"behind transparent background", 0x1E, false, true, 50, 50, Shows::Sprite, false},
       {"behind hides even with background off", 0x16, true, true, 50, 50, Shows::Backdrop, false},
-      {"sprite left column hidden", 0x1A, true, false, 0, 2, Shows::Backdrop, false},
+      // A clipped sprite is absent: the background shows through, and sprite 0 cannot hit
+      // there even from behind.
+      {"sprite left column hidden", 0x1A, true, false, 0, 2, Shows::Background, false},
+      {"sprite left column hidden, behind", 0x1A, true, true, 0, 2, Shows::Background, false},
+      {"sprite left column hidden, no background", 0x1A, false, false, 0, 2, Shows::Backdrop,
+       false},
       {"both left columns hidden", 0x18, true, false, 0, 3, Shows::Backdrop, false},
       {"background left column hidden", 0x1C, true, false, 0, 3, Shows::Backdrop, false},
       {"past the left columns", 0x18, true, false, 2, 8, Shows::Sprite, true},

@@ -1,9 +1,7 @@
 # Third-party test ROMs run through varn-headless. Each test is skipped (exit 77) when the ROM
-# folder is absent. Listed here are the ROMs that must pass under this emulator's design. Two
-# ROMs fail because of that design and are left out: cpu_dummy_writes_oam (its OAM read check
-# spans a frame, and the pre-render line clears the OAM address even with rendering off) and
-# 02-vbl_set_time (a $2002 read on the dot before the flag is set returns it, and the flag is
-# set again on that dot).
+# folder is absent. Listed here are the ROMs that must pass under this emulator's design. One
+# ROM fails because of that design and is left out: cpu_dummy_writes_oam (its OAM read check
+# spans a frame, and the pre-render line clears the OAM address even with rendering off).
 set(roms "${VARN_TESTROMS_DIR}")
 if(NOT roms)
   set(roms "${CMAKE_SOURCE_DIR}/../shared/testroms-not-configured")
@@ -33,6 +31,8 @@ set(status_roms
   cpu_reset/registers.nes
   cpu_reset/ram_after_reset.nes
   ppu_vbl_nmi/rom_singles/01-vbl_basics.nes
+  ppu_vbl_nmi/rom_singles/02-vbl_set_time.nes
+  ppu_vbl_nmi/rom_singles/03-vbl_clear_time.nes
   ppu_vbl_nmi/rom_singles/04-nmi_control.nes
   ppu_vbl_nmi/rom_singles/06-suppression.nes
   ppu_vbl_nmi/rom_singles/09-even_odd_frames.nes
@@ -40,6 +40,7 @@ set(status_roms
   apu_test/rom_singles/1-len_ctr.nes
   apu_test/rom_singles/2-len_table.nes
   apu_test/rom_singles/3-irq_flag.nes
+  apu_test/rom_singles/7-dmc_basics.nes
 )
 set(zero_page_roms
   "sprite_hit_tests_2005.10.05/01.basics.nes|F8"
@@ -76,6 +77,8 @@ set(picture_roms
   "other/S0.NES|400|b8e596603acf95ac"
   "other/oc.nes|400|d729910b00c17236"
   "stomper/smwstomp.nes|400|3ac500f7f652b125"
+  # Enables NMI right after a $2002 poll; an NMI fired at once would jam it.
+  "window5/colorwin_ntsc.nes|600|72b316f9e4e9edbc"
 )
 set(check_hash ${CMAKE_CURRENT_SOURCE_DIR}/tests/check_hash.sh)
 foreach(entry ${picture_roms})

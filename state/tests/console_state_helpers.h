@@ -47,18 +47,15 @@ inline std::vector<uint8_t> busy_program_bank() {
 // An image for the board with `mapper`: PRG of identical busy banks, then CHR-ROM (chr_banks
 // of 8 KB, bytes numbered) or CHR-RAM when chr_banks is 0.
 inline std::vector<uint8_t> busy_image(uint16_t mapper, uint8_t chr_banks, uint8_t flags6 = 0) {
-  ImageSpec spec;
-  spec.mapper = mapper;
-  spec.prg_banks = 8;
-  spec.chr_banks = chr_banks;
-  spec.flags6 = flags6;
+  const TestImage layout{
+      .mapper = mapper, .prg_banks = 8, .chr_banks = chr_banks, .flags6 = flags6};
   // Header, PRG banks of the program, then numbered CHR-ROM banks (no trainer).
-  std::vector<uint8_t> image = make_header(spec);
+  std::vector<uint8_t> image = make_header(layout);
   const std::vector<uint8_t> bank = busy_program_bank();
-  for (uint64_t at = 0; at < spec_prg_bytes(spec); at += bank.size()) {
+  for (uint64_t at = 0; at < image_prg_bytes(layout); at += bank.size()) {
     image.insert(image.end(), bank.begin(), bank.end());
   }
-  for (uint64_t i = 0; i < spec_chr_bytes(spec); ++i) image.push_back(uint8_t(i / 0x2000));
+  for (uint64_t i = 0; i < image_chr_bytes(layout); ++i) image.push_back(uint8_t(i / 0x2000));
   return image;
 }
 

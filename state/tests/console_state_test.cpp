@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console_state_helpers.h"
+#include "mapper/board_table.h"
 #include "state/byte_io.h"
 
 namespace {
@@ -26,19 +27,21 @@ Result<std::unique_ptr<Cpu>> decode(const Bytes& bytes) {
 }
 
 struct BoardCase {
-  const char* board;
+  std::string_view board;
   uint16_t mapper;
   uint8_t chr_banks;  // 0: CHR-RAM
 };
 
-const BoardCase kBoards[] = {
-    {"NROM", 0, 1},           {"MMC1", 1, 4},           {"UxROM", 2, 0},
-    {"CNROM", 3, 4},          {"MMC3", 4, 8},           {"AxROM", 7, 0},
-    {"ColorDreams", 11, 4},   {"CPROM", 13, 0},         {"UNROM512", 30, 0},
-    {"INesMapper031", 31, 4}, {"INesMapper034", 34, 4}, {"GxROM", 66, 4},
-    {"Codemasters", 71, 0},   {"VRC1", 75, 4},          {"INesMapper078", 78, 4},
-    {"INesMapper087", 87, 4}, {"GTROM", 111, 0},        {"INesMapper206", 206, 4},
-};
+// Every mapper number of the board table, with CHR-ROM and with CHR-RAM.
+std::vector<BoardCase> board_cases() {
+  std::vector<BoardCase> cases;
+  for_each_board_row(BoardTable{}, [&]<class Row>(Row) {
+    for (uint16_t mapper : Row::mappers) {
+      for (uint8_t chr_banks : {4, 0}) cases.push_back({Row::Type::kTypeName, mapper, chr_banks});
+    }
+  });
+  return cases;
+}
 
 TEST(ConsoleState, file_starts_with_header_and_the_cpu_map) {
   auto cpu = make_console(busy_image(0, 1));
@@ -60,8 +63,8 @@ TEST(ConsoleState, board_map_is_tagged_with_its_type_first) {
 }
 
 TEST(ConsoleState, every_board_type_is_written_under_its_tag_and_reads_back_as_it) {
-  for (const BoardCase& c : kBoards) {
-    SCOPED_TRACE(c.board);
+  for (const BoardCase& c : board_cases()) {
+    SCOPED_TRACE(std::string(c.board) + (c.chr_banks ? " with CHR-ROM" : " with CHR-RAM"));
     auto cpu = make_console(busy_image(c.mapper, c.chr_banks));
     ASSERT_TRUE(cpu);
     ASSERT_EQ(cpu->bus.cart->mapper->type_name(), c.board);
@@ -78,8 +81,8 @@ TEST(ConsoleState, every_board_type_is_written_under_its_tag_and_reads_back_as_i
 // Runs on from a state loaded into a second console of the same image and compares every
 // following frame's picture and samples with the console that kept running.
 TEST(ConsoleState, loaded_state_continues_exactly_like_the_uninterrupted_run) {
-  for (const BoardCase& c : kBoards) {
-    SCOPED_TRACE(c.board);
+  for (const BoardCase& c : board_cases()) {
+    SCOPED_TRACE(std::string(c.board) + (c.chr_banks ? " with CHR-ROM" : " with CHR-RAM"));
     const Bytes image = busy_image(c.mapper, c.chr_banks);
     auto running = make_console(image);
     auto resumed = make_console(image);
@@ -132,6 +135,21 @@ TEST(ConsoleState, chr_ram_contents_are_saved) {
   auto other = make_console(busy_image(2, 0));
   other->load_state(std::move(*loaded.value()));
   EXPECT_EQ(other->bus.cart->chr, chr_ram);
+}
+
+// After its eighth bit a controller port rests at index 8 and reports 1; a state saved then
+// loads and goes on doing so.
+TEST(ConsoleState, a_controller_with_every_bit_out_loads) {
+  auto cpu = make_console(busy_image(0, 1));
+  ASSERT_TRUE(cpu);
+  cpu->bus.write(0x4016, 1);
+  cpu->bus.write(0x4016, 0);
+  for (int i = 0; i < 8; ++i) cpu->bus.read(0x4016);
+  ASSERT_EQ(cpu->bus.joypad.button_idx1, 8);
+  auto loaded = decode(state_bytes(*cpu));
+  ASSERT_TRUE(loaded) << loaded.error();
+  EXPECT_EQ(loaded.value()->bus.joypad.button_idx1, 8);
+  EXPECT_EQ(loaded.value()->bus.read(0x4016), 0x41);
 }
 
 // UxROM's board map holds one field after the tag; moving the tag behind it, and adding

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console_state_helpers.h"
-#include "mapper/board_types.h"
+#include "mapper/board_table.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ struct BadField {
 TEST(DamagedState, out_of_range_fields_are_refused_and_the_running_game_is_untouched) {
   const std::vector<BadField> cases = {
       {"cpu.bus.ppu_pal_cycles", 0, [](Cpu& c) { c.bus.ppu_pal_cycles = 5; }},
-      {"cpu.bus.joypad.button_idx2", 0, [](Cpu& c) { c.bus.joypad.button_idx2 = 8; }},
+      {"cpu.bus.joypad.button_idx2", 0, [](Cpu& c) { c.bus.joypad.button_idx2 = 9; }},
       {"cpu.bus.oam_dma.offset", 0, [](Cpu& c) { c.bus.oam_dma.offset = 257; }},
       {"cpu.bus.cart.ciram", 0, [](Cpu& c) { c.bus.cart->ciram.resize(1024); }},
       {"cpu.bus.cart.cfg.prg.bank_size", 0, [](Cpu& c) { c.bus.cart->cfg.prg.bank_size = 0; }},

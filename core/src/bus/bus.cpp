@@ -8,7 +8,7 @@ Bus::Bus(std::unique_ptr<Cart> c)
       ppu(cart.get()),
       timing(timing_for(checked_cart().header.timing)),
       apu(cart.get(), checked_cart().header.timing),
-      cpu_hooks_(checked_cart().mapper->cpu_hooks()) {}
+      cpu_hooks_(board_hooks(*checked_cart().mapper).cpu) {}
 
 Cart& Bus::checked_cart() const {
   if (!cart) [[unlikely]] {
@@ -21,7 +21,7 @@ Cart& Bus::checked_cart() const {
 void Bus::relink() {
   ppu.attach(&checked_cart());
   apu.attach(&checked_cart());
-  cpu_hooks_ = checked_cart().mapper->cpu_hooks();
+  cpu_hooks_ = board_hooks(*checked_cart().mapper).cpu;
 }
 
 uint8_t Bus::read_other(uint16_t addr) {

@@ -7,6 +7,7 @@
 #include "bus/joypad.h"
 #include "bus/timing.h"
 #include "cart/cart.h"
+#include "mapper/board_hooks.h"
 #include "ppu/ppu.h"
 
 // The system bus: work RAM, the cartridge, PPU, APU, controller ports and sprite DMA, and the

@@ -22,7 +22,7 @@
 //   nested records with their own fields() member
 //
 // Cartridge boards are reached through the Mapper interface; the list of board types the state
-// code knows is mapper/board_types.h.
+// code knows is mapper/board_table.h.
 #include <array>
 #include <cstddef>
 #include <string_view>

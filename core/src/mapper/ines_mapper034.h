@@ -18,8 +18,6 @@ struct INesMapper034 final : Mapper {
   INesMapper034() = default;
   INesMapper034(const CartHeader& header, MemConfig& cfg);
   std::string_view type_name() const override { return kTypeName; }
-  PpuHooks ppu_hooks() const override { return PpuHooks::none(); }
-  CpuHooks cpu_hooks() const override { return CpuHooks::none(); }
   void write(MemConfig& cfg, uint16_t addr, uint8_t value) override;
   // NINA-001 decodes its registers from RAM writes to $7FFD-$7FFF.
   void notify_sram_write(MemConfig& cfg, uint16_t addr, uint8_t value) override {

@@ -51,9 +51,6 @@ struct MMC1 final : Mapper {
   }
   std::string_view type_name() const override { return kTypeName; }
   void validate(StateCheck& check) const override;
-  PpuHooks ppu_hooks() const override { return PpuHooks::none(); }
-  // The serial port's write lock counts CPU cycles; addresses map by default.
-  CpuHooks cpu_hooks() const override { return {.maps_cpu_addr = false, .cpu_cycle = true}; }
 
   template <class V>
   void fields(V& v) {

@@ -29,7 +29,7 @@ void Ppu::attach(Cart* linked) {
   cart = linked;
   pal_timing_ = linked->header.timing == CartTiming::PAL;
   chr_writable_ = linked->header.uses_chr_ram;
-  hooks_ = linked->mapper ? linked->mapper->ppu_hooks() : PpuHooks{};
+  hooks_ = linked->mapper ? board_hooks(*linked->mapper).ppu : PpuHooks{};
 }
 
 void Ppu::reset() {

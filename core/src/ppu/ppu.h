@@ -7,6 +7,7 @@
 #include "common/presence.h"
 #include "common/state_check.h"
 #include "frame/frame.h"
+#include "mapper/board_hooks.h"
 #include "mapper/mapper.h"
 #include "ppu/render/renderer.h"
 #include "ppu/vram_address.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/presence.h"
-#include "mapper/board_types.h"
+#include "mapper/board_table.h"
 #include "state/decoder.h"
 #include "state/error.h"
 #include "state/field_traits.h"

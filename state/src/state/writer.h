@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "common/presence.h"
-#include "mapper/board_types.h"
+#include "mapper/board_table.h"
 #include "state/encoder.h"
 #include "state/error.h"
 #include "state/field_traits.h"

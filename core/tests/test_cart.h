@@ -1,14 +1,44 @@
 #pragma once
-// Carries out CPU and PPU accesses to a cartridge the way the bus and the PPU do, through the
-// board's address mapping and the wrapped memory accesses, so board tests can read what a
-// window shows and write registers by address.
+// The cartridges of the core tests, all built one way: a TestImage goes through the real loader,
+// so the board and its windows are what the board table gives that mapper number. A test that
+// needs a board of its own puts it behind the loaded memories. CPU and PPU accesses are carried
+// out the way the bus and the PPU do, through the board's mapping and the wrapped memory
+// accesses, so a test can read what a window shows and write registers by address.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "cart/cart.h"
 #include "test_image.h"
+
+// Loads an image that must be accepted; the "Loaded NES ROM" report goes to a captured stdout so
+// test logs stay readable.
+inline Cart load_cart(const std::vector<uint8_t>& bytes) {
+  testing::internal::CaptureStdout();
+  auto cart = Cart::load(bytes);
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(cart.ok()) << cart.error();
+  if (!cart.ok()) return Cart();
+  return std::move(cart).value();
+}
+inline Cart load_cart(const TestImage& image) {
+  return load_cart(make_image(image));
+}
+
+// The image's memories and windows behind another board, on the heap as the bus holds them.
+inline std::unique_ptr<Cart> cart_with_board(const TestImage& image,
+                                             std::unique_ptr<Mapper> board) {
+  auto cart = std::make_unique<Cart>(load_cart(image));
+  cart->mapper = std::move(board);
+  return cart;
+}
+
+// The NES 2.0 byte 12 value of a television system (Unknown has none: it is the iNES default).
+inline uint8_t nes2_timing(CartTiming timing) {
+  return uint8_t(timing) & 3;
+}
 
 inline uint8_t cpu_read(Cart& cart, uint16_t addr) {
   CpuTarget t = cart.mapper->map_cpu_addr(cart.cfg, addr);
@@ -25,7 +55,10 @@ inline void cpu_write(Cart& cart, uint16_t addr, uint8_t value) {
   switch (t.kind) {
     case CpuTarget::Kind::Prg: cart.mapper->write(cart.cfg, addr, value); break;
     case CpuTarget::Kind::SRam:
-      if (t.enabled) write_wrapped(cart.sram, t.offset, value);
+      if (t.enabled) {
+        write_wrapped(cart.sram, t.offset, value);
+        cart.mapper->notify_sram_write(cart.cfg, addr, value);
+      }
       break;
     case CpuTarget::Kind::None: cart.mapper->cpu_write(cart.cfg, addr, value); break;
   }
@@ -52,20 +85,6 @@ inline void ppu_write(Cart& cart, uint16_t addr, uint8_t value) {
     case PpuTarget::Kind::Board: cart.mapper->ppu_write(t.offset, value); break;
     case PpuTarget::Kind::Value: break;
   }
-}
-
-// Loads an image that must be accepted; the "Loaded NES ROM" report goes to a captured stdout so
-// test logs stay readable.
-inline Cart load_cart(const std::vector<uint8_t>& image) {
-  testing::internal::CaptureStdout();
-  auto cart = Cart::load(image);
-  testing::internal::GetCapturedStdout();
-  EXPECT_TRUE(cart.ok()) << cart.error();
-  if (!cart.ok()) return Cart();
-  return std::move(cart).value();
-}
-inline Cart load_cart(const ImageSpec& spec) {
-  return load_cart(make_image(spec));
 }
 
 // The 1 KB nametable bank each of the four nametable pages shows.

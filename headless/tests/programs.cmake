@@ -1,0 +1,85 @@
+# Test programs of our own: 6502 sources in tests/programs, assembled with cc65's ca65 / ld65 into
+# images at build time and run through varn-headless with the $6000 result protocol (report.inc).
+find_program(VARN_CA65 ca65)
+find_program(VARN_LD65 ld65)
+set(varn_programs_dir ${CMAKE_CURRENT_SOURCE_DIR}/tests/programs)
+set(varn_programs_out ${CMAKE_CURRENT_BINARY_DIR}/programs)
+file(GLOB varn_programs_includes CONFIGURE_DEPENDS ${varn_programs_dir}/*.inc)
+
+# varn_assemble_program(NAME SOURCE file.s CONFIG file.cfg): builds programs/NAME.nes and sets
+# the variable NAME_image to its path.
+function(varn_assemble_program name)
+  cmake_parse_arguments(P "" "SOURCE;CONFIG" "" ${ARGN})
+  set(obj ${varn_programs_out}/${name}.o)
+  set(image ${varn_programs_out}/${name}.nes)
+  add_custom_command(OUTPUT ${image}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${varn_programs_out}
+    COMMAND ${VARN_CA65} -I ${varn_programs_dir} -o ${obj} ${varn_programs_dir}/${P_SOURCE}
+    COMMAND ${VARN_LD65} -C ${varn_programs_dir}/${P_CONFIG} -o ${image} ${obj}
+    DEPENDS ${varn_programs_dir}/${P_SOURCE} ${varn_programs_dir}/${P_CONFIG} ${varn_programs_includes}
+    COMMENT "Assembling test program ${name}")
+  add_custom_target(program_${name} ALL DEPENDS ${image})
+  set(${name}_image ${image} PARENT_SCOPE)
+endfunction()
+
+# varn_add_test_program(NAME SOURCE file.s CONFIG file.cfg [FRAMES n]): assembles the program and
+# adds the test "program:NAME", which passes when the program reports $00 within n frames.
+function(varn_add_test_program name)
+  cmake_parse_arguments(P "" "SOURCE;CONFIG;FRAMES" "" ${ARGN})
+  if(NOT P_FRAMES)
+    set(P_FRAMES 600)
+  endif()
+  if(NOT VARN_CA65 OR NOT VARN_LD65)
+    add_test(NAME "program:${name}" COMMAND sh -c "echo 'cc65 (ca65, ld65) not installed: skipped'; exit 77")
+    set_tests_properties("program:${name}" PROPERTIES SKIP_RETURN_CODE 77)
+    return()
+  endif()
+  varn_assemble_program(${name} SOURCE ${P_SOURCE} CONFIG ${P_CONFIG})
+  add_test(NAME "program:${name}"
+    COMMAND $<TARGET_FILE:varn-headless> --test-result --frames ${P_FRAMES} ${${name}_image})
+  set_tests_properties("program:${name}" PROPERTIES TIMEOUT 120)
+endfunction()
+
+varn_add_test_program(uxrom_banks SOURCE uxrom_banks.s CONFIG uxrom_banks.cfg FRAMES 60)
+
+# audio_probe measures a stretch of a WAV written with --audio (pitch, duty, level).
+add_executable(audio_probe ${CMAKE_CURRENT_SOURCE_DIR}/tests/tools/audio_probe.cpp)
+
+# varn_add_audio_program(NAME SOURCE file.s CONFIG file.cfg FRAMES n CHECKS "FROM TO ARGS..." ...):
+# assembles the program, runs it for n frames with --audio, and adds the test "audio:NAME" that
+# runs audio_probe once per CHECKS entry (seconds FROM and TO, then audio_probe's expectations).
+function(varn_add_audio_program name)
+  cmake_parse_arguments(P "" "SOURCE;CONFIG;FRAMES" "CHECKS" ${ARGN})
+  if(NOT VARN_CA65 OR NOT VARN_LD65)
+    add_test(NAME "audio:${name}" COMMAND sh -c "echo 'cc65 (ca65, ld65) not installed: skipped'; exit 77")
+    set_tests_properties("audio:${name}" PROPERTIES SKIP_RETURN_CODE 77)
+    return()
+  endif()
+  varn_assemble_program(${name} SOURCE ${P_SOURCE} CONFIG ${P_CONFIG})
+  set(wav ${varn_programs_out}/${name}.wav)
+  set(script "set -e; $<TARGET_FILE:varn-headless> --frames ${P_FRAMES} --audio ${wav} ${${name}_image} >/dev/null")
+  foreach(check ${P_CHECKS})
+    separate_arguments(words UNIX_COMMAND "${check}")
+    list(POP_FRONT words from to)
+    list(JOIN words " " rest)
+    string(APPEND script "; $<TARGET_FILE:audio_probe> ${wav} --from ${from} --to ${to} ${rest}")
+  endforeach()
+  add_test(NAME "audio:${name}" COMMAND sh -c "${script}")
+  set_tests_properties("audio:${name}" PROPERTIES TIMEOUT 120)
+endfunction()
+
+varn_add_audio_program(apu_pulse_tone SOURCE apu_pulse_tone.s CONFIG nrom.cfg FRAMES 90
+  CHECKS "0.2 0.9 --expect-freq 440.4 --tolerance 0.1 --expect-duty 0.5 --duty-tolerance 0.05"
+         "1.2 1.45 --expect-silent")
+# Short-mode noise at period 64 repeats every 93 x 64 cycles, at 300.7 Hz; an octave down means the
+# timer is clocked at half rate.
+varn_add_audio_program(apu_noise_pitch SOURCE apu_noise_pitch.s CONFIG nrom.cfg FRAMES 90
+  CHECKS "0.2 0.9 --expect-repeat 300.7 --tolerance 0.5"
+         "1.2 1.45 --expect-silent")
+# The sample sounds at 4,143 Hz until 0.985 s (59.2 frames), and its last level step has died
+# away by 1.06 s; with a ninth step per byte it would play at 3,683 Hz until 1.11 s.
+varn_add_audio_program(apu_dmc_sample_length SOURCE apu_dmc_sample_length.s CONFIG nrom_sample.cfg
+  FRAMES 90
+  CHECKS "0.2 0.95 --expect-freq 4143 --tolerance 0.5"
+         "0.96 0.98 --expect-sound"
+         "1.06 1.45 --expect-silent")

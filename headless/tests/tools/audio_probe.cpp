@@ -1,0 +1,221 @@
+// Measures a stretch of a mono float WAV as written by varn-headless --audio, for tests that check
+// what a sound channel plays: its pitch (from rising crossings of the stretch's mean), the share of
+// samples above the mean (a pulse's duty, blurred by the output filters), and its level. For a
+// signal that repeats without being a tone (short-mode noise crosses its mean many times per
+// period) --expect-repeat finds the repeat rate from the signal's autocorrelation instead.
+//
+// usage: audio_probe FILE.wav --from SECONDS --to SECONDS
+//          [--expect-freq HZ [--tolerance PERCENT]] [--expect-repeat HZ [--tolerance PERCENT]]
+//          [--expect-duty SHARE [--duty-tolerance D]] [--expect-silent] [--expect-sound]
+// Prints "freq=... duty=... peak_to_peak=... rms=..." (and "repeat=..." when asked) and exits 1
+// when an expectation fails, 2 on bad arguments or an unreadable file.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kSilentPeakToPeak = 1e-4;
+
+struct Args {
+  std::string path;
+  double from = 0, to = 0;
+  std::optional<double> freq, repeat, duty;
+  double tolerance = 2.0, duty_tolerance = 0.05;
+  bool silent = false, sound = false;
+};
+
+struct Wav {
+  uint32_t rate = 0;
+  std::vector<float> samples;
+};
+
+uint32_t le(const std::vector<uint8_t>& b, size_t at, int n) {
+  uint32_t v = 0;
+  for (int i = n - 1; i >= 0; --i) v = (v << 8) | b[at + size_t(i)];
+  return v;
+}
+
+// Reads the RIFF chunks until "data"; only 32-bit float mono is accepted.
+std::optional<Wav> read_wav(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), {});
+  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(&b[8], "WAVE", 4) != 0)
+    return std::nullopt;
+  Wav wav;
+  for (size_t at = 12; at + 8 <= b.size();) {
+    uint32_t size = le(b, at + 4, 4);
+    size_t body = at + 8;
+    if (size > b.size() - body) return std::nullopt;
+    if (std::memcmp(&b[at], "fmt ", 4) == 0 && size >= 16) {
+      if (le(b, body, 2) != 3 || le(b, body + 2, 2) != 1 || le(b, body + 14, 2) != 32)
+        return std::nullopt;
+      wav.rate = le(b, body + 4, 4);
+    } else if (std::memcmp(&b[at], "data", 4) == 0) {
+      wav.samples.resize(size / 4);
+      std::memcpy(wav.samples.data(), &b[body], wav.samples.size() * 4);
+      return wav.rate ? std::optional<Wav>(wav) : std::nullopt;
+    }
+    at = body + size + (size & 1);
+  }
+  return std::nullopt;
+}
+
+bool parse(int argc, char** argv, Args& a) {
+  if (argc < 2) return false;
+  a.path = argv[1];
+  for (int i = 2; i < argc; ++i) {
+    std::string k = argv[i];
+    auto value = [&]() -> std::optional<double> {
+      if (i + 1 >= argc) return std::nullopt;
+      char* end = nullptr;
+      double v = std::strtod(argv[++i], &end);
+      if (end == argv[i] || *end != 0) return std::nullopt;
+      return v;
+    };
+    std::optional<double> v;
+    if (k == "--expect-silent") {
+      a.silent = true;
+      continue;
+    }
+    if (k == "--expect-sound") {
+      a.sound = true;
+      continue;
+    }
+    if (!(v = value())) return false;
+    if (k == "--from")
+      a.from = *v;
+    else if (k == "--to")
+      a.to = *v;
+    else if (k == "--expect-freq")
+      a.freq = v;
+    else if (k == "--expect-repeat")
+      a.repeat = v;
+    else if (k == "--tolerance")
+      a.tolerance = *v;
+    else if (k == "--expect-duty")
+      a.duty = v;
+    else if (k == "--duty-tolerance")
+      a.duty_tolerance = *v;
+    else
+      return false;
+  }
+  return a.to > a.from;
+}
+
+struct Measure {
+  double freq = 0, duty = 0, peak_to_peak = 0, rms = 0;
+};
+
+Measure measure(const std::vector<float>& s, double rate) {
+  Measure m;
+  if (s.empty()) return m;
+  double mean = 0, lo = s[0], hi = s[0];
+  for (float x : s) mean += x, lo = std::fmin(lo, x), hi = std::fmax(hi, x);
+  mean /= double(s.size());
+  m.peak_to_peak = hi - lo;
+  size_t above = 0;
+  double sq = 0;
+  for (float x : s) above += x > mean, sq += (x - mean) * (x - mean);
+  m.duty = double(above) / double(s.size());
+  m.rms = std::sqrt(sq / double(s.size()));
+  // Rising crossings with a hysteresis of a tenth of the swing, timed by linear interpolation.
+  double band = m.peak_to_peak * 0.1;
+  bool low = s[0] < mean - band;
+  std::vector<double> rises;
+  for (size_t i = 1; i < s.size(); ++i) {
+    if (s[i] < mean - band) low = true;
+    if (low && s[i] >= mean && s[i - 1] < mean) {
+      double frac = (mean - s[i - 1]) / (s[i] - s[i - 1]);
+      rises.push_back((double(i - 1) + frac) / rate);
+      low = false;
+    }
+  }
+  if (rises.size() >= 2) m.freq = double(rises.size() - 1) / (rises.back() - rises.front());
+  return m;
+}
+
+// The rate at which the stretch repeats: the first lag (repeats from 5 kHz down to 20 Hz) where
+// the normalized autocorrelation peaks above 0.7, refined between samples by a parabola; 0 when
+// nothing repeats.
+double repeat_rate(const std::vector<float>& s, double rate) {
+  const size_t min_lag = size_t(rate / 5000) + 1, max_lag = size_t(rate / 20);
+  if (s.size() < 2 * (max_lag + 1)) return 0;
+  const size_t n = s.size() - max_lag - 1;
+  auto corr = [&](size_t lag) {
+    double xy = 0, xx = 0, yy = 0;
+    for (size_t i = 0; i < n; ++i) {
+      xy += double(s[i]) * s[i + lag];
+      xx += double(s[i]) * s[i];
+      yy += double(s[i + lag]) * s[i + lag];
+    }
+    return xx > 0 && yy > 0 ? xy / std::sqrt(xx * yy) : 0.0;
+  };
+  double before = corr(min_lag - 1), here = corr(min_lag);
+  for (size_t lag = min_lag; lag < max_lag; ++lag) {
+    const double after = corr(lag + 1);
+    if (here >= 0.7 && here >= before && here >= after) {
+      const double bend = before - 2 * here + after;
+      return rate / (double(lag) + (bend != 0 ? 0.5 * (before - after) / bend : 0.0));
+    }
+    before = here, here = after;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Args a;
+  if (!parse(argc, argv, a)) {
+    std::fputs(
+        "usage: audio_probe FILE.wav --from S --to S [--expect-freq HZ [--tolerance PCT]]\n"
+        "       [--expect-repeat HZ [--tolerance PCT]] [--expect-duty SHARE [--duty-tolerance D]]\n"
+        "       [--expect-silent] [--expect-sound]\n",
+        stderr);
+    return 2;
+  }
+  auto wav = read_wav(a.path);
+  if (!wav) {
+    std::fprintf(stderr, "%s: not a mono 32-bit float WAV\n", a.path.c_str());
+    return 2;
+  }
+  size_t first = size_t(a.from * wav->rate), last = size_t(a.to * wav->rate);
+  if (last > wav->samples.size() || first >= last) {
+    std::fprintf(stderr, "%s: holds %.3f s, the stretch %.3f-%.3f s is outside it\n",
+                 a.path.c_str(), double(wav->samples.size()) / wav->rate, a.from, a.to);
+    return 2;
+  }
+  std::vector<float> part(wav->samples.begin() + long(first), wav->samples.begin() + long(last));
+  Measure m = measure(part, wav->rate);
+  std::printf("freq=%.2f duty=%.3f peak_to_peak=%.6f rms=%.6f\n", m.freq, m.duty, m.peak_to_peak,
+              m.rms);
+  int status = 0;
+  bool silent = m.peak_to_peak < kSilentPeakToPeak;
+  if (a.silent && !silent) std::puts("expected silence"), status = 1;
+  if (a.sound && silent) std::puts("expected sound, got silence"), status = 1;
+  if (a.freq && std::fabs(m.freq - *a.freq) > *a.freq * a.tolerance / 100.0) {
+    std::printf("expected %.2f Hz within %.1f %%\n", *a.freq, a.tolerance);
+    status = 1;
+  }
+  if (a.repeat) {
+    const double repeat = repeat_rate(part, wav->rate);
+    std::printf("repeat=%.2f\n", repeat);
+    if (std::fabs(repeat - *a.repeat) > *a.repeat * a.tolerance / 100.0) {
+      std::printf("expected a repeat at %.2f Hz within %.1f %%\n", *a.repeat, a.tolerance);
+      status = 1;
+    }
+  }
+  if (a.duty && std::fabs(m.duty - *a.duty) > a.duty_tolerance) {
+    std::printf("expected duty %.3f within %.3f\n", *a.duty, a.duty_tolerance);
+    status = 1;
+  }
+  return status;
+}
