@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "bus/console.h"
+#include "console_snapshot.h"
 #include "image/game_image.h"
 #include "persist/state_file.h"
 
@@ -36,6 +37,12 @@ class ConsoleEmulator final : public Emulator {
   }
   std::optional<std::string> load_state(const std::string& path) override {
     return load_state_file(*cpu_, path);
+  }
+  std::optional<std::string> snapshot(std::vector<std::uint8_t>& out) const override {
+    return write_snapshot(*cpu_, out);
+  }
+  std::optional<std::string> restore(std::span<const std::uint8_t> snapshot) override {
+    return restore_snapshot(*cpu_, snapshot);
   }
 
  private:

@@ -22,10 +22,12 @@ function(varn_assemble_program name)
   set(${name}_image ${image} PARENT_SCOPE)
 endfunction()
 
-# varn_add_test_program(NAME SOURCE file.s CONFIG file.cfg [FRAMES n]): assembles the program and
-# adds the test "program:NAME", which passes when the program reports $00 within n frames.
+# varn_add_test_program(NAME SOURCE file.s CONFIG file.cfg [FRAMES n] [RESULT_BYTE addr]):
+# assembles the program and adds the test "program:NAME", which passes when the program reports
+# $00 within n frames. With RESULT_BYTE (for boards that cannot show PRG-RAM at $6000) the program
+# leaves $01 for a pass at that address instead, read after n frames.
 function(varn_add_test_program name)
-  cmake_parse_arguments(P "" "SOURCE;CONFIG;FRAMES" "" ${ARGN})
+  cmake_parse_arguments(P "" "SOURCE;CONFIG;FRAMES;RESULT_BYTE" "" ${ARGN})
   if(NOT P_FRAMES)
     set(P_FRAMES 600)
   endif()
@@ -35,12 +37,21 @@ function(varn_add_test_program name)
     return()
   endif()
   varn_assemble_program(${name} SOURCE ${P_SOURCE} CONFIG ${P_CONFIG})
+  if(P_RESULT_BYTE)
+    set(protocol --result-byte ${P_RESULT_BYTE})
+  else()
+    set(protocol --test-result)
+  endif()
   add_test(NAME "program:${name}"
-    COMMAND $<TARGET_FILE:varn-headless> --test-result --frames ${P_FRAMES} ${${name}_image})
+    COMMAND $<TARGET_FILE:varn-headless> ${protocol} --frames ${P_FRAMES} ${${name}_image})
   set_tests_properties("program:${name}" PROPERTIES TIMEOUT 120)
 endfunction()
 
 varn_add_test_program(uxrom_banks SOURCE uxrom_banks.s CONFIG uxrom_banks.cfg FRAMES 60)
+varn_add_test_program(namco129_163 SOURCE namco129_163.s CONFIG namco129_163.cfg FRAMES 60)
+varn_add_test_program(sunsoft4 SOURCE sunsoft4.s CONFIG sunsoft4.cfg FRAMES 60)
+varn_add_test_program(sunsoft_fme_7 SOURCE sunsoft_fme_7.s CONFIG sunsoft_fme_7.cfg FRAMES 60)
+varn_add_test_program(bandai_fcg SOURCE bandai_fcg.s CONFIG bandai_fcg.cfg FRAMES 10 RESULT_BYTE 10)
 
 # audio_probe measures a stretch of a WAV written with --audio (pitch, duty, level).
 add_executable(audio_probe ${CMAKE_CURRENT_SOURCE_DIR}/tests/tools/audio_probe.cpp)

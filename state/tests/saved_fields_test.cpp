@@ -16,8 +16,8 @@ namespace {
 
 // One line per saved field: its path from the document ("cpu.bus.ram"), a board's fields under
 // its tag ("cpu.bus.cart.mapper<MMC1>.prg_mode"), elements of a sequence under "[]", and an
-// enum followed by its variant names. Also checks that each record lists its fields in
-// declaration order.
+// enum (also one whose variants carry a value) followed by its variant names. Also checks that
+// each record lists its fields in declaration order.
 class FieldPaths {
  public:
   std::vector<std::string> lines;
@@ -49,6 +49,8 @@ class FieldPaths {
       std::string& line = lines.back();
       line += " =";
       for (std::string_view name : variant_names(T{})) line += " " + std::string(name);
+    } else if constexpr (ValuedVariant<T>) {
+      walk(path, value.kind);
     } else if constexpr (IsOptional<T>::value) {
       typename T::value_type inner{};
       walk(path, inner);

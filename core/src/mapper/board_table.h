@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "mapper/axrom.h"
+#include "mapper/bandai_fcg.h"
 #include "mapper/cnrom.h"
 #include "mapper/codemasters.h"
 #include "mapper/color_dreams.h"
@@ -19,7 +20,10 @@
 #include "mapper/mapper.h"
 #include "mapper/mmc1.h"
 #include "mapper/mmc3.h"
+#include "mapper/namco129_163.h"
 #include "mapper/nrom.h"
+#include "mapper/sunsoft4.h"
+#include "mapper/sunsoft_fme_7.h"
 #include "mapper/unrom512.h"
 #include "mapper/uxrom.h"
 #include "mapper/vrc1.h"
@@ -47,10 +51,14 @@ using BoardTable = TypeList<
     BoardRow<AxROM, 7>,
     BoardRow<ColorDreams, 11>,
     BoardRow<CPROM, 13>,
+    BoardRow<BandaiFCG, 16>,
+    BoardRow<Namco129_163, 19>,
     BoardRow<UNROM512, 30>,
     BoardRow<INesMapper031, 31>,
     BoardRow<INesMapper034, 34>,
     BoardRow<GxROM, 66>,
+    BoardRow<Sunsoft4, 68>,
+    BoardRow<SunsoftFME7, 69>,
     BoardRow<Codemasters, 71>,
     BoardRow<VRC1, 75>,
     BoardRow<INesMapper078, 78>,
