@@ -20,7 +20,7 @@ class ReusedBufferSink final : public ByteSink {
 
 }  // namespace
 
-std::optional<std::string> write_snapshot(const Cpu& cpu, std::vector<std::uint8_t>& out) {
+std::optional<std::string> write_snapshot(Cpu& cpu, std::vector<std::uint8_t>& out) {
   ReusedBufferSink sink(out);
   return write_state(cpu, sink);
 }

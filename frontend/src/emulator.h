@@ -45,7 +45,7 @@ class Emulator {
 
   // The whole machine in memory, for rewinding: `out` is replaced by the encoded state (its
   // buffer reused); the encoder's text on failure.
-  virtual std::optional<std::string> snapshot(std::vector<std::uint8_t>& out) const = 0;
+  virtual std::optional<std::string> snapshot(std::vector<std::uint8_t>& out) = 0;
   // Becomes the machine of a snapshot taken from this same game; on failure the decoder's text,
   // and the console is unchanged.
   virtual std::optional<std::string> restore(std::span<const std::uint8_t> snapshot) = 0;

@@ -38,7 +38,7 @@ class ConsoleEmulator final : public Emulator {
   std::optional<std::string> load_state(const std::string& path) override {
     return load_state_file(*cpu_, path);
   }
-  std::optional<std::string> snapshot(std::vector<std::uint8_t>& out) const override {
+  std::optional<std::string> snapshot(std::vector<std::uint8_t>& out) override {
     return write_snapshot(*cpu_, out);
   }
   std::optional<std::string> restore(std::span<const std::uint8_t> snapshot) override {

@@ -3,7 +3,7 @@
 RewindRing::RewindRing(std::size_t slots, std::size_t byte_budget)
     : slots_(slots == 0 ? 1 : slots), byte_budget_(byte_budget) {}
 
-void RewindRing::record(const Emulator& console) {
+void RewindRing::record(Emulator& console) {
   std::vector<std::uint8_t>& slot = slots_[next_];
   if (console.snapshot(slot)) {
     slot.clear();

@@ -14,7 +14,7 @@ class RewindRing {
   RewindRing(std::size_t slots, std::size_t byte_budget);
 
   // Snapshots the console as the newest entry, over the oldest one when the ring is full.
-  void record(const Emulator& console);
+  void record(Emulator& console);
   // Makes the console the newest snapshot's machine and forgets that snapshot; false when
   // there is none left (or it could not be restored, which forgets it all the same).
   bool step_back(Emulator& console);

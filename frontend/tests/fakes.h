@@ -59,7 +59,7 @@ struct FakeEmulator : Emulator {
     return "not used by the tests";
   }
   // The fake's machine state is its frame count: a snapshot holds it, a restore brings it back.
-  std::optional<std::string> snapshot(std::vector<std::uint8_t>& out) const override {
+  std::optional<std::string> snapshot(std::vector<std::uint8_t>& out) override {
     out.assign(snapshot_bytes, 0);
     for (std::size_t i = 0; i < 4 && i < out.size(); ++i)
       out[i] = std::uint8_t(frames_run >> (8 * i));
