@@ -153,7 +153,7 @@ TEST(Bus, pal_timing_gives_sixteen_dots_per_five_cycles) {
 
 TEST(Bus, dendy_runs_the_ppu_at_the_ntsc_ratio) {
   Bus bus(make_cart(std::make_unique<Dummy>(), CartTiming::Dendy));
-  EXPECT_EQ(bus.timing, Timing::NSTC);
+  EXPECT_EQ(bus.timing, Timing::Ntsc);
   uint64_t before = bus.ppu.cycle;
   for (int i = 0; i < 5; ++i) bus.tick();
   EXPECT_EQ(bus.ppu.cycle - before, 15u);

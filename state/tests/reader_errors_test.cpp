@@ -18,7 +18,7 @@ struct Fixed {
 };
 
 struct Timed {
-  Timing timing = Timing::NSTC;
+  Timing timing = Timing::Ntsc;
   template <class V>
   void fields(V& v) {
     v("timing", timing);

@@ -17,7 +17,7 @@
 // cartridge's expansion sound, four filters and the resampling to 44,100 samples per second.
 // The bus calls tick once per CPU cycle and forwards $4000-$4013, $4015 and $4017.
 struct Apu {
-  Timing timing = Timing::NSTC;  // selects the frame sequencer table
+  Timing timing = Timing::Ntsc;  // selects the frame sequencer table
   Pulse pulse1;
   Pulse pulse2;
   Triangle triangle;

@@ -19,7 +19,7 @@ struct Bus {
   std::unique_ptr<Cart> cart;
   Ppu ppu;
   uint8_t ppu_pal_cycles = 0;  // 0..4: the fifth CPU cycle gets a fourth dot on PAL
-  Timing timing = Timing::NSTC;
+  Timing timing = Timing::Ntsc;
   Apu apu;
   Joypad joypad;
   OamDma oam_dma;
