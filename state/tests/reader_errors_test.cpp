@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "bus/timing.h"
+#include "cart/timing.h"
 #include "state/document.h"
 #include "state_test_util.h"
 #include "test_records.h"

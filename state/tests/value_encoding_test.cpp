@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "bus/timing.h"
+#include "cart/timing.h"
 #include "state/atom.h"
 #include "state/error.h"
 #include "state_test_util.h"

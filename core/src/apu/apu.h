@@ -8,7 +8,7 @@
 #include "apu/noise.h"
 #include "apu/pulse/pulse.h"
 #include "apu/triangle/triangle.h"
-#include "bus/timing.h"
+#include "cart/timing.h"
 #include "cart/cart.h"
 #include "common/presence.h"
 #include "common/state_check.h"

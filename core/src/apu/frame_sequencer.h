@@ -2,7 +2,7 @@
 #include <array>
 #include <cstdint>
 
-#include "bus/timing.h"
+#include "cart/timing.h"
 #include "common/fields.h"
 
 enum class FrameMode : uint8_t { Step4 = 0, Step5 = 1 };
