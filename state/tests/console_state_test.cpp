@@ -89,14 +89,14 @@ TEST(ConsoleState, loaded_state_continues_exactly_like_the_uninterrupted_run) {
     ASSERT_TRUE(running && resumed);
     run_frames(*running, 20);
     running->take_samples();
-    running->bus.joypad.buttons1 = 0x5A;
-    running->bus.ppu.oam_sprite_limit = 8;
+    running->set_buttons(ControllerPort::One, 0x5A);
+    running->set_sprite_limit(8);
     auto loaded = decode(state_bytes(*running));
     ASSERT_TRUE(loaded) << loaded.error();
     run_frames(*resumed, 7);  // a different moment, to be overwritten
     resumed->load_state(std::move(*loaded.value()));
-    EXPECT_EQ(resumed->bus.joypad.buttons1, 0x5A);
-    EXPECT_EQ(resumed->bus.ppu.oam_sprite_limit, 8);
+    EXPECT_EQ(resumed->buttons(ControllerPort::One), 0x5A);
+    EXPECT_EQ(resumed->sprite_limit(), 8);
     for (int frame = 0; frame < 12; ++frame) {
       ASSERT_FALSE(running->run_until_frame().has_value());
       ASSERT_FALSE(resumed->run_until_frame().has_value());

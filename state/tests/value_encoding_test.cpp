@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "bus/timing.h"
+#include "cart/timing.h"
 #include "mapper/sunsoft_fme_7.h"
 #include "state/atom.h"
 #include "state/error.h"
@@ -160,7 +160,7 @@ TEST(SimpleValues, specials_text_options_and_enums) {
 
 TEST(SimpleValues, enum_reads_with_or_without_named_and_from_bytes) {
   EXPECT_EQ(decode_value<Timing>({0x04, 0xC6, 'P', 'A', 'L'}), Timing::PAL);
-  EXPECT_EQ(decode_value<Timing>({0xC8, 'N', 'S', 'T', 'C'}), Timing::NSTC);
+  EXPECT_EQ(decode_value<Timing>({0xC8, 'N', 'S', 'T', 'C'}), Timing::Ntsc);
   EXPECT_EQ(decode_value<Timing>({0x04, 0xE3, 'P', 'A', 'L'}), Timing::PAL);
 }
 

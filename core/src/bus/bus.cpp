@@ -45,6 +45,14 @@ uint8_t Bus::read_other(uint16_t addr) {
   }
 }
 
+uint8_t Bus::peek(uint16_t addr) {
+  if (addr < 0x2000) return ram[addr & 0x07FF];
+  if (addr < 0x4020) return 0;
+  Cart& c = checked_cart();
+  CpuTarget t = map_cpu_addr(c, addr);
+  return t.kind == CpuTarget::Kind::None ? 0 : read_memory(c, t);
+}
+
 void Bus::write(uint16_t addr, uint8_t value) {
   if (addr < 0x2000) {
     ram[addr & 0x07FF] = value;
@@ -77,14 +85,15 @@ void Bus::write_apu(uint16_t addr, uint8_t value) {
   schedule();
 }
 
+uint8_t Bus::read_memory(const Cart& c, CpuTarget t) {
+  if (t.kind == CpuTarget::Kind::Prg) return read_wrapped(c.prg, t.offset);
+  return t.enabled ? read_wrapped(c.sram, t.offset) : 0xDE;
+}
+
 uint8_t Bus::read_cart(uint16_t addr) {
   Cart& c = checked_cart();
   CpuTarget t = map_cpu_addr(c, addr);
-  switch (t.kind) {
-    case CpuTarget::Kind::Prg: return read_wrapped(c.prg, t.offset);
-    case CpuTarget::Kind::SRam: return t.enabled ? read_wrapped(c.sram, t.offset) : 0xDE;
-    case CpuTarget::Kind::None: break;
-  }
+  if (t.kind != CpuTarget::Kind::None) return read_memory(c, t);
   // The board's own registers may show what its PPU or cycle counters did.
   sync_for_board_access();
   const uint8_t value = c.mapper->cpu_read(addr);

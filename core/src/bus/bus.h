@@ -5,8 +5,8 @@
 
 #include "apu/apu.h"
 #include "bus/joypad.h"
-#include "bus/timing.h"
 #include "cart/cart.h"
+#include "cart/timing.h"
 #include "mapper/board_hooks.h"
 #include "ppu/ppu.h"
 
@@ -27,7 +27,7 @@ struct Bus {
   std::unique_ptr<Cart> cart;
   Ppu ppu;
   uint8_t ppu_pal_cycles = 0;  // 0..4: the fifth CPU cycle gets a fourth dot on PAL
-  Timing timing = Timing::NSTC;
+  Timing timing = Timing::Ntsc;
   Apu apu;
   Joypad joypad;
   OamDma oam_dma;
@@ -49,6 +49,10 @@ struct Bus {
   }
   uint8_t read_other(uint16_t addr);
   void write(uint16_t addr, uint8_t value);
+  // What a read of memory would give, without a read's side effects: work RAM, PRG-ROM and
+  // PRG-RAM as the board maps them. Registers (the PPU's, the APU's, the controller ports and the
+  // board's own) are not read and give 0. Changes nothing.
+  uint8_t peek(uint16_t addr);
   // One cycle of machine time. Only counts it, unless a component is due.
   [[gnu::always_inline]] void tick() {
     if (++clock_.now >= clock_.next_sync) [[unlikely]]
@@ -59,6 +63,7 @@ struct Bus {
   void catch_up();
   // One DMC sample fetch or one sprite-DMA byte, if either is pending; true if the step was used.
   bool dma_step();
+  bool dma_pending() const { return apu.dmc.fetch_needed() || oam_dma.offset != 0; }
   // The two-stage NMI latch, run at the start of every non-DMA step: reports whether an NMI is
   // to be entered now, and moves a freshly raised NMI into the second stage.
   bool take_nmi() {
@@ -119,6 +124,8 @@ struct Bus {
   void sync_for_board_access();
   void schedule();
   void choose_lock_step();
+  // PRG-ROM or PRG-RAM for a target that is not None.
+  static uint8_t read_memory(const Cart& c, CpuTarget t);
   uint8_t read_cart(uint16_t addr);
   void write_cart(uint16_t addr, uint8_t value);
   void write_apu(uint16_t addr, uint8_t value);

@@ -13,33 +13,33 @@ inline constexpr uint16_t kIrqVector = 0xFFFE;
 // ---- cycles and bus access
 
 template <class BusT>
-inline void BasicCpu<BusT>::end_cycle() {
+[[gnu::always_inline]] inline void BasicCpu<BusT>::end_cycle() {
   ++cycles;
   bus.tick();
 }
 
 template <class BusT>
-inline uint8_t BasicCpu<BusT>::read_cycle(uint16_t addr) {
+[[gnu::always_inline]] inline uint8_t BasicCpu<BusT>::read_cycle(uint16_t addr) {
   uint8_t value = bus.read(addr);
   end_cycle();
   return value;
 }
 
 template <class BusT>
-inline void BasicCpu<BusT>::write_cycle(uint16_t addr, uint8_t value) {
+[[gnu::always_inline]] inline void BasicCpu<BusT>::write_cycle(uint16_t addr, uint8_t value) {
   bus.write(addr, value);
   end_cycle();
 }
 
 template <class BusT>
-inline uint8_t BasicCpu<BusT>::fetch_pc() {
+[[gnu::always_inline]] inline uint8_t BasicCpu<BusT>::fetch_pc() {
   uint8_t value = read_cycle(pc);
   ++pc;
   return value;
 }
 
 template <class BusT>
-inline uint16_t BasicCpu<BusT>::fetch_pc_word() {
+[[gnu::always_inline]] inline uint16_t BasicCpu<BusT>::fetch_pc_word() {
   uint8_t lo = fetch_pc();
   uint8_t hi = fetch_pc();
   return static_cast<uint16_t>(hi << 8 | lo);
@@ -53,13 +53,13 @@ inline uint16_t BasicCpu<BusT>::read_vector(uint16_t addr) {
 }
 
 template <class BusT>
-inline void BasicCpu<BusT>::push(uint8_t value) {
+[[gnu::always_inline]] inline void BasicCpu<BusT>::push(uint8_t value) {
   write_cycle(cpu_detail::kStackPage | sp, value);
   --sp;
 }
 
 template <class BusT>
-inline uint8_t BasicCpu<BusT>::pull() {
+[[gnu::always_inline]] inline uint8_t BasicCpu<BusT>::pull() {
   ++sp;
   return read_cycle(cpu_detail::kStackPage | sp);
 }
