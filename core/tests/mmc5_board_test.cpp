@@ -23,7 +23,7 @@ Cart mmc5_cart(uint8_t chr_8kb = 32, uint64_t chr_unit = 0x400) {
   Cart cart = load_cart(ImageSpec{.mapper = 5,
                                   .prg_banks = 8,
                                   .chr_banks = chr_8kb,
-                                  .byte8 = 64,
+                                  .byte8 = 8,  // 8 KB units
                                   .prg_unit = 0x2000,
                                   .chr_unit = chr_unit});
   for (size_t i = 0; i < cart.sram.size(); ++i) cart.sram[i] = uint8_t(kRamMark | (i / 0x2000));
@@ -352,7 +352,7 @@ TEST(Mmc5, pulse_lengths_and_envelopes_step_every_sound_frame) {
 }
 
 // Duty 50 %, constant volume 15, period 30: the level alternates between 0 and 15 steps of the
-// board's weight, high for half of every 16 x 32 CPU cycles; disabled, the board is silent.
+// board's weight, high for half of every 16 x 31 CPU cycles; disabled, the board is silent.
 TEST(Mmc5, pulse_output_enters_the_mix_at_the_boards_level) {
   for (uint16_t base : {0x5000, 0x5004}) {
     SCOPED_TRACE("pulse at " + std::to_string(base));
@@ -361,13 +361,13 @@ TEST(Mmc5, pulse_output_enters_the_mix_at_the_boards_level) {
     write_all(cart,
               {{0x5015, 0x03}, {base, 0xBF}, {uint16_t(base + 2), 30}, {uint16_t(base + 3), 0x00}});
     uint64_t high = 0;
-    for (uint64_t i = 0; i < 16 * 32 * 4; ++i) {
+    for (uint64_t i = 0; i < 16 * 31 * 4; ++i) {
       const float s = board.get_sample();
       ASSERT_TRUE(s == 0.0f || s == 15 * 0.00845f) << s;
       high += s != 0.0f;
       board.notify_cpu_cycle();
     }
-    EXPECT_EQ(high, 8u * 32 * 4);
+    EXPECT_EQ(high, 8u * 31 * 4);
     cpu_write(cart, 0x5015, 0x00);
     for (uint64_t i = 0; i < 1000; ++i) {
       ASSERT_EQ(board.get_sample(), 0.0f);
