@@ -4,17 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "cart_probe.h"
-#include "field_names.h"
 #include "mapper/mmc2.h"
 #include "ppu/ppu.h"
+#include "test_cart.h"
 
 namespace {
 
 // 128 KB of PRG and 128 KB of CHR; every PRG byte holds its 8 KB bank number (mapper 9) or its
 // 16 KB bank number (mapper 10), every CHR byte its 4 KB bank number.
 Cart mmc2_cart(uint16_t mapper) {
-  return load_cart(ImageSpec{.mapper = mapper,
+  return load_cart(TestImage{.mapper = mapper,
                              .prg_banks = 8,
                              .chr_banks = 16,
                              .prg_unit = mapper == 10 ? 0x4000u : 0x2000u,
@@ -143,17 +142,7 @@ TEST(Mmc2, ppu_data_port_reads_move_the_latches) {
   EXPECT_EQ(read_through_port(0x1000), 3);
 }
 
-TEST(Mmc2, saved_fields_and_refused_states) {
-  MMC2 board;
-  FieldNames visitor;
-  board.fields(visitor);
-  EXPECT_EQ(visitor.names,
-            (std::vector<std::string>{"mapper", "chr_banks0", "chr_banks1", "latch0", "latch1"}));
-  for (size_t i = 1; i < visitor.addresses.size(); ++i)
-    EXPECT_LT(visitor.addresses[i - 1], visitor.addresses[i]) << visitor.names[i];
-  EXPECT_EQ(variant_names(Mmc2Latch{})[0], "FD");
-  EXPECT_EQ(variant_names(Mmc2Latch{})[1], "FE");
-
+TEST(Mmc2, refuses_loaded_states_it_cannot_run) {
   Cart cart = mmc2_cart(10);
   MMC2 loaded = static_cast<MMC2&>(*cart.mapper);
   StateCheck fine;

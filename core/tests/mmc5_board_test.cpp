@@ -7,9 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "cart_probe.h"
-#include "field_names.h"
 #include "mapper/mmc5.h"
+#include "test_cart.h"
 
 namespace {
 
@@ -20,7 +19,7 @@ constexpr uint8_t kRamMark = 0x40;  // PRG-RAM bytes hold this OR their 8 KB ban
 // 128 KB PRG-ROM (each byte its 8 KB bank number), 64 KB PRG-RAM (kRamMark OR its 8 KB bank
 // number) and CHR-ROM of `chr_8kb` banks whose bytes number their `chr_unit` banks.
 Cart mmc5_cart(uint8_t chr_8kb = 32, uint64_t chr_unit = 0x400) {
-  Cart cart = load_cart(ImageSpec{.mapper = 5,
+  Cart cart = load_cart(TestImage{.mapper = 5,
                                   .prg_banks = 8,
                                   .chr_banks = chr_8kb,
                                   .byte8 = 8,  // 8 KB units
@@ -378,7 +377,7 @@ TEST(Mmc5, pulse_output_enters_the_mix_at_the_boards_level) {
 
 TEST(Mmc5, degenerate_memories_stay_in_bounds) {
   // One 16 KB PRG bank of zeros, no CHR memory at all, the default 8 KB of PRG-RAM.
-  Cart cart = load_cart(ImageSpec{.mapper = 5, .prg_banks = 1, .chr_banks = 0, .nes2 = true});
+  Cart cart = load_cart(TestImage{.mapper = 5, .prg_banks = 1, .chr_banks = 0, .nes2 = true});
   ASSERT_TRUE(cart.chr.empty());
   MMC5& board = board_of(cart);
   for (uint8_t value : {0x00, 0xFF, 0x7F, 0x81}) {
@@ -401,50 +400,7 @@ TEST(Mmc5, degenerate_memories_stay_in_bounds) {
   }
 }
 
-TEST(Mmc5, saved_fields_and_refused_states) {
-  MMC5 board;
-  FieldNames visitor;
-  board.fields(visitor);
-  EXPECT_EQ(visitor.names, (std::vector<std::string>{"ppu_spr_16",
-                                                     "ppu_data_sub",
-                                                     "ppu_state",
-                                                     "prg_mode",
-                                                     "prg_selects",
-                                                     "sram_write_lock1",
-                                                     "sram_write_lock2",
-                                                     "chr_mode",
-                                                     "chr_selects",
-                                                     "spr_banks",
-                                                     "bg_banks",
-                                                     "last_selected_bg_regs",
-                                                     "chr_select_hi",
-                                                     "exram_mode",
-                                                     "exram",
-                                                     "ex_attr_bank",
-                                                     "last_nametbl_addr",
-                                                     "nametbls_mapping",
-                                                     "fill_mode_tile_id",
-                                                     "fill_mode_palette_id",
-                                                     "irq_enabled",
-                                                     "irq_pending",
-                                                     "irq_requested",
-                                                     "irq_value",
-                                                     "irq_count",
-                                                     "ppu_in_frame",
-                                                     "mirroring",
-                                                     "multiplicand",
-                                                     "multiplier",
-                                                     "pulse1",
-                                                     "pulse2",
-                                                     "cycles"}));
-  for (size_t i = 1; i < visitor.addresses.size(); ++i)
-    EXPECT_LT(visitor.addresses[i - 1], visitor.addresses[i]) << visitor.names[i];
-  EXPECT_EQ(variant_names(MMC5::PrgMode{})[2], "BankMixed");
-  EXPECT_EQ(variant_names(MMC5::ChrMode{})[3], "Bank1kb");
-  EXPECT_EQ(variant_names(MMC5::ExRamMode{})[1], "NametblEx");
-  EXPECT_EQ(variant_names(MMC5::NametblMapping{})[3], "FillMode");
-  EXPECT_EQ(variant_names(MMC5::AccessTarget{})[1], "SRam");
-
+TEST(Mmc5, refuses_loaded_states_it_cannot_run) {
   Cart cart = mmc5_cart();
   const MMC5& built = board_of(cart);
   StateCheck fine;

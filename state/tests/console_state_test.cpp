@@ -145,13 +145,7 @@ Bytes mmc5_sound_and_irq_image() {
   std::copy(code.begin(), code.end(), bank.begin());
   const uint8_t vectors[6] = {0x5F, 0xE0, 0x00, 0xE0, 0x52, 0xE0};
   std::copy(vectors, vectors + 6, bank.begin() + 0x1FFA);
-  ImageSpec spec{.mapper = 5, .prg_banks = 8, .chr_banks = 4};
-  Bytes image = make_header(spec);
-  for (uint64_t at = 0; at < spec_prg_bytes(spec); at += bank.size()) {
-    image.insert(image.end(), bank.begin(), bank.end());
-  }
-  for (uint64_t i = 0; i < spec_chr_bytes(spec); ++i) image.push_back(uint8_t(i * 7));
-  return image;
+  return program_image(bank, 5, 4);
 }
 
 TEST(ConsoleState, mmc5_sound_and_scanline_irq_resume_exactly) {
