@@ -11,7 +11,7 @@
 //   $5104  ExRAM mode   $5105  nametable sources, 2 bits each   $5106 / $5107  fill tile, palette
 //   $5113  $6000 RAM bank   $5114-$5116  bank, bit 7 ROM / RAM   $5117  $E000 ROM bank
 //   $5120-$5127  sprite CHR   $5128-$512B  background CHR   $5130  extended-attribute CHR bits
-//   $5203  IRQ line   $5204  IRQ enable (write) / pending, in frame (read)
+//   $5203  IRQ scanline compare   $5204  IRQ enable (write) / pending, in frame (read)
 //   $5205 / $5206  factors (write) / product low, high (read)   $5C00-$5FFF  ExRAM
 #include <array>
 #include <cstdint>

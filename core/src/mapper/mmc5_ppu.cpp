@@ -78,10 +78,8 @@ void MMC5::notify_ppu_state(PpuState state) {
 // line N then counts N + 1, so a compare value V matches on line V - 1.
 void MMC5::notify_new_scanline() {
   if (!ppu_in_frame) {
-    irq_pending = false;
-    irq_requested.clear();
+    end_frame();
     ppu_in_frame = true;
-    irq_count = 0;
     return;
   }
   ++irq_count;
