@@ -3,9 +3,10 @@
 ; nametable sources with fill mode, and the scanline IRQ: armed for line 100, it must come after
 ; a sprite-0 hit on line 98 and before one late on line 99 (the counter starts on the pre-render
 ; line, so compare value V fires at the start of line V - 1).
-; PRG and CHR banks are filled with their own numbers (mmc5.cfg).
+; Every 8 KB PRG bank is filled with its own number (mmc5.cfg), every CHR byte holds the number
+; of its 1 KB bank.
 .include "report.inc"
-.include "ppu_access.inc"
+.include "board_probe.inc"
 
 .segment "HEADER"
         .byte "NES", $1A
@@ -15,6 +16,8 @@
         .byte 0, 0
         .byte $09               ; 32 KB PRG-RAM: four 8 KB banks
         .byte 0, 0, 0, 0, 0
+
+        numbered_chr 32
 
 frames     = $00                ; vertical blanks seen by the NMI handler
 irqs       = $01                ; interrupts taken
@@ -37,10 +40,7 @@ chr_2kb:   .byte 18, 19, 10, 11, 28, 29, 6, 7       ; R1, R3, R5, R7 in 2 KB uni
 chr_4kb:   .byte 20, 21, 22, 23, 12, 13, 14, 15     ; R3, R7 in 4 KB units
 chr_8kb:   .byte 24, 25, 26, 27, 28, 29, 30, 31     ; R7 in 8 KB units
 
-reset:  sei
-        cld
-        ldx #$FF
-        txs
+reset:  board_start
         lda #$40
         sta $4017               ; no frame interrupt: the board's IRQ is the only one
         report_begin

@@ -2,12 +2,15 @@
 ; one second, then $5015 silences both, and a note written while they are disabled stays
 ; silent. The console's own channels stay off. Pitch = 1,789,773 / (16 x (period + 1)).
 .include "sound.inc"
+.include "board_probe.inc"
 
 .segment "HEADER"
         .byte "NES", $1A
         .byte 8, 4              ; 128 KB PRG-ROM, 32 KB CHR-ROM (mmc5.cfg)
         .byte $50, $08          ; mapper 5, NES 2.0
         .byte 0, 0, $07, 0, 0, 0, 0, 0
+
+        numbered_chr 32
 
 .segment "CODE"
 reset:  program_start
