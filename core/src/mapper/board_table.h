@@ -19,7 +19,9 @@
 #include "mapper/ines_mapper087.h"
 #include "mapper/mapper.h"
 #include "mapper/mmc1.h"
+#include "mapper/mmc2.h"
 #include "mapper/mmc3.h"
+#include "mapper/mmc5.h"
 #include "mapper/namco129_163.h"
 #include "mapper/nrom.h"
 #include "mapper/sunsoft4.h"
@@ -48,7 +50,9 @@ using BoardTable = TypeList<
     BoardRow<UxROM, 2, 180>,
     BoardRow<CNROM, 3>,
     BoardRow<MMC3, 4>,
+    BoardRow<MMC5, 5>,
     BoardRow<AxROM, 7>,
+    BoardRow<MMC2, 9, 10>,
     BoardRow<ColorDreams, 11>,
     BoardRow<CPROM, 13>,
     BoardRow<BandaiFCG, 16>,
