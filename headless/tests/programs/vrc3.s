@@ -1,6 +1,7 @@
 ; VRC3 (mapper 73): the 16 KB PRG page at $8000 below the fixed last bank, and the CPU cycle on
 ; which its counter fires when counting 16 bits and when counting only the low byte.
 .include "report.inc"
+.include "sound.inc"
 .include "konami.inc"
 
 .segment "HEADER"
@@ -29,12 +30,7 @@
         poke $B000, >value >> 4
 .endmacro
 
-reset:  sei
-        cld
-        ldx #$FF
-        txs
-        quiet_apu_irq
-        report_begin
+reset:  board_program_start
 
         expect_cpu $8000, 0, 1, "bank 0 is not at $8000 at power-on"
         expect_cpu $C000, 7, 2, "the last bank is not at $C000"

@@ -3,6 +3,7 @@
 ; the IRQ counter fires in cycle mode and in scanline mode. Written for the VRC7a, whose second
 ; register of each pair is at $x010.
 .include "report.inc"
+.include "sound.inc"
 .include "konami.inc"
 
 .segment "HEADER"
@@ -16,12 +17,7 @@
 
 .include "konami_banks.inc"
 
-reset:  sei
-        cld
-        ldx #$FF
-        txs
-        quiet_apu_irq
-        report_begin
+reset:  board_program_start
 
         expect_cpu $A000, 0, 1, "bank 0 is not at $A000 at power-on"
         expect_cpu $E000, 15, 2, "the last bank is not at $E000"
