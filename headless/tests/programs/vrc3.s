@@ -4,15 +4,7 @@
 .include "sound.inc"
 .include "konami.inc"
 
-.segment "HEADER"
-        .byte "NES", $1A
-        .byte 8                 ; 128 KB PRG-ROM
-        .byte 0                 ; CHR-RAM
-        .byte $90, $48          ; mapper 73, NES 2.0
-        .byte 0, 0
-        .byte $07               ; 8 KB PRG-RAM for the result
-        .byte $07               ; 8 KB CHR-RAM
-        .byte 0, 0, 0, 0
+        board_header 73, 8, 0   ; 128 KB PRG-ROM, CHR-RAM
 
 .segment "BANKS"                ; 16 KB banks 0-6, each filled with its own number
         .repeat 7, bank

@@ -8,14 +8,11 @@
 ;   2.0 s  the same, halted                               frozen: silent once filtered
 ;   2.5 s  scale bits cleared: P $FFF unshifted           27.31 Hz
 ;   3.0 s  pulse 1 disabled                               silent
-.segment "HEADER"
-        .byte "NES", $1A
-        .byte 8, 4              ; 128 KB PRG-ROM, 32 KB CHR-ROM
-        .byte $80, $18          ; mapper 24, NES 2.0
-        .byte 0, 0, $07, 0, 0, 0, 0, 0
-
 .include "sound.inc"
 .include "konami.inc"
+
+        board_header 24, 8, 4   ; 128 KB PRG-ROM, 32 KB CHR-ROM
+
 .include "konami_banks.inc"
 
 reset:  program_start

@@ -6,14 +6,7 @@
 .include "sound.inc"
 .include "konami.inc"
 
-.segment "HEADER"
-        .byte "NES", $1A
-        .byte 8                 ; 128 KB PRG-ROM
-        .byte 4                 ; 32 KB CHR-ROM
-        .byte $50, $58          ; mapper 85, NES 2.0
-        .byte 0, 0
-        .byte $07               ; 8 KB PRG-RAM for the result
-        .byte 0, 0, 0, 0, 0
+        board_header 85, 8, 4   ; 128 KB PRG-ROM, 32 KB CHR-ROM
 
 .include "konami_banks.inc"
 
