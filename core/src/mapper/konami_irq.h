@@ -60,7 +60,6 @@ struct KonamiIrq {
     v("mode", mode);
     v("requested", requested);
   }
-  friend bool operator==(const KonamiIrq&, const KonamiIrq&) = default;
 
  private:
   void count_up() {
