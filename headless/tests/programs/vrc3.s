@@ -1,10 +1,12 @@
 ; VRC3 (mapper 73): the 16 KB PRG page at $8000 below the fixed last bank, and the CPU cycle on
 ; which its counter fires when counting 16 bits and when counting only the low byte.
 .include "report.inc"
-.include "sound.inc"
+.include "board_probe.inc"
 .include "konami.inc"
 
-        board_header 73, 8, 0   ; 128 KB PRG-ROM, CHR-RAM
+        board_header 8, 1, 73, 0   ; 128 KB PRG-ROM, 8 KB CHR-ROM
+
+        numbered_chr 8
 
 .segment "BANKS"                ; 16 KB banks 0-6, each filled with its own number
         .repeat 7, bank

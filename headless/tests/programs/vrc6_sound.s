@@ -9,9 +9,10 @@
 ;   2.5 s  scale bits cleared: P $FFF unshifted           27.31 Hz
 ;   3.0 s  pulse 1 disabled                               silent
 .include "sound.inc"
+.include "board_probe.inc"
 .include "konami.inc"
 
-        board_header 24, 8, 4   ; 128 KB PRG-ROM, 32 KB CHR-ROM
+        board_header 8, 4, 24, 0   ; 128 KB PRG-ROM, 32 KB CHR-ROM
 
 .include "konami_banks.inc"
 

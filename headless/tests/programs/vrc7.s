@@ -3,10 +3,10 @@
 ; the IRQ counter fires in cycle mode and in scanline mode. Written for the VRC7a, whose second
 ; register of each pair is at $x010.
 .include "report.inc"
-.include "sound.inc"
+.include "board_probe.inc"
 .include "konami.inc"
 
-        board_header 85, 8, 4   ; 128 KB PRG-ROM, 32 KB CHR-ROM
+        board_header 8, 4, 85, 0   ; 128 KB PRG-ROM, 32 KB CHR-ROM
 
 .include "konami_banks.inc"
 
@@ -44,8 +44,8 @@ reset:  board_program_start
         expect_ppu $1C00, 29, 17, "CHR page 7"
 
         poke $E000, $80         ; vertical, PRG-RAM enable bit
-        poke_ppu $2000, $11
-        poke_ppu $2400, $22
+        ppu_write $2000, $11
+        ppu_write $2400, $22
         expect_ppu $2800, $11, 18, "vertical mirroring"
         poke $E000, $01         ; horizontal
         expect_ppu $2400, $11, 19, "horizontal mirroring"
@@ -60,7 +60,6 @@ reset:  board_program_start
         expect_irq_after sled_odd, sled_odd_nops, $02, 112, 24, "scanline IRQ, odd sled"
         report_end 0, "VRC7 ok"
 
-        ppu_peek_routine
         irq_sleds $F000
         irq_handler $F000
 nmi:    rti
