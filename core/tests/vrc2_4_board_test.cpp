@@ -22,17 +22,6 @@ VRC2_4& board_of(Cart& cart) {
   return static_cast<VRC2_4&>(*cart.mapper);
 }
 
-std::array<int, 4> prg_banks(Cart& cart) {
-  std::array<int, 4> banks{};
-  for (int page = 0; page < 4; ++page)
-    banks[page] = cpu_read(cart, uint16_t(0x8000 + page * 0x2000));
-  return banks;
-}
-
-uint64_t chr_bank(const Cart& cart, int page) {
-  return cart.cfg.chr.bankings[page] >> 10;
-}
-
 // The address of register 0-3 of a 4 KB area on each mapper number, through its first wiring.
 uint16_t reg_addr(uint16_t mapper, uint16_t area, int reg) {
   const bool a0 = reg & 1, a1 = reg & 2;
@@ -95,23 +84,23 @@ TEST(VRC2_4, power_on_fixes_the_last_two_prg_banks_and_swap_mode_exchanges_8000_
   for (uint16_t mapper : {21, 22, 23, 25}) {
     SCOPED_TRACE(mapper);
     Cart cart = vrc_cart(mapper);
-    EXPECT_EQ(prg_banks(cart), (std::array<int, 4>{0, 0, 14, 15}));
+    EXPECT_EQ(prg_8k_banks(cart), (std::array<int, 4>{0, 0, 14, 15}));
     cpu_write(cart, reg_addr(mapper, 0x8000, 3), 0x25);  // 5 bits: bank 5
     cpu_write(cart, reg_addr(mapper, 0xA000, 1), 0x06);
-    EXPECT_EQ(prg_banks(cart), (std::array<int, 4>{5, 6, 14, 15}));
+    EXPECT_EQ(prg_8k_banks(cart), (std::array<int, 4>{5, 6, 14, 15}));
     cpu_write(cart, reg_addr(mapper, 0x9000, 2), 0x03);
     EXPECT_TRUE(board_of(cart).sram_ctrl);
     if (mapper == 22) {  // the VRC2a has no swap mode
       EXPECT_FALSE(board_of(cart).swap_mode);
-      EXPECT_EQ(prg_banks(cart), (std::array<int, 4>{5, 6, 14, 15}));
+      EXPECT_EQ(prg_8k_banks(cart), (std::array<int, 4>{5, 6, 14, 15}));
       continue;
     }
     EXPECT_TRUE(board_of(cart).swap_mode);
-    EXPECT_EQ(prg_banks(cart), (std::array<int, 4>{14, 6, 5, 15}));
+    EXPECT_EQ(prg_8k_banks(cart), (std::array<int, 4>{14, 6, 5, 15}));
     cpu_write(cart, reg_addr(mapper, 0x8000, 0), 0x09);
-    EXPECT_EQ(prg_banks(cart), (std::array<int, 4>{14, 6, 9, 15}));
+    EXPECT_EQ(prg_8k_banks(cart), (std::array<int, 4>{14, 6, 9, 15}));
     cpu_write(cart, reg_addr(mapper, 0x9000, 2), 0x00);
-    EXPECT_EQ(prg_banks(cart), (std::array<int, 4>{9, 6, 14, 15}));
+    EXPECT_EQ(prg_8k_banks(cart), (std::array<int, 4>{9, 6, 14, 15}));
   }
 }
 
@@ -128,7 +117,9 @@ TEST(VRC2_4, chr_banks_have_nine_bits_and_the_vrc2a_drops_the_lowest) {
     }
     for (int page = 0; page < 8; ++page) {
       EXPECT_EQ(board_of(cart).chr_selects[page], banks[page]) << page;
-      EXPECT_EQ(chr_bank(cart, page), mapper == 22 ? banks[page] >> 1 : banks[page]) << page;
+      EXPECT_EQ(ppu_page(cart, uint16_t(page * 0x400)),
+                chr_bank(mapper == 22 ? banks[page] >> 1 : banks[page]))
+          << page;
     }
     // A nibble write keeps the other bits; the high register takes 5 bits.
     cpu_write(cart, reg_addr(mapper, 0xB000, 0), 0xF7);

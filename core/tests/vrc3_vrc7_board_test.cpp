@@ -23,15 +23,6 @@ TEST(VRC3, switches_16k_at_8000_and_keeps_the_last_bank_at_c000) {
   EXPECT_EQ(cpu_read(cart, 0xFFFF), 7);
 }
 
-// Steps until the IRQ is asserted; returns the step number or -1 after `limit` steps.
-int steps_to_irq(Mapper& board, int limit) {
-  for (int step = 1; step <= limit; ++step) {
-    board.notify_cpu_cycle();
-    if (board.poll_irq()) return step;
-  }
-  return -1;
-}
-
 TEST(VRC3, counts_cpu_cycles_in_16_or_8_bits_and_reloads_from_the_latch) {
   Cart cart = load_cart(TestImage{.mapper = 73, .prg_banks = 8, .chr_banks = 0});
   VRC3& board = static_cast<VRC3&>(*cart.mapper);
@@ -41,51 +32,44 @@ TEST(VRC3, counts_cpu_cycles_in_16_or_8_bits_and_reloads_from_the_latch) {
   EXPECT_EQ(board.irq.latch, 0xEFFF);
   // 16 bits: $EFFF to $FFFF is 4096 steps, the next one reloads and asserts.
   cpu_write(cart, 0xC000, 0x02);
-  EXPECT_EQ(steps_to_irq(board, 5000), 4097);
+  EXPECT_EQ(first_irq_step(board, 4097), 4097);
   EXPECT_EQ(board.irq.count, 0xEFFF);
   cpu_write(cart, 0xD000, 0x00);  // acknowledge; A was 0, so it stops
   EXPECT_FALSE(board.poll_irq());
-  EXPECT_EQ(steps_to_irq(board, 5000), -1);
+  EXPECT_EQ(first_irq_step(board, 5000), 0);
 
   // 8 bits: only the low byte counts and reloads; the high byte stays.
   cpu_write(cart, 0xC000, 0x07);
   board.irq.count = 0x12FF;
-  EXPECT_EQ(steps_to_irq(board, 1), 1);
+  EXPECT_EQ(first_irq_step(board, 1), 1);
   EXPECT_EQ(board.irq.count, 0x12FF);  // low byte of the latch
   cpu_write(cart, 0xD000, 0x00);       // A set: keeps counting
   EXPECT_FALSE(board.poll_irq());
   cpu_write(cart, 0x8000, 0x0E);  // latch $EFFE
   board.irq.count = 0x34F0;
-  EXPECT_EQ(steps_to_irq(board, 100), 16);
+  EXPECT_EQ(first_irq_step(board, 16), 16);
   EXPECT_EQ(board.irq.count, 0x34FE);
 }
 
 TEST(VRC7, registers_answer_only_at_their_exact_addresses) {
   Cart cart = load_cart(TestImage{
       .mapper = 85, .prg_banks = 16, .chr_banks = 32, .prg_unit = 0x2000, .chr_unit = 0x400});
-  auto prg = [&] {
-    std::array<int, 4> banks{};
-    for (int page = 0; page < 4; ++page)
-      banks[page] = cpu_read(cart, uint16_t(0x8000 + page * 0x2000));
-    return banks;
-  };
-  EXPECT_EQ(prg(), (std::array<int, 4>{0, 0, 0, 31}));
+  EXPECT_EQ(prg_8k_banks(cart), (std::array<int, 4>{0, 0, 0, 31}));
   cpu_write(cart, 0x8000, 0x45);  // 6 bits
   cpu_write(cart, 0x8010, 6);
   cpu_write(cart, 0x9000, 7);
-  EXPECT_EQ(prg(), (std::array<int, 4>{5, 6, 7, 31}));
+  EXPECT_EQ(prg_8k_banks(cart), (std::array<int, 4>{5, 6, 7, 31}));
   cpu_write(cart, 0x8008, 9);
   cpu_write(cart, 0x8001, 1);
   cpu_write(cart, 0x9010, 1);  // the sound chip's address port
   cpu_write(cart, 0x9030, 1);
-  EXPECT_EQ(prg(), (std::array<int, 4>{5, 9, 7, 31}));
+  EXPECT_EQ(prg_8k_banks(cart), (std::array<int, 4>{5, 9, 7, 31}));
 
   const uint16_t chr_regs[8] = {0xA000, 0xA008, 0xB000, 0xB010, 0xC000, 0xC008, 0xD000, 0xD010};
   for (int page = 0; page < 8; ++page) cpu_write(cart, chr_regs[page], uint8_t(100 + page));
   cpu_write(cart, 0xA001, 1);
   cpu_write(cart, 0xB018, 1);
-  for (int page = 0; page < 8; ++page)
-    EXPECT_EQ(ppu_read(cart, uint16_t(page * 0x400)), 100 + page);
+  EXPECT_EQ(chr_1k_banks(cart), (std::array<int, 8>{100, 101, 102, 103, 104, 105, 106, 107}));
 
   VRC7& board = static_cast<VRC7&>(*cart.mapper);
   cpu_write(cart, 0xE000, 0x81);
@@ -98,7 +82,7 @@ TEST(VRC7, registers_answer_only_at_their_exact_addresses) {
 
   cpu_write(cart, 0xE010, 0xFE);
   cpu_write(cart, 0xF000, 0x06);
-  EXPECT_EQ(steps_to_irq(board, 10), 2);
+  EXPECT_EQ(first_irq_step(board, 2), 2);
   cpu_write(cart, 0xF001, 0x00);  // not the acknowledge
   EXPECT_TRUE(board.poll_irq());
   cpu_write(cart, 0xF008, 0x00);

@@ -27,31 +27,6 @@ uint16_t reg(uint16_t mapper, uint16_t addr) {
   return uint16_t((addr & ~3) | ((addr & 1) << 1) | ((addr >> 1) & 1));
 }
 
-std::array<int, 4> prg_banks(Cart& cart) {
-  std::array<int, 4> banks{};
-  for (int page = 0; page < 4; ++page)
-    banks[page] = cpu_read(cart, uint16_t(0x8000 + page * 0x2000));
-  return banks;
-}
-
-std::array<int, 8> chr_banks(Cart& cart) {
-  std::array<int, 8> banks{};
-  for (int page = 0; page < 8; ++page) banks[page] = ppu_read(cart, uint16_t(page * 0x400));
-  return banks;
-}
-
-// What the four nametable pages show: a CHR-ROM bank number (read through the mapping), or, for
-// CIRAM, -1 - the CIRAM bank.
-std::array<int, 4> nametables(Cart& cart) {
-  std::array<int, 4> shown{};
-  for (int page = 0; page < 4; ++page) {
-    uint16_t addr = uint16_t(0x2000 + page * 0x400);
-    PpuTarget t = cart.mapper->map_ppu_addr(cart.cfg, addr);
-    shown[page] = t.kind == PpuTarget::Kind::Chr ? ppu_read(cart, addr) : -1 - int(t.offset >> 10);
-  }
-  return shown;
-}
-
 void write_chr_registers(Cart& cart, uint16_t mapper, const std::array<uint8_t, 8>& r) {
   for (uint16_t i = 0; i < 8; ++i)
     cpu_write(cart, reg(mapper, uint16_t((i < 4 ? 0xD000 : 0xE000) + (i & 3))), r[i]);
@@ -61,12 +36,12 @@ TEST(VRC6, prg_pages_16k_at_8000_8k_at_c000_and_the_last_bank_fixed) {
   for (uint16_t mapper : {24, 26}) {
     SCOPED_TRACE(mapper);
     Cart cart = vrc6_cart(mapper);
-    EXPECT_EQ(prg_banks(cart), (std::array<int, 4>{0, 0, 0, 31}));
+    EXPECT_EQ(prg_8k_banks(cart), (std::array<int, 4>{0, 0, 0, 31}));
     cpu_write(cart, 0x8000, 0x03);
     cpu_write(cart, 0xCFFF, 0x25);  // 5 bits: bank 5
-    EXPECT_EQ(prg_banks(cart), (std::array<int, 4>{6, 7, 5, 31}));
+    EXPECT_EQ(prg_8k_banks(cart), (std::array<int, 4>{6, 7, 5, 31}));
     cpu_write(cart, 0x8FFF, 0x1F);  // 4 bits of 16 KB bank
-    EXPECT_EQ(prg_banks(cart), (std::array<int, 4>{30, 31, 5, 31}));
+    EXPECT_EQ(prg_8k_banks(cart), (std::array<int, 4>{30, 31, 5, 31}));
   }
 }
 
@@ -98,7 +73,7 @@ TEST(VRC6, chr_registers_decode_only_the_two_select_lines) {
   cpu_write(cart, 0xDFF5, 4);   // R1
   cpu_write(cart, 0xE00A, 9);   // R6
   cpu_write(cart, 0xEFFF, 11);  // R7
-  EXPECT_EQ(chr_banks(cart), (std::array<int, 8>{3, 4, 0, 0, 0, 0, 9, 11}));
+  EXPECT_EQ(chr_1k_banks(cart), (std::array<int, 8>{3, 4, 0, 0, 0, 0, 9, 11}));
 }
 
 TEST(VRC6, chr_modes_show_the_registers_as_1k_2k_or_mixed_pages) {
@@ -121,36 +96,39 @@ TEST(VRC6, chr_modes_show_the_registers_as_1k_2k_or_mixed_pages) {
     Cart cart = vrc6_cart();
     write_chr_registers(cart, 24, r);
     cpu_write(cart, 0xB003, c.b003);
-    EXPECT_EQ(chr_banks(cart), c.banks);
+    EXPECT_EQ(chr_1k_banks(cart), c.banks);
     // Later register writes go through the same mode.
     write_chr_registers(cart, 24, r);
-    EXPECT_EQ(chr_banks(cart), c.banks);
+    EXPECT_EQ(chr_1k_banks(cart), c.banks);
   }
 }
 
 TEST(VRC6, nametables_come_from_ciram_or_chr_rom_by_mode) {
   struct Case {
     uint8_t b003;
-    std::array<int, 4> shown;
+    std::vector<PpuPage> shown;
   };
-  // R4-R7 = 12, 13, 14, 15 (bit 0 of 14 is 0, of 15 is 1). CIRAM banks show as -1 - bank.
+  // R4-R7 = 12, 13, 14, 15 (bit 0 of 14 is 0, of 15 is 1).
+  const PpuPage a = ram_page(0), b = ram_page(1);
   const Case cases[] = {
-      {0x20, {-1, -2, -1, -2}},  // vertical
-      {0x24, {-1, -1, -2, -2}},  // horizontal
-      {0xA8, {-1, -1, -1, -1}},  // one-screen A (bit 7 is PRG-RAM enable)
-      {0x2C, {-2, -2, -2, -2}},  // one-screen B
-      {0x00, {-1, -1, -2, -2}},  // R6, R6, R7, R7 as CIRAM banks
-      {0x01, {-1, -2, -1, -2}},  // R4, R5, R6, R7
-      {0x30, {14, 15, 15, 15}},  // CHR-ROM R6, R6|1, R7, R7|1
-      {0x34, {14, 15, 15, 15}},  // R6, R7, R6|1, R7|1
-      {0x38, {14, 14, 15, 15}}, {0x3C, {15, 15, 15, 15}}, {0x11, {12, 13, 14, 15}},
+      {0x20, {a, b, a, b}},  // vertical
+      {0x24, {a, a, b, b}},  // horizontal
+      {0xA8, {a, a, a, a}},  // one-screen A (bit 7 is PRG-RAM enable)
+      {0x2C, {b, b, b, b}},  // one-screen B
+      {0x00, {a, a, b, b}},  // R6, R6, R7, R7 as CIRAM pages
+      {0x01, {a, b, a, b}},  // R4, R5, R6, R7
+      {0x30, {chr_bank(14), chr_bank(15), chr_bank(15), chr_bank(15)}},  // R6, R6|1, R7, R7|1
+      {0x34, {chr_bank(14), chr_bank(15), chr_bank(15), chr_bank(15)}},  // R6, R7, R6|1, R7|1
+      {0x38, {chr_bank(14), chr_bank(14), chr_bank(15), chr_bank(15)}},
+      {0x3C, {chr_bank(15), chr_bank(15), chr_bank(15), chr_bank(15)}},
+      {0x11, {chr_bank(12), chr_bank(13), chr_bank(14), chr_bank(15)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.b003));
     Cart cart = vrc6_cart();
     write_chr_registers(cart, 24, {0, 0, 0, 0, 12, 13, 14, 15});
     cpu_write(cart, 0xB003, c.b003);
-    EXPECT_EQ(nametables(cart), c.shown);
+    EXPECT_EQ(nametable_pages(cart), c.shown);
     // The cartridge's own window keeps a copy of the board window in use.
     const VRC6& board = board_of(cart);
     EXPECT_EQ(cart.cfg.ciram, (c.b003 & 0x10) ? board.vram_chrrom_banks : board.vram_ciram_banks);
@@ -161,9 +139,11 @@ TEST(VRC6, chr_rom_nametables_follow_later_register_writes) {
   Cart cart = vrc6_cart();
   cpu_write(cart, 0xB003, 0x11);
   write_chr_registers(cart, 24, {0, 0, 0, 0, 4, 5, 6, 7});
-  EXPECT_EQ(nametables(cart), (std::array<int, 4>{4, 5, 6, 7}));
+  EXPECT_EQ(nametable_pages(cart),
+            (std::vector<PpuPage>{chr_bank(4), chr_bank(5), chr_bank(6), chr_bank(7)}));
   cpu_write(cart, 0xE002, 20);
-  EXPECT_EQ(nametables(cart), (std::array<int, 4>{4, 5, 20, 7}));
+  EXPECT_EQ(nametable_pages(cart),
+            (std::vector<PpuPage>{chr_bank(4), chr_bank(5), chr_bank(20), chr_bank(7)}));
 }
 
 // Runs pulse 1 with period 0 (one duty step per CPU cycle) for one 16-step cycle and counts the
