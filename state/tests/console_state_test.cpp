@@ -43,6 +43,29 @@ std::vector<BoardCase> board_cases() {
   return cases;
 }
 
+// Register writes made before the first frame on boards whose IRQ counter or expansion sound
+// the busy program leaves alone: the Konami counters run (never taken under SEI) and the VRC6's
+// three channels play.
+std::vector<std::pair<uint16_t, uint8_t>> setup_writes(uint16_t mapper) {
+  switch (mapper) {
+    case 21: return {{0xF000, 0x00}, {0xF002, 0x00}, {0xF004, 0x03}};
+    case 25: return {{0xF000, 0x00}, {0xF002, 0x0F}, {0xF001, 0x07}};
+    case 24:
+      return {{0x9003, 0x00}, {0x9000, 0x3F}, {0x9001, 0x80}, {0x9002, 0x81}, {0xA002, 0x82},
+              {0xB000, 0x2A}, {0xB001, 0x40}, {0xB002, 0x81}, {0xF000, 0xF0}, {0xF001, 0x02}};
+    case 26:  // the VRC6b's crossed select lines
+      return {{0x9003, 0x00}, {0x9000, 0x3F}, {0x9002, 0x80}, {0x9001, 0x81}, {0xA001, 0x82},
+              {0xB000, 0x2A}, {0xB002, 0x40}, {0xB001, 0x81}, {0xF000, 0xF0}, {0xF002, 0x07}};
+    case 73: return {{0xB000, 0x0F}, {0xC000, 0x03}};
+    case 85: return {{0xE010, 0x10}, {0xF000, 0x03}};
+    default: return {};
+  }
+}
+
+void apply_setup(Cpu& cpu, uint16_t mapper) {
+  for (const auto& [addr, value] : setup_writes(mapper)) cpu.bus.write(addr, value);
+}
+
 TEST(ConsoleState, file_starts_with_header_and_the_cpu_map) {
   auto cpu = make_console(busy_image(0, 1));
   ASSERT_TRUE(cpu);
@@ -68,6 +91,7 @@ TEST(ConsoleState, every_board_type_is_written_under_its_tag_and_reads_back_as_i
     auto cpu = make_console(busy_image(c.mapper, c.chr_banks));
     ASSERT_TRUE(cpu);
     ASSERT_EQ(cpu->bus.cart->mapper->type_name(), c.board);
+    apply_setup(*cpu, c.mapper);
     run_frames(*cpu, 3);
     const Bytes bytes = state_bytes(*cpu);
     auto loaded = decode(bytes);
@@ -80,10 +104,12 @@ TEST(ConsoleState, every_board_type_is_written_under_its_tag_and_reads_back_as_i
 
 // Runs on from a state loaded into a second console of the same image and compares every
 // following frame's picture and samples with the console that kept running.
-void expect_loaded_state_continues_exactly(const Bytes& image) {
+// `mapper` picks the register writes that set the board's own counters and sound going first.
+void expect_loaded_state_continues_exactly(const Bytes& image, uint16_t mapper = 0) {
   auto running = make_console(image);
   auto resumed = make_console(image);
   ASSERT_TRUE(running && resumed);
+  apply_setup(*running, mapper);
   run_frames(*running, 20);
   running->take_samples();
   running->set_buttons(ControllerPort::One, 0x5A);
@@ -107,7 +133,7 @@ void expect_loaded_state_continues_exactly(const Bytes& image) {
 TEST(ConsoleState, loaded_state_continues_exactly_like_the_uninterrupted_run) {
   for (const BoardCase& c : board_cases()) {
     SCOPED_TRACE(std::string(c.board) + (c.chr_banks ? " with CHR-ROM" : " with CHR-RAM"));
-    expect_loaded_state_continues_exactly(busy_image(c.mapper, c.chr_banks));
+    expect_loaded_state_continues_exactly(busy_image(c.mapper, c.chr_banks), c.mapper);
   }
 }
 

@@ -29,6 +29,10 @@
 #include "mapper/unrom512.h"
 #include "mapper/uxrom.h"
 #include "mapper/vrc1.h"
+#include "mapper/vrc2_4.h"
+#include "mapper/vrc3.h"
+#include "mapper/vrc6.h"
+#include "mapper/vrc7.h"
 
 template <class... Ts>
 struct TypeList {};
@@ -57,6 +61,8 @@ using BoardTable = TypeList<
     BoardRow<CPROM, 13>,
     BoardRow<BandaiFCG, 16>,
     BoardRow<Namco129_163, 19>,
+    BoardRow<VRC2_4, 21, 22, 23, 25>,
+    BoardRow<VRC6, 24, 26>,
     BoardRow<UNROM512, 30>,
     BoardRow<INesMapper031, 31>,
     BoardRow<INesMapper034, 34>,
@@ -64,8 +70,10 @@ using BoardTable = TypeList<
     BoardRow<Sunsoft4, 68>,
     BoardRow<SunsoftFME7, 69>,
     BoardRow<Codemasters, 71>,
+    BoardRow<VRC3, 73>,
     BoardRow<VRC1, 75>,
     BoardRow<INesMapper078, 78>,
+    BoardRow<VRC7, 85>,
     BoardRow<INesMapper087, 87>,
     BoardRow<GTROM, 111>,
     BoardRow<INesMapper206, 206>>;
