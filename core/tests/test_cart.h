@@ -6,6 +6,7 @@
 // accesses, so a test can read what a window shows and write registers by address.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -135,4 +136,18 @@ inline int first_irq_step(Mapper& board, int steps) {
     }
   }
   return first;
+}
+
+// On an image numbered in 8 KB PRG and 1 KB CHR units: the bank each 8 KB CPU page at $8000-$FFFF
+// shows, and the bank each 1 KB pattern page shows.
+inline std::array<int, 4> prg_8k_banks(Cart& cart) {
+  std::array<int, 4> banks{};
+  for (int page = 0; page < 4; ++page)
+    banks[page] = cpu_read(cart, uint16_t(0x8000 + page * 0x2000));
+  return banks;
+}
+inline std::array<int, 8> chr_1k_banks(Cart& cart) {
+  std::array<int, 8> banks{};
+  for (int page = 0; page < 8; ++page) banks[page] = ppu_read(cart, uint16_t(page * 0x400));
+  return banks;
 }

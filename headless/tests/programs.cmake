@@ -94,3 +94,30 @@ varn_add_audio_program(apu_dmc_sample_length SOURCE apu_dmc_sample_length.s CONF
   CHECKS "0.2 0.95 --expect-freq 4143 --tolerance 0.5"
          "0.96 0.98 --expect-sound"
          "1.06 1.45 --expect-silent")
+
+varn_add_test_program(mmc2_banks SOURCE mmc2_banks.s CONFIG mmc2.cfg FRAMES 60)
+varn_add_test_program(mmc4_banks SOURCE mmc4_banks.s CONFIG mmc2.cfg FRAMES 60)
+varn_add_test_program(mmc5_banks SOURCE mmc5_banks.s CONFIG mmc5.cfg FRAMES 60)
+varn_add_audio_program(mmc5_pulse_tone SOURCE mmc5_pulse_tone.s CONFIG mmc5.cfg FRAMES 170
+  CHECKS "0.2 0.9 --expect-freq 440.4 --tolerance 0.1 --expect-duty 0.5 --duty-tolerance 0.05"
+         "1.2 1.9 --expect-freq 588.7 --tolerance 0.1 --expect-duty 0.5 --duty-tolerance 0.05"
+         "2.2 2.6 --expect-silent")
+# Konami boards: banking and the cycle on which the IRQ arrives, one image per mapper number.
+foreach(mapper 21 22 23 25)
+  varn_add_test_program(vrc2_4_${mapper} SOURCE vrc2_4_${mapper}.s CONFIG konami.cfg FRAMES 60)
+endforeach()
+foreach(mapper 24 26)
+  varn_add_test_program(vrc6_${mapper} SOURCE vrc6_${mapper}.s CONFIG konami.cfg FRAMES 60)
+endforeach()
+varn_add_test_program(vrc3 SOURCE vrc3.s CONFIG vrc3.cfg FRAMES 60)
+varn_add_test_program(vrc7 SOURCE vrc7.s CONFIG konami.cfg FRAMES 60)
+# The VRC6's channels at the chip's pitch (0.1 %), pulse duty, the sawtooth's ramp, and silence
+# when halted or disabled.
+varn_add_audio_program(vrc6_sound SOURCE vrc6_sound.s CONFIG konami.cfg FRAMES 220
+  CHECKS "0.1 0.45 --expect-freq 440.40 --tolerance 0.1 --expect-duty 0.5"
+         "0.6 0.95 --expect-freq 880.80 --tolerance 0.1 --expect-duty 0.25"
+         "1.1 1.45 --expect-freq 249.69 --tolerance 0.1 --expect-ramp"
+         "1.6 1.95 --expect-freq 436.96 --tolerance 0.1 --expect-duty 0.5"
+         "2.15 2.45 --expect-silent"
+         "2.6 2.98 --expect-freq 27.31 --tolerance 0.5"
+         "3.15 3.45 --expect-silent")
