@@ -101,16 +101,16 @@ class BasicCpu {
  private:
   static_assert(CpuBus<BusT>, "BasicCpu needs the bus operations listed at the top of cpu.h");
 
-  void end_cycle();
-  uint8_t read_cycle(uint16_t addr);
-  void write_cycle(uint16_t addr, uint8_t value);
+  [[gnu::always_inline]] void end_cycle();
+  [[gnu::always_inline]] uint8_t read_cycle(uint16_t addr);
+  [[gnu::always_inline]] void write_cycle(uint16_t addr, uint8_t value);
   void internal_cycle() { end_cycle(); }
-  uint8_t fetch_pc();
-  uint16_t fetch_pc_word();
+  [[gnu::always_inline]] uint8_t fetch_pc();
+  [[gnu::always_inline]] uint16_t fetch_pc_word();
   uint16_t read_vector(uint16_t addr);
 
-  void push(uint8_t value);
-  uint8_t pull();
+  [[gnu::always_inline]] void push(uint8_t value);
+  [[gnu::always_inline]] uint8_t pull();
   void enter_interrupt(uint16_t vector);
 
   // Each opcode is its addressing mode and its operation, both known at compile time: one
@@ -126,16 +126,16 @@ class BasicCpu {
   static const std::array<OpcodeRoutine, 256> kOpcodeRoutines;
 
   template <AddressingMode M>
-  void address_operand();
-  void address_indexed_abs(uint8_t index);
-  void address_izy();
+  [[gnu::always_inline]] void address_operand();
+  [[gnu::always_inline]] void address_indexed_abs(uint8_t index);
+  [[gnu::always_inline]] void address_izy();
   template <AddressingMode M>
-  uint8_t operand_value();
+  [[gnu::always_inline]] uint8_t operand_value();
   template <AddressingMode M>
-  void forced_dummy_read();
+  [[gnu::always_inline]] void forced_dummy_read();
 
   template <Operation O, AddressingMode M>
-  StepResult execute();
+  [[gnu::always_inline]] StepResult execute();
   void set_flag(uint8_t mask, bool on) { p = static_cast<uint8_t>(on ? (p | mask) : (p & ~mask)); }
   void set_nz(uint8_t value);
   void compare(uint8_t reg, uint8_t value);
