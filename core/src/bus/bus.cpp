@@ -9,7 +9,42 @@ Bus::Bus(std::unique_ptr<Cart> c)
       timing(timing_for(checked_cart().header.timing)),
       apu(cart.get(), checked_cart().header.timing),
       cpu_hooks_(board_hooks(*checked_cart().mapper).cpu) {
+  map_read_pages();
   choose_lock_step();
+}
+
+Bus::Bus(Bus&& other) noexcept {
+  *this = std::move(other);
+}
+
+Bus& Bus::operator=(Bus&& other) noexcept {
+  ram = other.ram;
+  cart = std::move(other.cart);
+  ppu = std::move(other.ppu);
+  ppu_pal_cycles = other.ppu_pal_cycles;
+  timing = other.timing;
+  apu = std::move(other.apu);
+  joypad = other.joypad;
+  oam_dma = other.oam_dma;
+  clock_ = other.clock_;
+  cpu_hooks_ = other.cpu_hooks_;
+  // The table points into the arrays: the cartridge's moved with it, the work RAM did not.
+  map_read_pages();
+  return *this;
+}
+
+void Bus::map_read_pages() {
+  read_pages_.fill(nullptr);
+  for (unsigned page = 0; page < 0x2000 / kReadPageSize; ++page) read_pages_[page] = ram.data();
+  if (!cart || cpu_hooks_.maps_cpu_addr) return;
+  const Cart& c = *cart;
+  // A page reads from one piece of PRG-ROM when the window's pages are at least as large and the
+  // bank lies wholly inside the memory; otherwise read_other wraps the offset.
+  if (c.cfg.prg.bank_size < kReadPageSize) return;
+  for (unsigned page = 0x8000 / kReadPageSize; page < read_pages_.size(); ++page) {
+    const uint64_t offset = c.cfg.prg.translate(uint16_t(page * kReadPageSize));
+    if (offset + kReadPageSize <= c.prg.size()) read_pages_[page] = c.prg.data() + offset;
+  }
 }
 
 Cart& Bus::checked_cart() const {
@@ -25,6 +60,7 @@ void Bus::relink() {
   apu.attach(&checked_cart());
   cpu_hooks_ = board_hooks(*checked_cart().mapper).cpu;
   clock_ = CatchUpClock{.lock_step_forced = clock_.lock_step_forced};
+  map_read_pages();
   choose_lock_step();
 }
 
@@ -116,6 +152,7 @@ void Bus::write_cart(uint16_t addr, uint8_t value) {
     case CpuTarget::Kind::SRam: c.mapper->notify_sram_write(c.cfg, addr, value); break;
     case CpuTarget::Kind::None: c.mapper->cpu_write(c.cfg, addr, value); break;
   }
+  map_read_pages();
   schedule();
 }
 

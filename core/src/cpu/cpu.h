@@ -71,7 +71,7 @@ class BasicCpu {
   uint16_t effective_addr = 0;
   uint16_t uncorrected_addr = 0;  // indexed modes: base high byte with the indexed low byte
   bool page_crossed = false;      // the page-crossing dummy read was made in this instruction
-  uint8_t operand = 0;  // immediate / relative byte, copy of `a` in acc mode, RMW result
+  uint8_t operand = 0;            // immediate / relative byte, copy of `a` in acc mode, RMW result
 
   template <class V>
   void fields(V& v) {
