@@ -16,3 +16,49 @@ void KonamiIrq::write_control(uint8_t value) {
 void KonamiIrq::validate(StateCheck& check) const {
   if (prescaler < 0 || prescaler > kDotsPerLine) check.fail("prescaler", "outside 0 to 341");
 }
+
+KonamiIrq::UpCount KonamiIrq::count_up_by(uint32_t value, uint32_t reload, uint32_t top,
+                                          uint64_t clocks) {
+  // Clocks until the first overflow, then the length of each round from the reload value.
+  const uint64_t first = value >= top ? 1 : uint64_t(top - value) + 1;
+  if (clocks < first) return {uint32_t(value + clocks), false};
+  const uint64_t round = reload >= top ? 1 : uint64_t(top - reload) + 1;
+  return {uint32_t(reload + (clocks - first) % round), true};
+}
+
+// Advances the prescaler by `cycles` steps and returns the scanline counts among them. After
+// any step it holds 1 to 341 and is congruent to its start minus 3 dots a cycle, modulo 341;
+// every 341 steps (3 x 341 dots) bring it back to where they began with three counts.
+uint64_t KonamiIrq::run_prescaler(uint64_t cycles) {
+  uint64_t counts = 0;
+  if (prescaler <= 0 && cycles != 0) {
+    // Only a loaded state starts below 1: one step brings it into range.
+    prescaler += kDotsPerLine - 3;
+    counts = 1;
+    --cycles;
+  }
+  counts += 3 * (cycles / kDotsPerLine);
+  const int64_t left = prescaler - 3 * int64_t(cycles % kDotsPerLine);
+  if (left > 0) {
+    prescaler = left;
+    return counts;
+  }
+  // The last fewer than 341 steps end up to three lines: as many as bring the prescaler back
+  // to 1 or more.
+  const int64_t lines = (kDotsPerLine - left) / kDotsPerLine;
+  prescaler = left + lines * kDotsPerLine;
+  return counts + uint64_t(lines);
+}
+
+void KonamiIrq::run(uint64_t cycles) {
+  if (!enabled || cycles == 0) return;
+  if (count > 0xFF) {
+    // A count past 8 bits (a loaded state, or a wide latch reloaded) overflows on any step.
+    step();
+    --cycles;
+  }
+  const uint64_t counts = mode == IrqMode::Mode1 ? cycles : run_prescaler(cycles);
+  const UpCount next = count_up_by(count, latch, 0xFF, counts);
+  count = uint16_t(next.value);
+  if (next.overflowed) requested.set();
+}

@@ -27,6 +27,7 @@ struct VRC3 final : Mapper {
   void write(MemConfig& cfg, uint16_t addr, uint8_t value) override;
   bool poll_irq() override { return irq.asserted(); }
   void notify_cpu_cycle() override { step_irq(); }
+  void notify_cpu_cycles(uint64_t count) override { run_irq(count); }
   std::string_view type_name() const override { return kTypeName; }
   void validate(StateCheck& check) const override {
     StateCheck::Scope scope(check, "irq");
@@ -49,6 +50,19 @@ struct VRC3 final : Mapper {
       irq.requested.set();
     } else {
       ++irq.count;
+    }
+  }
+  // `cycles` steps at once.
+  void run_irq(uint64_t cycles) {
+    if (!irq.enabled) return;
+    if (irq.mode == KonamiIrq::IrqMode::Mode1) {
+      const auto next = KonamiIrq::count_up_by(irq.count & 0xFF, irq.latch & 0xFF, 0xFF, cycles);
+      irq.count = uint16_t((irq.count & 0xFF00) | next.value);
+      if (next.overflowed) irq.requested.set();
+    } else {
+      const auto next = KonamiIrq::count_up_by(irq.count, irq.latch, 0xFFFF, cycles);
+      irq.count = uint16_t(next.value);
+      if (next.overflowed) irq.requested.set();
     }
   }
 };
