@@ -26,28 +26,16 @@ KonamiIrq::UpCount KonamiIrq::count_up_by(uint32_t value, uint32_t reload, uint3
   return {uint32_t(reload + (clocks - first) % round), true};
 }
 
-// Advances the prescaler by `cycles` steps and returns the scanline counts among them. After
-// any step it holds 1 to 341 and is congruent to its start minus 3 dots a cycle, modulo 341;
-// every 341 steps (3 x 341 dots) bring it back to where they began with three counts.
+// Advances the prescaler by `cycles` steps and returns the scanline counts among them. From a
+// start of 0 to 341 every step leaves it at 1 to 341, 3 dots lower modulo 341, with 341 added on
+// each count: the counts are the fewest 341s that lift start - 3 x cycles to 1 or more.
 uint64_t KonamiIrq::run_prescaler(uint64_t cycles) {
-  uint64_t counts = 0;
-  if (prescaler <= 0 && cycles != 0) {
-    // Only a loaded state starts below 1: one step brings it into range.
-    prescaler += kDotsPerLine - 3;
-    counts = 1;
-    --cycles;
-  }
-  counts += 3 * (cycles / kDotsPerLine);
+  if (cycles == 0) return 0;
+  // Each 341 steps are 3 x 341 dots and three counts; only the rest needs working out.
   const int64_t left = prescaler - 3 * int64_t(cycles % kDotsPerLine);
-  if (left > 0) {
-    prescaler = left;
-    return counts;
-  }
-  // The last fewer than 341 steps end up to three lines: as many as bring the prescaler back
-  // to 1 or more.
-  const int64_t lines = (kDotsPerLine - left) / kDotsPerLine;
+  const int64_t lines = left > 0 ? 0 : (kDotsPerLine - left) / kDotsPerLine;
   prescaler = left + lines * kDotsPerLine;
-  return counts + uint64_t(lines);
+  return 3 * (cycles / kDotsPerLine) + uint64_t(lines);
 }
 
 void KonamiIrq::run(uint64_t cycles) {
