@@ -1,5 +1,7 @@
 #include "mapper/konami_irq.h"
 
+#include <algorithm>
+
 void KonamiIrq::write_control(uint8_t value) {
   enabled_after_ack = value & 0x01;
   enabled = value & 0x02;
@@ -20,9 +22,9 @@ void KonamiIrq::validate(StateCheck& check) const {
 KonamiIrq::UpCount KonamiIrq::count_up_by(uint32_t value, uint32_t reload, uint32_t top,
                                           uint64_t clocks) {
   // Clocks until the first overflow, then the length of each round from the reload value.
-  const uint64_t first = value >= top ? 1 : uint64_t(top - value) + 1;
+  const uint64_t first = uint64_t(top - std::min(value, top)) + 1;
   if (clocks < first) return {uint32_t(value + clocks), false};
-  const uint64_t round = reload >= top ? 1 : uint64_t(top - reload) + 1;
+  const uint64_t round = uint64_t(top - std::min(reload, top)) + 1;
   return {uint32_t(reload + (clocks - first) % round), true};
 }
 
