@@ -166,8 +166,9 @@ uint64_t random_count(const CounterBoard& row, const Cart& stepped, Cart& probe,
 }
 
 // Two copies of the board, one stepped a cycle at a time and one given each count at once,
-// compared after every count.
-void expect_counts_match_steps(const CounterBoard& row, int setups, int counts_per_setup) {
+// compared after every count: 16 counts from each of 120 setups.
+void expect_counts_match_steps(const CounterBoard& row) {
+  constexpr int setups = 120, counts_per_setup = 16;
   SCOPED_TRACE(row.name);
   Rng rng(0x5EED);
   Cart stepped = load_cart(row.image);
@@ -245,7 +246,7 @@ TEST(BoardCycleCounts, konami_counter_in_scanline_and_cycle_mode) {
           [](VRC7& b, Rng& rng) { scramble_konami(b.irq, rng); },
           [](VRC7& b) -> Presence& { return b.irq.requested; }),
   };
-  for (const CounterBoard& row : rows) expect_counts_match_steps(row, 120, 16);
+  for (const CounterBoard& row : rows) expect_counts_match_steps(row);
 }
 
 TEST(BoardCycleCounts, vrc3_counter_in_16_and_8_bits) {
@@ -260,7 +261,7 @@ TEST(BoardCycleCounts, vrc3_counter_in_16_and_8_bits) {
        {0xD000, 0, 0xFF}},
       200000, [](VRC3& b, Rng& rng) { scramble_konami(b.irq, rng); },
       [](VRC3& b) -> Presence& { return b.irq.requested; });
-  expect_counts_match_steps(row, 120, 16);
+  expect_counts_match_steps(row);
 }
 
 TEST(BoardCycleCounts, namco_15_bit_up_counter) {
@@ -273,7 +274,7 @@ TEST(BoardCycleCounts, namco_15_bit_up_counter) {
         b.irq_requested.present = uint8_t(pick(rng, 0, 1));
       },
       [](Namco129_163& b) -> Presence& { return b.irq_requested; });
-  expect_counts_match_steps(row, 120, 16);
+  expect_counts_match_steps(row);
 }
 
 TEST(BoardCycleCounts, fme7_16_bit_down_counter) {
@@ -287,7 +288,7 @@ TEST(BoardCycleCounts, fme7_16_bit_down_counter) {
         b.irq_requested.present = uint8_t(pick(rng, 0, 1));
       },
       [](SunsoftFME7& b) -> Presence& { return b.irq_requested; });
-  expect_counts_match_steps(row, 120, 16);
+  expect_counts_match_steps(row);
 }
 
 TEST(BoardCycleCounts, bandai_16_bit_down_counter) {
@@ -307,7 +308,7 @@ TEST(BoardCycleCounts, bandai_16_bit_down_counter) {
         b.irq_requested.present = uint8_t(pick(rng, 0, 1));
       },
       [](BandaiFCG& b) -> Presence& { return b.irq_requested; });
-  expect_counts_match_steps(row, 120, 16);
+  expect_counts_match_steps(row);
 }
 
 }  // namespace
