@@ -52,17 +52,13 @@ struct VRC3 final : Mapper {
       ++irq.count;
     }
   }
-  // `cycles` steps at once.
+  // `cycles` steps at once; in 8-bit mode the high byte stays as it is.
   void run_irq(uint64_t cycles) {
     if (!irq.enabled) return;
-    if (irq.mode == KonamiIrq::IrqMode::Mode1) {
-      const auto next = KonamiIrq::count_up_by(irq.count & 0xFF, irq.latch & 0xFF, 0xFF, cycles);
-      irq.count = uint16_t((irq.count & 0xFF00) | next.value);
-      if (next.overflowed) irq.requested.set();
-    } else {
-      const auto next = KonamiIrq::count_up_by(irq.count, irq.latch, 0xFFFF, cycles);
-      irq.count = uint16_t(next.value);
-      if (next.overflowed) irq.requested.set();
-    }
+    const bool low_byte_only = irq.mode == KonamiIrq::IrqMode::Mode1;
+    const uint16_t full = low_byte_only ? 0x00FF : 0xFFFF;
+    const auto next = KonamiIrq::count_up_by(irq.count & full, irq.latch & full, full, cycles);
+    irq.count = uint16_t((irq.count & ~full) | next.value);
+    if (next.overflowed) irq.requested.set();
   }
 };
