@@ -15,7 +15,7 @@ bool fetch_if_needed(Dmc& dmc, Memory memory) {
 }  // namespace
 
 // A direct load sets the level to the written seven bits, however far it jumps.
-TEST(Dmc, DirectLoadSetsTheWrittenLevel) {
+TEST(Dmc, direct_load_sets_the_written_level) {
   struct Case {
     uint8_t level, value, expected;
   };
@@ -28,7 +28,7 @@ TEST(Dmc, DirectLoadSetsTheWrittenLevel) {
   }
 }
 
-TEST(Dmc, LevelStaysWithinSevenBits) {
+TEST(Dmc, level_stays_within_seven_bits) {
   struct Case {
     uint8_t level;
     uint8_t bit;
@@ -50,7 +50,7 @@ TEST(Dmc, LevelStaysWithinSevenBits) {
 // Rate 15 on NTSC timing: one output clock per 54 CPU cycles; a byte drives 8 level steps, its
 // bits lowest first, 432 cycles in all, and the next output cycle starts right after the eighth.
 // A byte of as many ones as zeros leaves the level where it began.
-TEST(Dmc, SampleBytePlaysEightStepsAtTheRate) {
+TEST(Dmc, sample_byte_plays_eight_steps_at_the_rate) {
   struct Case {
     uint8_t byte, start;
     std::vector<int> levels;
@@ -84,7 +84,7 @@ TEST(Dmc, SampleBytePlaysEightStepsAtTheRate) {
   }
 }
 
-TEST(Dmc, RateTableFollowsTiming) {
+TEST(Dmc, rate_table_follows_timing) {
   for (auto [timing, rate0] :
        {std::pair{CartTiming::NTSC, 428}, {CartTiming::PAL, 398}, {CartTiming::Dendy, 428}}) {
     Apu apu(nullptr, timing);
@@ -93,7 +93,7 @@ TEST(Dmc, RateTableFollowsTiming) {
   }
 }
 
-TEST(Dmc, SingleByteSampleRaisesIrqAfterItsFetch) {
+TEST(Dmc, single_byte_sample_raises_irq_after_its_fetch) {
   Apu apu(nullptr, CartTiming::NTSC);
   apu.write_register(0x4010, 0x80);  // IRQ on, no loop
   apu.write_register(0x4012, 0x01);
@@ -126,7 +126,7 @@ TEST(Dmc, SingleByteSampleRaisesIrqAfterItsFetch) {
   EXPECT_FALSE(apu.dmc.irq_flag.is_present()) << "any $4015 write removes it";
 }
 
-TEST(Dmc, LoopingRestartsWithoutIrq) {
+TEST(Dmc, looping_restarts_without_irq) {
   Dmc dmc;
   dmc.write_register(0x4010, 0xC0);  // IRQ on, loop
   dmc.write_register(0x4012, 0x02);
@@ -146,7 +146,7 @@ TEST(Dmc, LoopingRestartsWithoutIrq) {
   EXPECT_FALSE(dmc.irq_flag.is_present());
 }
 
-TEST(Dmc, ReaderWrapsToCartridgeSpace) {
+TEST(Dmc, reader_wraps_to_cartridge_space) {
   Dmc dmc;
   dmc.reader = {0xFFF0, 32};
   std::vector<uint16_t> addrs;
@@ -163,7 +163,7 @@ TEST(Dmc, ReaderWrapsToCartridgeSpace) {
   EXPECT_EQ(addrs[31], 0x800F);
 }
 
-TEST(Dmc, EnableOnlyRestartsAFinishedReader) {
+TEST(Dmc, enable_only_restarts_a_finished_reader) {
   Dmc dmc;
   dmc.write_register(0x4012, 0x10);
   dmc.write_register(0x4013, 0x02);

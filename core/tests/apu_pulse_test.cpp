@@ -15,7 +15,7 @@ Pulse audible_pulse(uint16_t period) {
 }
 }  // namespace
 
-TEST(Pulse, SweepTargets) {
+TEST(Pulse, sweep_targets) {
   struct Case {
     PulseChannel channel;
     uint16_t period;
@@ -47,7 +47,7 @@ TEST(Pulse, SweepTargets) {
   }
 }
 
-TEST(Pulse, SweepOverflowSilencesUntilPeriodRewritten) {
+TEST(Pulse, sweep_overflow_silences_until_period_rewritten) {
   Pulse p = audible_pulse(0x600);
   p.write_register(1, 0x81);  // add, shift 1
   EXPECT_EQ(p.output(), 15);
@@ -64,7 +64,7 @@ TEST(Pulse, SweepOverflowSilencesUntilPeriodRewritten) {
   EXPECT_EQ(p.timer.period, 0x400);
 }
 
-TEST(Pulse, SweepDividerAndReload) {
+TEST(Pulse, sweep_divider_and_reload) {
   Pulse p;
   p.timer.period = 0x100;
   p.write_register(1, 0xA7);  // enabled, sweep period 2, add, shift 7
@@ -86,7 +86,7 @@ TEST(Pulse, SweepDividerAndReload) {
   EXPECT_FALSE(p.sweep_reload);
 }
 
-TEST(Pulse, OutputMuting) {
+TEST(Pulse, output_muting) {
   struct Case {
     uint16_t period;
     bool negate;
@@ -106,7 +106,7 @@ TEST(Pulse, OutputMuting) {
   }
 }
 
-TEST(Pulse, DutySequences) {
+TEST(Pulse, duty_sequences) {
   const char* expected[] = {"01000000", "01100000", "01111000", "10011111"};
   for (uint8_t mode = 0; mode < 4; ++mode) {
     Pulse p = audible_pulse(8);
@@ -120,7 +120,7 @@ TEST(Pulse, DutySequences) {
   }
 }
 
-TEST(Pulse, FourthRegisterRestartsSequenceNotDivider) {
+TEST(Pulse, fourth_register_restarts_sequence_not_divider) {
   Pulse p = audible_pulse(50);
   for (int i = 0; i < 130; ++i) p.clock_timer();
   ASSERT_NE(p.duty_idx, 0u);
@@ -132,7 +132,7 @@ TEST(Pulse, FourthRegisterRestartsSequenceNotDivider) {
   EXPECT_TRUE(p.envelope.start);
 }
 
-TEST(Pulse, LengthLoadIgnoredWhileDisabledInStatus) {
+TEST(Pulse, length_load_ignored_while_disabled_in_status) {
   Cart cart;
   Apu apu(&cart, CartTiming::NTSC);
   apu.write_register(0x4007, 0x08);
@@ -143,7 +143,7 @@ TEST(Pulse, LengthLoadIgnoredWhileDisabledInStatus) {
 }
 
 // Through the APU the timer moves on every other CPU cycle: one waveform is 16 x (P + 1) cycles.
-TEST(Pulse, WaveformPeriodInCpuCycles) {
+TEST(Pulse, waveform_period_in_cpu_cycles) {
   for (uint16_t period : {8, 10, 200}) {
     Cart cart;
     Apu apu(&cart, CartTiming::NTSC);

@@ -32,15 +32,13 @@ TEST(BoardRobustness, degenerate_memories_never_read_out_of_bounds) {
       for (uint32_t addr = 0x8000; addr <= 0xFFFF; addr += 0x101) {
         ASSERT_EQ(cpu_read(cart, uint16_t(addr)), 0) << mapper << " $" << std::hex << addr;
       }
-      for (uint32_t addr = 0; addr < 0x2000; addr += 0x43) {
+      for (uint32_t addr = 0; addr < 0x3000; addr += 0x43) {
+        // What comes from the (here empty) CHR memory reads 0; nametable RAM keeps the byte,
+        // also where a board shows it in the pattern tables or CHR in the nametables.
+        const bool from_chr =
+            cart.mapper->map_ppu_addr(cart.cfg, uint16_t(addr)).kind == PpuTarget::Kind::Chr;
         ppu_write(cart, uint16_t(addr), 0x77);
-        ASSERT_EQ(ppu_read(cart, uint16_t(addr)), 0) << mapper << " PPU $" << std::hex << addr;
-      }
-      for (uint32_t addr = 0x2000; addr < 0x3000; addr += 0x41) {
-        // GTROM keeps its nametables in the (here empty) CHR memory.
-        uint8_t expected = mapper == 111 ? 0 : 0x77;
-        ppu_write(cart, uint16_t(addr), 0x77);
-        ASSERT_EQ(ppu_read(cart, uint16_t(addr)), expected)
+        ASSERT_EQ(ppu_read(cart, uint16_t(addr)), from_chr ? 0 : 0x77)
             << mapper << " PPU $" << std::hex << addr;
       }
     }

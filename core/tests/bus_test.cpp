@@ -76,6 +76,26 @@ TEST(Bus, short_prg_ram_wraps_and_empty_prg_ram_is_safe) {
   EXPECT_EQ(bus.read(0x6000), 0);
 }
 
+// The test-ROM protocols look at memory between frames; looking must not acknowledge anything.
+TEST(Bus, peek_reads_memory_and_leaves_every_register_alone) {
+  Bus bus(make_cart(std::make_unique<Dummy>()));
+  bus.write(0x0123, 0x5A);
+  bus.write(0x6001, 0xB0);
+  bus.ppu.stat = 0x80;  // in vertical blank
+  bus.apu.frame_irq_flag.set();
+  bus.write(0x4016, 0);  // strobe low: every read of $4016 shifts
+  EXPECT_EQ(bus.peek(0x0923), 0x5A);
+  EXPECT_EQ(bus.peek(0x6001), 0xB0);
+  EXPECT_EQ(bus.peek(0x8123), 0x01);
+  for (uint16_t reg : {0x2002, 0x2007, 0x4015, 0x4016, 0x5000})
+    EXPECT_EQ(bus.peek(reg), 0) << std::hex << reg;
+  EXPECT_EQ(bus.ppu.stat, 0x80);
+  EXPECT_TRUE(bus.apu.frame_irq_flag.is_present());
+  EXPECT_EQ(bus.joypad.button_idx1, 0);
+  Bus disabled(make_cart(std::make_unique<DisabledRamBoard>()));
+  EXPECT_EQ(disabled.peek(0x6000), 0xDE);
+}
+
 TEST(Bus, controller_port_shifts_out_eight_buttons_then_reports_1) {
   Bus bus(make_cart(std::make_unique<Dummy>()));
   bus.joypad.buttons1 = 0b1010'0100;  // Select, Down, Right
@@ -156,7 +176,7 @@ TEST(Bus, pal_timing_gives_sixteen_dots_per_five_cycles) {
 
 TEST(Bus, dendy_runs_the_ppu_at_the_ntsc_ratio) {
   Bus bus(make_cart(std::make_unique<Dummy>(), CartTiming::Dendy));
-  EXPECT_EQ(bus.timing, Timing::NSTC);
+  EXPECT_EQ(bus.timing, Timing::Ntsc);
   uint64_t before = bus.ppu.cycle;
   for (int i = 0; i < 5; ++i) bus.tick();
   bus.catch_up();

@@ -19,6 +19,8 @@ struct EveryCall final : Mapper {
     return Mapper::map_ppu_addr(cfg, addr);
   }
   void notify_cpu_cycle() override {}
+  void notify_sram_write(MemConfig&, uint16_t, uint8_t) override {}
+  bool poll_irq() override { return false; }
   float get_sample() override { return 0.0f; }
   void clock_scanline() override {}
   void notify_ppu_state(PpuState) override {}

@@ -276,12 +276,12 @@ TEST(INesMapper078, one_screen_wiring) {
 }
 
 TEST(INesMapper078, horizontal_vertical_wiring_from_alt_bit_or_submapper_3) {
-  const TestImage specs[] = {
+  const TestImage images[] = {
       {.mapper = 78, .prg_banks = 8, .chr_banks = 16, .flags6 = 0x08},
       {.mapper = 78, .prg_banks = 8, .chr_banks = 16, .nes2 = true, .submapper = 3},
   };
-  for (const TestImage& spec : specs) {
-    Cart cart = load_cart(spec);
+  for (const TestImage& image : images) {
+    Cart cart = load_cart(image);
     EXPECT_TRUE(static_cast<INesMapper078&>(*cart.mapper).uses_hv_mirroring);
     EXPECT_EQ(nametable_banks(cart), kHorizontal);
     cpu_write(cart, 0x8000, 0x08);

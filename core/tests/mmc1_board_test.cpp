@@ -50,7 +50,7 @@ struct Mmc1Cart {
   std::vector<uint64_t> nametable_banks() const { return ::nametable_banks(cart); }
 };
 
-TEST(Mmc1, PowerOnShowsFirstAndLastBankAndFirstEightKbOfChr) {
+TEST(Mmc1, power_on_shows_first_and_last_bank_and_first_eight_kb_of_chr) {
   Mmc1Cart cart(16, 16);
   EXPECT_EQ(cart.cfg.prg.bankings.size(), 2u);  // two 16 KB pages
   EXPECT_EQ(cart.cfg.chr.bankings.size(), 2u);  // two 4 KB pages
@@ -66,7 +66,7 @@ TEST(Mmc1, PowerOnShowsFirstAndLastBankAndFirstEightKbOfChr) {
   EXPECT_EQ(cart.nametable_banks(), (std::vector<uint64_t>{0, 1, 0, 1}));
 }
 
-TEST(Mmc1, ControlRegisterSetsMirroringAndModes) {
+TEST(Mmc1, control_register_sets_mirroring_and_modes) {
   struct Case {
     uint8_t r;
     std::vector<uint64_t> nametables;
@@ -91,7 +91,7 @@ TEST(Mmc1, ControlRegisterSetsMirroringAndModes) {
   }
 }
 
-TEST(Mmc1, OnlyTheFifthWriteAddressChoosesTheRegister) {
+TEST(Mmc1, only_the_fifth_write_address_chooses_the_register) {
   Mmc1Cart cart(16, 16);
   // Bits 1, 1, 0, 0 go to the PRG register's range, the fifth to control: R = 0x03.
   cart.spaced_write(0xE000, 1);
@@ -105,7 +105,7 @@ TEST(Mmc1, OnlyTheFifthWriteAddressChoosesTheRegister) {
   EXPECT_EQ(cart.board.prg_select, 0u);
 }
 
-TEST(Mmc1, WritesOnConsecutiveCyclesAreDroppedAndRearmTheLock) {
+TEST(Mmc1, writes_on_consecutive_cycles_are_dropped_and_rearm_the_lock) {
   Mmc1Cart cart(16, 16);
   cart.write_cycle(0x8000, 1);
   EXPECT_EQ(cart.board.shift_writes, 1u);
@@ -119,14 +119,14 @@ TEST(Mmc1, WritesOnConsecutiveCyclesAreDroppedAndRearmTheLock) {
   EXPECT_EQ(cart.board.shift_reg, 0x08);
 }
 
-TEST(Mmc1, ResetDuringLockIsDroppedToo) {
+TEST(Mmc1, reset_during_lock_is_dropped_too) {
   Mmc1Cart cart(16, 16);
   cart.write_cycle(0x8000, 1);
   cart.write_cycle(0x8000, 0x80);
   EXPECT_EQ(cart.board.shift_writes, 1u);
 }
 
-TEST(Mmc1, ResetBitDiscardsCollectedBitsAndFixesLastPage) {
+TEST(Mmc1, reset_bit_discards_collected_bits_and_fixes_last_page) {
   Mmc1Cart cart(16, 16);
   cart.load_register(0x8000, 0x12);  // Vertical, Bank32kb, Bank4kb
   cart.load_register(0xE000, 0x04);
@@ -150,7 +150,7 @@ TEST(Mmc1, ResetBitDiscardsCollectedBitsAndFixesLastPage) {
   EXPECT_EQ(cart.prg_bank(0x8000), 7);
 }
 
-TEST(Mmc1, PrgModesPlaceTheSelectedBank) {
+TEST(Mmc1, prg_modes_place_the_selected_bank) {
   struct Case {
     uint8_t control;
     uint8_t prg;
@@ -176,7 +176,7 @@ TEST(Mmc1, PrgModesPlaceTheSelectedBank) {
   }
 }
 
-TEST(Mmc1, ChrModesPlaceTheSelectedBanks) {
+TEST(Mmc1, chr_modes_place_the_selected_banks) {
   Mmc1Cart cart(16, 16);
   cart.load_register(0xA000, 0x05);
   cart.load_register(0xC000, 0x09);
@@ -190,7 +190,7 @@ TEST(Mmc1, ChrModesPlaceTheSelectedBanks) {
   EXPECT_EQ(cart.chr_bank(0x1FFF), 9);
 }
 
-TEST(Mmc1, LargePrgStartsOnLastBankOfWholeRomThenUsesLowerHalf) {
+TEST(Mmc1, large_prg_starts_on_last_bank_of_whole_rom_then_uses_lower_half) {
   Mmc1Cart cart(32, 16);
   EXPECT_TRUE(cart.board.has_512kb_prg);
   EXPECT_EQ(cart.board.prg_last_bank, 15u);
@@ -201,7 +201,7 @@ TEST(Mmc1, LargePrgStartsOnLastBankOfWholeRomThenUsesLowerHalf) {
   EXPECT_EQ(cart.prg_bank(0xC000), 15);
 }
 
-TEST(Mmc1, ChrRegisterSelectsOuterPrgHalfOnLargeRom) {
+TEST(Mmc1, chr_register_selects_outer_prg_half_on_large_rom) {
   Mmc1Cart cart(32, 16);
   cart.load_register(0x8000, 0x0C);  // FixLastPage, Bank8kb
   cart.load_register(0xE000, 0x03);
@@ -214,7 +214,7 @@ TEST(Mmc1, ChrRegisterSelectsOuterPrgHalfOnLargeRom) {
   EXPECT_EQ(cart.prg_bank(0xC000), 15);
 }
 
-TEST(Mmc1, In4kbModeTheLastWrittenChrRegisterSelectsOuterHalf) {
+TEST(Mmc1, in_4kb_mode_the_last_written_chr_register_selects_outer_half) {
   Mmc1Cart cart(32, 16);
   cart.load_register(0x8000, 0x1C);  // FixLastPage, Bank4kb
   cart.load_register(0xC000, 0x10);
@@ -225,14 +225,14 @@ TEST(Mmc1, In4kbModeTheLastWrittenChrRegisterSelectsOuterHalf) {
   EXPECT_EQ(cart.prg_bank(0xC000), 31);
 }
 
-TEST(Mmc1, ChrRegisterNeverMovesPrgOnSmallerRom) {
+TEST(Mmc1, chr_register_never_moves_prg_on_smaller_rom) {
   Mmc1Cart cart(16, 16);
   cart.load_register(0xA000, 0x10);
   EXPECT_EQ(cart.board.prg_256kb_bank, 0u);
   EXPECT_EQ(cart.prg_bank(0xC000), 15);
 }
 
-TEST(Mmc1, ChrRegisterSelectsSramBankBySramSize) {
+TEST(Mmc1, chr_register_selects_sram_bank_by_sram_size) {
   struct Case {
     uint8_t prg_ram_shift;  // 9: 32 KB, 8: 16 KB, 7: 8 KB
     uint8_t control;
@@ -257,7 +257,7 @@ TEST(Mmc1, ChrRegisterSelectsSramBankBySramSize) {
   }
 }
 
-TEST(Mmc1, DamagedShiftCountAppliesCollectedValue) {
+TEST(Mmc1, damaged_shift_count_applies_collected_value) {
   Mmc1Cart cart(16, 16);
   cart.board.shift_writes = 9;
   cart.board.shift_reg = 0x06;
@@ -266,7 +266,7 @@ TEST(Mmc1, DamagedShiftCountAppliesCollectedValue) {
   EXPECT_EQ(cart.board.shift_writes, 0u);
 }
 
-TEST(Mmc1, BankingIsMaskedOnSmallRoms) {
+TEST(Mmc1, banking_is_masked_on_small_roms) {
   // 128 KB PRG (8 banks), 8 KB CHR RAM (2 banks): out-of-range selections wrap.
   Mmc1Cart cart(8, 0);
   EXPECT_EQ(cart.prg_bank(0xC000), 7);

@@ -57,7 +57,7 @@ void load_chr_identity(MMC3& board, MemConfig& cfg) {
   }
 }
 
-TEST(Mmc3, PowerOnFixesTheLastTwoPrgBanks) {
+TEST(Mmc3, power_on_fixes_the_last_two_prg_banks) {
   Mmc3Cart cart;
   MMC3& board = cart.board();
   EXPECT_EQ(cart.cfg.prg.bankings.size(), 4u);  // 8 KB pages
@@ -71,7 +71,7 @@ TEST(Mmc3, PowerOnFixesTheLastTwoPrgBanks) {
   EXPECT_FALSE(board.poll_irq());
 }
 
-TEST(Mmc3, BankDataGoesToThePageOfTheSelectedRegisterAndMode) {
+TEST(Mmc3, bank_data_goes_to_the_page_of_the_selected_register_and_mode) {
   struct Case {
     uint8_t select;
     uint8_t data;
@@ -105,7 +105,7 @@ TEST(Mmc3, BankDataGoesToThePageOfTheSelectedRegisterAndMode) {
   }
 }
 
-TEST(Mmc3, ModeChangesSwapThePagesAlreadySet) {
+TEST(Mmc3, mode_changes_swap_the_pages_already_set) {
   Mmc3Cart cart;
   MMC3& board = cart.board();
   load_chr_identity(board, cart.cfg);
@@ -129,7 +129,7 @@ TEST(Mmc3, ModeChangesSwapThePagesAlreadySet) {
   EXPECT_EQ(cart.chr_banks(), (std::array<int, 8>{0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
-TEST(Mmc3, MirroringWriteIsIgnoredOnFourScreenCartridges) {
+TEST(Mmc3, mirroring_write_is_ignored_on_four_screen_cartridges) {
   struct Case {
     Mirroring header;
     uint8_t value;
@@ -153,7 +153,7 @@ TEST(Mmc3, MirroringWriteIsIgnoredOnFourScreenCartridges) {
   }
 }
 
-TEST(Mmc3, RamProtectFlagsAreStoredButSramStaysOpen) {
+TEST(Mmc3, ram_protect_flags_are_stored_but_sram_stays_open) {
   struct Case {
     uint8_t value;
     bool read_enabled;
@@ -188,7 +188,7 @@ Trace run_scanlines(Mapper& board, const uint8_t& count, int steps) {
   return t;
 }
 
-TEST(Mmc3, IrqCounterReloadsCountsDownAndFiresAtZero) {
+TEST(Mmc3, irq_counter_reloads_counts_down_and_fires_at_zero) {
   struct Case {
     uint8_t latch;
     bool enabled;
@@ -217,7 +217,7 @@ TEST(Mmc3, IrqCounterReloadsCountsDownAndFiresAtZero) {
   }
 }
 
-TEST(Mmc3, EnableKeepsAnAssertedIrqAndDisableClearsIt) {
+TEST(Mmc3, enable_keeps_an_asserted_irq_and_disable_clears_it) {
   Mmc3Cart cart;
   MMC3& board = cart.board();
   board.write(cart.cfg, 0xE001, 0);
@@ -239,7 +239,7 @@ TEST(Mmc3, EnableKeepsAnAssertedIrqAndDisableClearsIt) {
   EXPECT_TRUE(board.poll_irq());
 }
 
-TEST(Mmc3, LatchWriteAloneDoesNotRestartARunningCount) {
+TEST(Mmc3, latch_write_alone_does_not_restart_a_running_count) {
   Mmc3Cart cart;
   MMC3& board = cart.board();
   board.write(cart.cfg, 0xC000, 5);
@@ -250,7 +250,7 @@ TEST(Mmc3, LatchWriteAloneDoesNotRestartARunningCount) {
   EXPECT_EQ(t.counts, (std::vector<int>{4, 3, 2, 1, 0}));
 }
 
-TEST(Mapper206, BanksLikeMmc3ButNeverRaisesIrq) {
+TEST(Mapper206, banks_like_mmc3_but_never_raises_irq) {
   Mmc3Cart cart(Mirroring::Vertical, 206);
   auto& board = cart.board<INesMapper206>();
   EXPECT_EQ(cart.cfg.chr.bankings.size(), 8u);

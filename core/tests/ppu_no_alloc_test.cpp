@@ -36,7 +36,7 @@ void operator delete[](void* p, std::size_t) noexcept {
 
 namespace {
 
-TEST(PpuAllocation, FramesOfDotsDoNotAllocate) {
+TEST(PpuAllocation, frames_of_dots_do_not_allocate) {
   PpuRig rig;
   rig.board.recording = false;
   // Busy frames: every sprite on screen, 8x16, rows of them sharing lines, background on.
@@ -85,7 +85,7 @@ std::vector<uint8_t> busy_image(bool pal) {
 
 // The whole console: CPU, bus, PPU, APU and board stay off the heap while frames run, on both
 // clock ratios (a PAL frame makes more samples than an NTSC one).
-TEST(ConsoleAllocation, RunningFramesDoesNotAllocate) {
+TEST(ConsoleAllocation, running_frames_does_not_allocate) {
   for (bool pal : {false, true}) {
     SCOPED_TRACE(pal ? "PAL" : "NTSC");
     testing::internal::CaptureStdout();

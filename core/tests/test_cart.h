@@ -6,6 +6,7 @@
 // accesses, so a test can read what a window shows and write registers by address.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -91,5 +92,62 @@ inline void ppu_write(Cart& cart, uint16_t addr, uint8_t value) {
 inline std::vector<uint64_t> nametable_banks(const Cart& cart) {
   std::vector<uint64_t> banks;
   for (uint64_t offset : cart.cfg.ciram.bankings) banks.push_back(offset / 0x400);
+  return banks;
+}
+
+// Where a PPU address leads, in 1 KB units: a CHR bank or a nametable-RAM page.
+struct PpuPage {
+  PpuTarget::Kind kind;
+  uint64_t page;
+  friend bool operator==(const PpuPage&, const PpuPage&) = default;
+  friend void PrintTo(const PpuPage& p, std::ostream* os) {
+    *os << (p.kind == PpuTarget::Kind::Chr     ? "CHR bank "
+            : p.kind == PpuTarget::Kind::CiRam ? "nametable RAM page "
+                                               : "other ")
+        << p.page;
+  }
+};
+inline PpuPage chr_bank(uint64_t bank) {
+  return {PpuTarget::Kind::Chr, bank};
+}
+inline PpuPage ram_page(uint64_t page) {
+  return {PpuTarget::Kind::CiRam, page};
+}
+inline PpuPage ppu_page(Cart& cart, uint16_t addr) {
+  PpuTarget t = cart.mapper->map_ppu_addr(cart.cfg, addr);
+  return {t.kind, t.offset >> 10};
+}
+// The four nametable quadrants $2000, $2400, $2800, $2C00.
+inline std::vector<PpuPage> nametable_pages(Cart& cart) {
+  std::vector<PpuPage> pages;
+  for (uint16_t addr = 0x2000; addr < 0x3000; addr += 0x400) pages.push_back(ppu_page(cart, addr));
+  return pages;
+}
+
+// Tells the board of `steps` CPU cycles and returns the first one after which its IRQ line is up
+// (0 for none). A board keeps the line up until a register write, which none of the steps makes.
+inline int first_irq_step(Mapper& board, int steps) {
+  int first = 0;
+  for (int step = 1; step <= steps; ++step) {
+    board.notify_cpu_cycle();
+    if (!first && board.poll_irq()) first = step;
+    if (first) {
+      EXPECT_TRUE(board.poll_irq()) << "the IRQ line dropped at step " << step;
+    }
+  }
+  return first;
+}
+
+// On an image numbered in 8 KB PRG and 1 KB CHR units: the bank each 8 KB CPU page at $8000-$FFFF
+// shows, and the bank each 1 KB pattern page shows.
+inline std::array<int, 4> prg_8k_banks(Cart& cart) {
+  std::array<int, 4> banks{};
+  for (int page = 0; page < 4; ++page)
+    banks[page] = cpu_read(cart, uint16_t(0x8000 + page * 0x2000));
+  return banks;
+}
+inline std::array<int, 8> chr_1k_banks(Cart& cart) {
+  std::array<int, 8> banks{};
+  for (int page = 0; page < 8; ++page) banks[page] = ppu_read(cart, uint16_t(page * 0x400));
   return banks;
 }

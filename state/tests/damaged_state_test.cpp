@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <functional>
@@ -125,7 +126,8 @@ TEST(DamagedState, out_of_range_fields_are_refused_and_the_running_game_is_untou
     run_frames(*damaged, 1);
     run_frames(*running, 2);
     c.damage(*damaged);
-    const std::string path = dir + "/damaged.vrnst";
+    // Named per process: test runs of other checkouts share the temporary folder.
+    const std::string path = dir + "/varn_damaged_" + std::to_string(getpid()) + ".vrnst";
     ASSERT_FALSE(save_state_file(*damaged, path).has_value());
     const Bytes before = state_bytes(*running);
     auto failure = load_state_file(*running, path);

@@ -43,7 +43,7 @@ void Bus::sync_ppu() {
   const uint64_t ticks = clock_.now - clock_.ppu;
   if (ticks == 0) return;
   clock_.ppu = clock_.now;
-  if (timing == Timing::NSTC) {
+  if (timing == Timing::Ntsc) {
     ppu.run_dots(3 * ticks);
   } else {
     const uint64_t dots = pal_dots(ticks, ppu_pal_cycles);
@@ -103,7 +103,7 @@ void Bus::schedule() {
   // Ticks from the PPU's position (clock_.ppu) until its next event dot has been processed.
   const uint64_t dots = ppu.dots_until_event();
   uint64_t ppu_ticks = 0;
-  if (timing == Timing::NSTC) {
+  if (timing == Timing::Ntsc) {
     ppu_ticks = (dots + 2) / 3;
   } else {
     ppu_ticks = dots * 5 / 16;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "mapper/axrom.h"
+#include "mapper/bandai_fcg.h"
 #include "mapper/cnrom.h"
 #include "mapper/codemasters.h"
 #include "mapper/color_dreams.h"
@@ -18,11 +19,20 @@
 #include "mapper/ines_mapper087.h"
 #include "mapper/mapper.h"
 #include "mapper/mmc1.h"
+#include "mapper/mmc2.h"
 #include "mapper/mmc3.h"
+#include "mapper/mmc5.h"
+#include "mapper/namco129_163.h"
 #include "mapper/nrom.h"
+#include "mapper/sunsoft4.h"
+#include "mapper/sunsoft_fme_7.h"
 #include "mapper/unrom512.h"
 #include "mapper/uxrom.h"
 #include "mapper/vrc1.h"
+#include "mapper/vrc2_4.h"
+#include "mapper/vrc3.h"
+#include "mapper/vrc6.h"
+#include "mapper/vrc7.h"
 
 template <class... Ts>
 struct TypeList {};
@@ -44,16 +54,26 @@ using BoardTable = TypeList<
     BoardRow<UxROM, 2, 180>,
     BoardRow<CNROM, 3>,
     BoardRow<MMC3, 4>,
+    BoardRow<MMC5, 5>,
     BoardRow<AxROM, 7>,
+    BoardRow<MMC2, 9, 10>,
     BoardRow<ColorDreams, 11>,
     BoardRow<CPROM, 13>,
+    BoardRow<BandaiFCG, 16>,
+    BoardRow<Namco129_163, 19>,
+    BoardRow<VRC2_4, 21, 22, 23, 25>,
+    BoardRow<VRC6, 24, 26>,
     BoardRow<UNROM512, 30>,
     BoardRow<INesMapper031, 31>,
     BoardRow<INesMapper034, 34>,
     BoardRow<GxROM, 66>,
+    BoardRow<Sunsoft4, 68>,
+    BoardRow<SunsoftFME7, 69>,
     BoardRow<Codemasters, 71>,
+    BoardRow<VRC3, 73>,
     BoardRow<VRC1, 75>,
     BoardRow<INesMapper078, 78>,
+    BoardRow<VRC7, 85>,
     BoardRow<INesMapper087, 87>,
     BoardRow<GTROM, 111>,
     BoardRow<INesMapper206, 206>>;

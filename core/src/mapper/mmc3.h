@@ -80,7 +80,6 @@ struct INesMapper206 final : Mapper {
   MMC3 mmc3;
 
   INesMapper206() = default;
-  explicit INesMapper206(MMC3 board) : mmc3(board) {}
   INesMapper206(const CartHeader& header, MemConfig& cfg) : mmc3(header, cfg) {}
 
   void write(MemConfig& cfg, uint16_t addr, uint8_t value) override {

@@ -72,8 +72,8 @@ uint64_t Ppu::dots_until_event() const {
     const uint64_t there = line * kDotsPerLine + dot;
     const bool wraps = there < here;
     uint64_t d = wraps ? frame - here + there + 1 : there - here + 1;
-    const bool skip_between = wraps ? (skipped >= here || skipped < there)
-                                    : (skipped >= here && skipped < there);
+    const bool skip_between =
+        wraps ? (skipped >= here || skipped < there) : (skipped >= here && skipped < there);
     if (skip_between && d > 1) --d;
     return d;
   };
@@ -88,11 +88,17 @@ uint64_t Ppu::dots_until_event() const {
     if (hooks_.ppu_state && scanline == kVblankLine) return 1;
     const bool rendered_line = scanline < kVisibleLines || scanline == last_scanline;
     const uint64_t next_rendered = scanline < kVisibleLines - 1 ? scanline + 1
-                                   : scanline == last_scanline ? 0
-                                                               : last_scanline;
-    for (uint64_t dot : {uint64_t{1}, uint64_t{3}, uint64_t{260}, uint64_t{321}}) {
-      if (rendered_line && dot >= cycle) consider(scanline, dot);
-      consider(next_rendered, dot);
+                                   : scanline == last_scanline  ? 0
+                                                                : last_scanline;
+    // Only the dots of the calls the board has: the fetch phase on 1, 260 and 321, the new
+    // line on 3, the scanline clock on 260.
+    const bool wanted[4] = {hooks_.ppu_state, hooks_.new_scanline,
+                            hooks_.ppu_state || hooks_.scanline_clock, hooks_.ppu_state};
+    const uint64_t dots[4] = {1, 3, 260, 321};
+    for (int i = 0; i < 4; ++i) {
+      if (!wanted[i]) continue;
+      if (rendered_line && dots[i] >= cycle) consider(scanline, dots[i]);
+      consider(next_rendered, dots[i]);
     }
     if (hooks_.ppu_state) consider(kVblankLine, 0);
   }

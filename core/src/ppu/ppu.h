@@ -112,6 +112,12 @@ class Ppu {
   static constexpr uint8_t kStatVblank = 0x80;
   static constexpr uint8_t kStatSprite0Hit = 0x40;
   static constexpr uint8_t kStatOverflow = 0x20;
+  // PPUMASK bits; the two "left" bits show their layer in the leftmost 8 pixels too.
+  static constexpr uint8_t kMaskBgLeft = 0x02;
+  static constexpr uint8_t kMaskSpritesLeft = 0x04;
+  static constexpr uint8_t kMaskBg = 0x08;
+  static constexpr uint8_t kMaskSprites = 0x10;
+  static constexpr uint8_t kMaskRendering = kMaskBg | kMaskSprites;
   static constexpr uint64_t kLastDot = 340;
   static constexpr uint64_t kVblankLine = 241;
   static constexpr uint64_t kVisibleLines = 240;
@@ -123,7 +129,7 @@ class Ppu {
   // Which board calls have an effect; an unlinked PPU assumes all of them.
   PpuHooks hooks_;
 
-  bool rendering_enabled() const { return (mask & 0x18) != 0; }
+  bool rendering_enabled() const { return (mask & kMaskRendering) != 0; }
 
   // Dot work (ppu/ppu.cpp and ppu/render/).
   template <bool kDrawsPixels>

@@ -34,6 +34,9 @@ class Writer {
       enc_.text(value);
     } else if constexpr (NamedEnum<T>) {
       write_enum(value);
+    } else if constexpr (ValuedVariant<T>) {
+      write_enum(value.kind);
+      if (T::carries_value(value.kind)) write(value.value);
     } else if constexpr (std::is_same_v<T, Presence>) {
       enc_.special(value.is_present() ? SpecialId::Unit : SpecialId::None);
     } else if constexpr (IsOptional<T>::value) {

@@ -50,3 +50,9 @@ void Pulse::clock_sweep(PulseChannel channel) {
     --sweep_count;
   }
 }
+
+void Pulse::validate(StateCheck& check) const {
+  check.range("duty_idx", duty_idx, 0, 7);
+  check.range("sweep_shift", sweep_shift, 0, 7);
+  check.range("sweep_period", sweep_period, 0, 7);
+}
