@@ -29,10 +29,7 @@ struct VRC3 final : Mapper {
   void notify_cpu_cycle() override { step_irq(); }
   void notify_cpu_cycles(uint64_t count) override { run_irq(count); }
   std::string_view type_name() const override { return kTypeName; }
-  void validate(StateCheck& check) const override {
-    StateCheck::Scope scope(check, "irq");
-    irq.validate(check);
-  }
+  void validate(StateCheck& check) const override { check.record("irq", irq); }
 
   template <class V>
   void fields(V& v) {

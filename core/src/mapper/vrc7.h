@@ -32,10 +32,7 @@ struct VRC7 final : Mapper {
   void notify_cpu_cycle() override { irq.step(); }
   void notify_cpu_cycles(uint64_t count) override { irq.run(count); }
   std::string_view type_name() const override { return kTypeName; }
-  void validate(StateCheck& check) const override {
-    StateCheck::Scope scope(check, "irq");
-    irq.validate(check);
-  }
+  void validate(StateCheck& check) const override { check.record("irq", irq); }
 
   template <class V>
   void fields(V& v) {
