@@ -35,9 +35,7 @@ struct Noise {
   // output change).
   bool clock_timer() {
     if (!timer.clock()) return false;
-    unsigned tap = loop_enabled ? 6 : 1;
-    unsigned feedback = (shift_reg ^ (shift_reg >> tap)) & 1;
-    shift_reg = uint16_t((shift_reg >> 1) | (feedback << 14));
+    shift_reg = noise_shifts::shift(shift_reg, loop_enabled ? 6 : 1);
     return length.count != 0;
   }
 
