@@ -18,7 +18,7 @@ namespace {
 // run() computes the filters in double and rounds their saved states when it ends; tick()
 // rounds them to float on every cycle, which alone strays from exact arithmetic by up to 1.8e-6
 // within these three-frame scripts (run() itself stays within 5e-7 of exact). A level, a step
-// or a sample cycle gone wrong shows far above this.
+// or a sample cycle gone wrong shows well above this.
 constexpr float kSoundTolerance = 5e-6f;
 
 // A script step: a register write, or one of the two actions below, at a cycle of the run.
@@ -183,7 +183,7 @@ std::vector<Scenario> scenarios() {
 
 }  // namespace
 
-TEST(ApuStretch, RunGivesWhatTickGivesWhereverTheSpansEnd) {
+TEST(ApuStretch, run_gives_what_tick_gives_wherever_the_spans_end) {
   // One cycle at a time, around the sample period, prime lengths, and as long as allowed.
   const std::vector<std::vector<uint64_t>> chunkings = {{1},         {2},         {41},
                                                         {40, 41, 7}, {3, 997, 1}, {1000000}};
@@ -201,7 +201,7 @@ TEST(ApuStretch, RunGivesWhatTickGivesWhereverTheSpansEnd) {
 // A loaded state may hold filter coefficients without a closed form, or a sample count off the
 // grid that counting in one step relies on; run() then steps cycle by cycle like tick(). (The
 // count lands on the grid once it passes 32, and run() takes stretches again from there.)
-TEST(ApuStretch, StatesOutsideTheClosedFormRunCycleByCycle) {
+TEST(ApuStretch, states_outside_the_closed_form_run_cycle_by_cycle) {
   struct Case {
     const char* what;
     void (*spoil)(Apu&);
@@ -231,7 +231,7 @@ TEST(ApuStretch, StatesOutsideTheClosedFormRunCycleByCycle) {
 
 // After a sound, silence must end in filter states of exactly 0 (not lingering subnormals),
 // however the cycles are run.
-TEST(ApuStretch, SilenceSettlesToExactZero) {
+TEST(ApuStretch, silence_settles_to_exact_zero) {
   Apu apu(nullptr, CartTiming::NTSC);
   apu.triangle.duty_idx = 15;  // level 0
   apu.write_register(0x4011, 50);
@@ -249,7 +249,7 @@ TEST(ApuStretch, SilenceSettlesToExactZero) {
   EXPECT_EQ(s.back(), 0.0f);
 }
 
-TEST(ApuDivider, AdvanceCountsTheClocksOfThatManyCalls) {
+TEST(ApuDivider, advance_counts_the_clocks_of_that_many_calls) {
   for (uint16_t period : {0, 1, 3, 254, 0x7FF}) {
     for (uint16_t count : {uint16_t(0), uint16_t(1), period, uint16_t(period + 5)}) {
       for (uint64_t calls = 0; calls < 3 * (uint64_t(period) + 1) + 9; ++calls) {
@@ -274,7 +274,7 @@ TEST(ApuDivider, AdvanceCountsTheClocksOfThatManyCalls) {
 
 // Several shifts, or many by matrix powers, are taken in one step; they must match single shifts
 // from any register value, the unused bit 15 included, in both feedback modes.
-TEST(Noise, AdvanceShiftsLikeSingleClocks) {
+TEST(Noise, advance_shifts_like_single_clocks) {
   std::mt19937 random(15);
   for (bool short_mode : {false, true}) {
     for (int trial = 0; trial < 200; ++trial) {
@@ -298,7 +298,7 @@ TEST(Noise, AdvanceShiftsLikeSingleClocks) {
 }
 
 // The prediction of the next output change: no clock before it changes the output.
-TEST(Channels, NoClockBeforeThePredictedOneChangesTheOutput) {
+TEST(Channels, no_clock_before_the_predicted_one_changes_the_output) {
   std::mt19937 random(7);
   for (int trial = 0; trial < 300; ++trial) {
     Pulse pulse;
@@ -338,7 +338,7 @@ TEST(Channels, NoClockBeforeThePredictedOneChangesTheOutput) {
   }
 }
 
-TEST(Dmc, IdleAdvanceCountsTheSilentOutputCycle) {
+TEST(Dmc, idle_advance_counts_the_silent_output_cycle) {
   for (uint16_t period : {0, 53, 427}) {
     for (uint8_t bits = 0; bits <= 8; ++bits) {
       for (uint64_t calls = 0; calls < 20 * (uint64_t(period) + 1); calls += period / 4 + 1) {
@@ -354,7 +354,7 @@ TEST(Dmc, IdleAdvanceCountsTheSilentOutputCycle) {
   }
 }
 
-TEST(SampleClock, CountsInOneStepWhatSingleCyclesCount) {
+TEST(SampleClock, counts_in_one_step_what_single_cycles_count) {
   for (CartTiming timing : {CartTiming::NTSC, CartTiming::PAL, CartTiming::Dendy}) {
     const Apu apu(nullptr, timing);
     float stepped = 0.0f;
@@ -380,7 +380,7 @@ TEST(SampleClock, CountsInOneStepWhatSingleCyclesCount) {
 
 // The closed form against the same filter steps taken one cycle at a time in double precision:
 // stretches of constant input of every length, starting from a sounding state.
-TEST(FilterChain, StretchesMatchPerCycleSteps) {
+TEST(FilterChain, stretches_match_per_cycle_steps) {
   const Apu apu(nullptr, CartTiming::NTSC);
   HighPassFilter hp0 = apu.high_pass_filter0, hp1 = apu.high_pass_filter1;
   LowPassFilter lp = apu.low_pass_filter, quality = apu.quality_filter;

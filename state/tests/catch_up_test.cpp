@@ -31,8 +31,8 @@ Pair make_pair_of(const Bytes& image) {
 // A caught-up APU runs its filters in double precision across whole stretches, where the
 // stepped one rounds every filter state to float on every cycle. That per-cycle rounding alone
 // strays from exact arithmetic by up to about 2.5e-6 on the music ROMs below, so samples and
-// filter states may differ by that much; any real fault (a level change or a sample a cycle
-// early or late) shows far above it.
+// filter states may differ by that much; a real fault (a level change or a sample a cycle
+// early or late) shows well above it.
 constexpr float kSoundTolerance = 5e-6f;
 
 void expect_same_samples(const std::vector<float>& stepped, const std::vector<float>& caught_up,
