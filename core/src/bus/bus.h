@@ -68,11 +68,15 @@ struct Bus {
     if (ppu.nmi_tmp.take()) ppu.nmi_requested.set();
     return requested;
   }
-  // The IRQ line: board, APU frame interrupt, DMC interrupt. A board that counts CPU cycles is
-  // brought up to date first; the PPU and APU sources are kept current by their due ticks.
+  // The IRQ line: board, APU frame interrupt, DMC interrupt. A board that drives the line and
+  // counts CPU cycles is brought up to date first; the PPU and APU sources are kept current by
+  // their due ticks.
   bool irq_level() {
-    if (cpu_hooks_.cpu_cycle) sync_board();
-    return (cpu_hooks_.polls_irq && checked_cart().mapper->poll_irq()) || apu.irq_level();
+    if (cpu_hooks_.polls_irq) {
+      if (cpu_hooks_.cpu_cycle) sync_board();
+      if (checked_cart().mapper->poll_irq()) return true;
+    }
+    return apu.irq_level();
   }
 
   // The cartridge; a bus without one is a broken internal invariant.
