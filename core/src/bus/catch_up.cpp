@@ -10,6 +10,7 @@
 //                                    next frame-sequencer or DMC output step
 //   from outside                     everything (catch_up): state saves, resets, frame ends
 //
+// After a board call the PPU re-reads the bank windows it fetches through before its next dots.
 // Plain PRG-ROM and work-RAM accesses catch up nothing. A board that makes sound, or that
 // counts CPU cycles as well as watching the PPU, is run in step on every tick instead: the
 // order of its calls within a tick is what its result depends on.
@@ -37,6 +38,8 @@ void Bus::choose_lock_step() {
 void Bus::set_lock_step(bool on) {
   catch_up();
   clock_.lock_step = on;
+  // In step, the PPU also takes every dot through its per-dot model.
+  ppu.set_per_dot(on);
   choose_lock_step();
 }
 
@@ -70,6 +73,7 @@ void Bus::sync_board() {
 void Bus::sync_for_board_access() {
   sync_ppu();
   sync_board();
+  ppu.board_windows_may_change();
 }
 
 void Bus::catch_up() {

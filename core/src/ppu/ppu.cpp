@@ -30,6 +30,9 @@ void Ppu::attach(Cart* linked) {
   pal_timing_ = linked->header.timing == CartTiming::PAL;
   chr_writable_ = linked->header.uses_chr_ram;
   hooks_ = linked->mapper ? linked->mapper->ppu_hooks() : PpuHooks{};
+  // A loaded state brings its own memories, windows and sprite line.
+  fetch_pages_.mark_stale();
+  sprite_columns_.fill(~uint64_t{0});
 }
 
 void Ppu::reset() {
@@ -44,14 +47,14 @@ void Ppu::reset() {
   scanline = last_scanline;
 }
 
-Mapper& Ppu::board() {
+Cart& Ppu::linked_cart() {
   if (cart == nullptr) [[unlikely]]
     cart_link_missing();
-  return *cart->mapper;
+  return *cart;
 }
 
-void Ppu::run_dots(uint64_t n) {
-  for (; n != 0; --n) tick();
+Mapper& Ppu::board() {
+  return *linked_cart().mapper;
 }
 
 namespace {
@@ -72,8 +75,8 @@ uint64_t Ppu::dots_until_event() const {
     const uint64_t there = line * kDotsPerLine + dot;
     const bool wraps = there < here;
     uint64_t d = wraps ? frame - here + there + 1 : there - here + 1;
-    const bool skip_between = wraps ? (skipped >= here || skipped < there)
-                                    : (skipped >= here && skipped < there);
+    const bool skip_between =
+        wraps ? (skipped >= here || skipped < there) : (skipped >= here && skipped < there);
     if (skip_between && d > 1) --d;
     return d;
   };
@@ -82,19 +85,28 @@ uint64_t Ppu::dots_until_event() const {
     const uint64_t d = until(line, dot);
     if (d < best) best = d;
   };
-  if (hooks_.ppu_state || hooks_.new_scanline || hooks_.scanline_clock) {
-    // Board notifications come on dots 1, 3, 260 and 321 of rendered lines (and on every dot
-    // of line 241 for the fetch phase).
+  // The line notifications of the calls the board claims: the fetch phase on dots 1, 260 and
+  // 321 of rendered lines (and on every dot of line 241), the new line on dot 3 and the scanline
+  // clock on dot 260 while rendering is on. A pending $2001 write may switch rendering on.
+  const bool may_render = rendering_enabled() || mask_write_delay != 0;
+  const bool new_scanline = hooks_.new_scanline && may_render;
+  const bool scanline_clock = hooks_.scanline_clock && may_render;
+  if (hooks_.ppu_state || new_scanline || scanline_clock) {
     if (hooks_.ppu_state && scanline == kVblankLine) return 1;
     const bool rendered_line = scanline < kVisibleLines || scanline == last_scanline;
     const uint64_t next_rendered = scanline < kVisibleLines - 1 ? scanline + 1
-                                   : scanline == last_scanline ? 0
-                                                               : last_scanline;
-    for (uint64_t dot : {uint64_t{1}, uint64_t{3}, uint64_t{260}, uint64_t{321}}) {
+                                   : scanline == last_scanline  ? 0
+                                                                : last_scanline;
+    auto consider_dot = [&](uint64_t dot) {
       if (rendered_line && dot >= cycle) consider(scanline, dot);
       consider(next_rendered, dot);
+    };
+    if (hooks_.ppu_state) {
+      for (uint64_t dot : {uint64_t{1}, uint64_t{260}, uint64_t{321}}) consider_dot(dot);
+      consider(kVblankLine, 0);
     }
-    if (hooks_.ppu_state) consider(kVblankLine, 0);
+    if (new_scanline) consider_dot(3);
+    if (scanline_clock) consider_dot(260);
   }
   return best;
 }

@@ -8,7 +8,9 @@
 #include "common/state_check.h"
 #include "frame/frame.h"
 #include "mapper/mapper.h"
+#include "ppu/fetch_pages.h"
 #include "ppu/render/renderer.h"
+#include "ppu/render/sprite_rows.h"
 #include "ppu/vram_address.h"
 
 // The shared first/second-write toggle of $2005 and $2006.
@@ -69,8 +71,13 @@ class Ppu {
   uint8_t read_register(uint16_t addr);
   void write_register(uint16_t addr, uint8_t value);
   inline void tick();
-  // Processes the next n dots.
+  // Processes the next n dots, with the result of n ticks: plain stretches in spans (whole tiles,
+  // idle dots, idle lines), everything else dot by dot (ppu/dot_spans.cpp).
   void run_dots(uint64_t n);
+  // With `on`, run_dots takes every dot through tick(): the reference the spans are held to.
+  void set_per_dot(bool on) { per_dot_ = on; }
+  // Called before every CPU-side board call, which may switch the windows the fetches read.
+  void board_windows_may_change() { fetch_pages_.mark_stale(); }
   // How many dots, counted from the next one, may be processed before the CPU could see a
   // change: the dot that starts vertical blank (the picture flag, the status flag, the NMI), and
   // the dots on which a board watching the PPU is told of a line. The answer may be early, never
@@ -115,12 +122,29 @@ class Ppu {
   static constexpr uint64_t kVblankLine = 241;
   static constexpr uint64_t kVisibleLines = 240;
 
+  // Background colours of the palettes and mask in force, two pixels at a time: entry
+  // (a + 16 * b) holds the stored form of background entry a and then of entry b (an entry is
+  // palette * 4 + pixel). Rebuilt when either has changed since the last span.
+  struct BgColors {
+    std::array<uint64_t, 256> pairs{};
+    std::array<uint8_t, 16> palettes{};  // what it was built from
+    uint8_t background_on = 0;
+    bool valid = false;
+  };
+
   Frame frame_;
   // Cached from the header when linked, so no dot reads the header.
   bool pal_timing_ = false;
   bool chr_writable_ = false;
   // Which board calls have an effect; an unlinked PPU assumes all of them.
   PpuHooks hooks_;
+  bool per_dot_ = false;
+  FetchPages fetch_pages_;
+  BgColors bg_colors_;
+  SpriteRows sprite_rows_;
+  // One bit per column of spr_scanline that may hold a sprite pixel: set for every pixel the
+  // sprite fetch stores, cleared when the line is emptied, all set for a state from outside.
+  std::array<uint64_t, 4> sprite_columns_{~0ull, ~0ull, ~0ull, ~0ull};
 
   bool rendering_enabled() const { return (mask & 0x18) != 0; }
 
@@ -134,6 +158,41 @@ class Ppu {
   [[gnu::noinline]] void apply_delayed_mask();
   [[gnu::noinline]] void end_line();
 
+  // Spans (ppu/dot_spans.cpp): each processes 1 to n dots and stops at the end of a line.
+  uint64_t run_span(uint64_t n);
+  template <bool kVisibleLine>
+  uint64_t rendered_line_span(uint64_t n);
+  uint64_t vblank_line_span(uint64_t n);
+  uint64_t idle_lines_span(uint64_t n);
+  void sprite_dot(bool rendering);
+
+  // Whole tiles (ppu/render/tile_runs.h).
+  inline bool tile_run_ready() const;
+  template <bool kDrawsPixels>
+  inline void tile_run_watched(uint64_t tiles, bool rendering);
+  template <bool kDrawsPixels>
+  void tile_run_direct(uint64_t tiles, bool rendering);
+  template <bool kDrawsPixels, bool kRendering, bool kSprites>
+  void direct_tiles(uint64_t tiles);
+  inline uint32_t queued_tile_entries() const;
+  inline void requeue_after_run(uint32_t older, uint32_t newer);
+  // What a tile's pixels depend on, fixed for a span.
+  struct TileColors {
+    const uint64_t* pairs;  // bg_colors_.pairs
+    unsigned fine_x_shift;  // 4 * x: entries are 4 bits
+    bool rendering;
+    bool left_background;  // mask bit 1
+  };
+  inline TileColors tile_colors(bool rendering) const;
+  template <bool kSprites>
+  inline void draw_tile(uint8_t* row, uint64_t px0, uint32_t older, uint32_t newer,
+                        const TileColors& colors);
+  inline void draw_backdrop(uint8_t* row, uint64_t px0, const TileColors& colors);
+  [[gnu::noinline]] void draw_sprite_columns(uint64_t px0, unsigned columns, uint32_t shown,
+                                             uint8_t* out);
+  inline uint8_t fetch_byte(uint16_t addr);
+  void refresh_bg_colors();
+
   // Background (ppu/render/background.h).
   inline void pop_bg_pixel();
   inline void fetch_background(bool rendering);
@@ -146,8 +205,10 @@ class Ppu {
 
   // Sprites (ppu/render/sprites.cpp).
   void evaluate_sprites();
+  void evaluate_sprites_from_rows();
   void fetch_sprites(bool rendering);
   void fetch_sprite(const Sprite& sprite);
+  void clear_sprite_line();
 
   // Pixel composition (ppu/render/render_step.h; the sprite case in ppu/render/pixel.cpp).
   inline void output_pixel(uint64_t px, bool rendering);
@@ -170,6 +231,7 @@ class Ppu {
   uint8_t read_board_mapped(uint16_t addr);
   void write_board(uint16_t addr, uint8_t value);
   Mapper& board();
+  Cart& linked_cart();
 };
 
 // One dot. Kept in the header so the bus's per-cycle loop can inline it; the line work it

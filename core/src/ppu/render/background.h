@@ -36,21 +36,17 @@ inline void Ppu::push_tile_pixels() {
 }
 
 [[gnu::always_inline]] inline void Ppu::fetch_nametable_byte() {
-  renderer.data.tile_id = read_board(uint16_t(0x2000 | (v & 0x0FFF)));
+  renderer.data.tile_id = read_board(vram_address::nametable_addr(v));
 }
 
 [[gnu::always_inline]] inline void Ppu::fetch_attribute_byte() {
-  const uint16_t addr = uint16_t(0x23C0 | (v & 0x0C00) | ((v >> 4) & 0x38) | ((v >> 2) & 0x07));
-  // One attribute byte covers 4 x 4 tiles; bit 1 of coarse X and bit 1 of coarse Y pick the
-  // 2 x 2 quadrant.
-  const unsigned shift = 4 * ((v >> 6) & 1) + 2 * ((v >> 1) & 1);
-  renderer.data.palette_id = (read_board(addr) >> shift) & 0x03;
+  const uint8_t attr = read_board(vram_address::attribute_addr(v));
+  renderer.data.palette_id = (attr >> vram_address::attribute_shift(v)) & 0x03;
 }
 
 [[gnu::always_inline]] inline void Ppu::fetch_pattern_low() {
   BgFetch& d = renderer.data;
-  const uint16_t table = (ctrl & 0x10) != 0 ? 0x1000 : 0x0000;
-  d.tile_addr = uint16_t(table + d.tile_id * 16 + vram_address::fine_y(v));
+  d.tile_addr = vram_address::background_pattern_addr(ctrl, d.tile_id, v);
   d.tile_plane0 = read_board(d.tile_addr);
 }
 

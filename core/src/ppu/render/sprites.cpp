@@ -1,4 +1,5 @@
 // Sprite evaluation and sprite pattern fetches, both done at once on dot 260 for the next line.
+#include <bit>
 #include <cstdint>
 
 #include "ppu/ppu.h"
@@ -45,12 +46,31 @@ void Ppu::evaluate_sprites() {
   if (in_range >= 9) stat |= kStatOverflow;
 }
 
+// The same result from the table of sprites per line (the spans' way).
+void Ppu::evaluate_sprites_from_rows() {
+  auto& found = renderer.oam_tmp;
+  found.clear();
+  const unsigned height = (ctrl & 0x20) != 0 ? 16 : 8;
+  // The pre-render line finds nothing: it lies at least 22 lines below any Y up to 239.
+  const uint64_t on_line = sprite_rows_.on_line(oam, height, scanline);
+  for (uint64_t bits = on_line; bits != 0 && found.size() < oam_sprite_limit; bits &= bits - 1)
+    found.push_back(decode_sprite(oam, 4 * unsigned(std::countr_zero(bits))));
+  if (std::popcount(on_line) >= 9) stat |= kStatOverflow;
+}
+
 void Ppu::fetch_sprites(bool rendering) {
-  // One block copy of an all-absent line rather than 256 separate resets.
-  static constexpr std::array<std::optional<SpritePixel>, 256> kNoSprites{};
-  renderer.spr_scanline = kNoSprites;
+  clear_sprite_line();
   if (!rendering) return;
   for (const Sprite& sprite : renderer.oam_tmp) fetch_sprite(sprite);
+}
+
+// Only the columns that may hold a pixel need emptying; the rest are absent already.
+void Ppu::clear_sprite_line() {
+  for (std::size_t word = 0; word < sprite_columns_.size(); ++word) {
+    for (uint64_t bits = sprite_columns_[word]; bits != 0; bits &= bits - 1)
+      renderer.spr_scanline[word * 64 + unsigned(std::countr_zero(bits))].reset();
+    sprite_columns_[word] = 0;
+  }
 }
 
 void Ppu::fetch_sprite(const Sprite& s) {
@@ -85,5 +105,6 @@ void Ppu::fetch_sprite(const Sprite& s) {
     if (slot.has_value() && slot->pixel != 0) continue;
     slot = SpritePixel{uint8_t((((high >> k) & 1) << 1) | ((low >> k) & 1)), s.palette_id,
                        s.priority, s.index == 0};
+    sprite_columns_[column >> 6] |= uint64_t{1} << (column & 63);
   }
 }

@@ -1,0 +1,190 @@
+// Running the PPU forward many dots at a time. The bus brings it up to date only when the CPU
+// could observe it, so between two calls nothing from outside changes what it does: no register
+// write, no bank switch. The dots are processed in spans: whole tiles in one sweep where the
+// background queue is aligned, idle dots and idle lines jumped over, and every other dot (the
+// scroll copies, the sprite work of dot 260, the pre-render line's own dots, every dot of a
+// pending $2001 write, the ragged ends of a stretch) through tick(), the per-dot model. A span
+// never ends inside a tile, so the state after it is exactly what the ticks leave.
+#include <array>
+#include <cstring>
+
+#include "ppu/ppu.h"
+#include "ppu/render/tile_runs.h"
+
+namespace {
+
+constexpr uint64_t kDotsPerLine = 341;
+
+// Whether a dot of a rendered line has work of its own: the fetch windows, the scroll copy, the
+// sprite dot, and on the pre-render line the vertical scroll copy and the odd-frame skip.
+constexpr bool dot_works(bool prerender, uint64_t dot) {
+  return (dot >= 1 && dot <= 257) || dot == 260 || (dot >= 321 && dot <= 336) ||
+         (prerender && (dot == 304 || dot == 339));
+}
+
+// For a visible line (0) and the pre-render line (1): the idle dots from each dot up to the next
+// one with work or the end of the line.
+constexpr std::array<std::array<uint16_t, kDotsPerLine>, 2> kIdleRuns = [] {
+  std::array<std::array<uint16_t, kDotsPerLine>, 2> runs{};
+  for (unsigned kind = 0; kind < 2; ++kind) {
+    uint16_t run = 0;
+    for (uint64_t dot = kDotsPerLine; dot-- > 0;) {
+      run = dot_works(kind == 1, dot) ? 0 : uint16_t(run + 1);
+      runs[kind][dot] = run;
+    }
+  }
+  return runs;
+}();
+
+constexpr bool starts_tile(uint64_t dot) {
+  return (dot - 1 < 256 && (dot & 7) == 1) || dot == 321 || dot == 329;
+}
+
+}  // namespace
+
+void Ppu::run_dots(uint64_t n) {
+  if (per_dot_) {
+    for (; n != 0; --n) tick();
+    return;
+  }
+  if (n == 0) return;
+  fetch_pages_.refresh_if_needed(linked_cart(), hooks_.maps_ppu_addr);
+  while (n != 0) {
+    // A pending mask write lands on an exact dot, and a restored position past the line's end
+    // only counts: both dot by dot.
+    if (mask_write_delay != 0 || cycle > kLastDot || scanline > last_scanline) [[unlikely]] {
+      tick();
+      --n;
+      continue;
+    }
+    n -= run_span(n);
+  }
+}
+
+uint64_t Ppu::run_span(uint64_t n) {
+  if (scanline < kVisibleLines) return rendered_line_span<true>(n);
+  if (scanline == last_scanline) return rendered_line_span<false>(n);
+  if (scanline == kVblankLine) return vblank_line_span(n);
+  return idle_lines_span(n);
+}
+
+template <bool kVisibleLine>
+uint64_t Ppu::rendered_line_span(uint64_t n) {
+  if constexpr (kVisibleLine) refresh_bg_colors();
+  // The mask cannot change inside the span: run_dots takes a pending write dot by dot.
+  const bool rendering = rendering_enabled();
+  const uint64_t line = scanline;
+  // A board that is told of the fetch phase or the new line, or sees the fetches, gets the
+  // watched tiles; for every other board the tiles read the cached pages directly.
+  const bool direct = fetch_pages_.complete() && !hooks_.ppu_state && !hooks_.new_scanline;
+  const auto& idle_runs = kIdleRuns[kVisibleLine ? 0 : 1];
+  uint64_t done = 0;
+  while (done < n) {
+    const uint64_t dot = cycle;
+    if (starts_tile(dot) && n - done >= 8 && tile_run_ready()) {
+      // As many whole tiles as the fetch window and the stretch hold.
+      const uint64_t window_end = dot <= 256 ? 257 : 337;
+      const uint64_t fit = (window_end - dot) / 8;
+      const uint64_t tiles = fit < (n - done) / 8 ? fit : (n - done) / 8;
+      const bool draws = kVisibleLine && dot <= 256;
+      if (!direct) {
+        draws ? tile_run_watched<true>(tiles, rendering)
+              : tile_run_watched<false>(tiles, rendering);
+      } else {
+        draws ? tile_run_direct<true>(tiles, rendering) : tile_run_direct<false>(tiles, rendering);
+      }
+      done += 8 * tiles;
+      continue;
+    }
+    if (const uint64_t idle = idle_runs[dot]; idle != 0) {
+      const uint64_t k = idle < n - done ? idle : n - done;
+      cycle += k;
+      done += k;
+      if (cycle > kLastDot) {
+        end_line();
+        return done;
+      }
+      continue;
+    }
+    if (dot == 260) {
+      sprite_dot(rendering);
+    } else {
+      tick();
+    }
+    ++done;
+    if (scanline != line) return done;
+  }
+  return done;
+}
+
+// Dot 260 of a rendered line as tick() does it, with the evaluation from the table of sprites
+// per line.
+void Ppu::sprite_dot(bool rendering) {
+  if (hooks_.ppu_state) board().notify_ppu_state(PpuState::FetchSpr);
+  if (rendering) evaluate_sprites_from_rows();
+  fetch_sprites(rendering);
+  if (rendering && hooks_.scanline_clock) board().clock_scanline();
+  ++cycle;
+}
+
+uint64_t Ppu::vblank_line_span(uint64_t n) {
+  const uint64_t dot = cycle;
+  // A board told of every dot of this line gets its calls from the ticks; otherwise only dot 1
+  // (the start of vertical blank) has work.
+  if (hooks_.ppu_state || dot == 1) {
+    tick();
+    return 1;
+  }
+  const uint64_t idle = dot == 0 ? 1 : kDotsPerLine - dot;
+  const uint64_t k = idle < n ? idle : n;
+  cycle += k;
+  if (cycle > kLastDot) end_line();
+  return k;
+}
+
+// Line 240 and the lines between vertical blank's first line and the pre-render line only count.
+uint64_t Ppu::idle_lines_span(uint64_t n) {
+  const uint64_t next_line = scanline < kVblankLine ? kVblankLine : last_scanline;
+  const uint64_t idle = (kDotsPerLine - cycle) + (next_line - scanline - 1) * kDotsPerLine;
+  const uint64_t k = idle < n ? idle : n;
+  const uint64_t at = cycle + k;
+  scanline += at / kDotsPerLine;
+  cycle = at % kDotsPerLine;
+  return k;
+}
+
+void Ppu::refresh_bg_colors() {
+  const uint8_t background_on = mask & 0x08;
+  if (bg_colors_.valid && bg_colors_.background_on == background_on &&
+      std::memcmp(bg_colors_.palettes.data(), palettes.data(), bg_colors_.palettes.size()) == 0)
+    return;
+  std::memcpy(bg_colors_.palettes.data(), palettes.data(), bg_colors_.palettes.size());
+  bg_colors_.background_on = background_on;
+  bg_colors_.valid = true;
+  // Pixel 0, or any pixel with the background off, shows the backdrop.
+  std::array<Frame::Rgba, 16> single;
+  for (unsigned entry = 0; entry < 16; ++entry) {
+    const bool opaque = background_on != 0 && (entry & 3) != 0;
+    single[entry] = Frame::rgba(palettes[opaque ? entry : 0]);
+  }
+  for (unsigned pair = 0; pair < 256; ++pair) {
+    uint8_t bytes[8];
+    std::memcpy(bytes, single[pair & 0x0F].data(), 4);
+    std::memcpy(bytes + 4, single[pair >> 4].data(), 4);
+    std::memcpy(&bg_colors_.pairs[pair], bytes, sizeof bytes);
+  }
+}
+
+// The columns of a tile where a sprite pixel may wait; `shown` holds the tile's background
+// entries, leftmost in the lowest nibble.
+void Ppu::draw_sprite_columns(uint64_t px0, unsigned columns, uint32_t shown, uint8_t* out) {
+  for (unsigned j = 0; j < 8; ++j) {
+    if ((columns >> j & 1) == 0) continue;
+    auto& slot = renderer.spr_scanline[px0 + j];
+    if (!slot.has_value()) continue;
+    const BgPixel bg = tile_detail::queue_entry(shown >> (4 * j));
+    const uint8_t entry = compose_with_sprite(px0 + j, bg, *slot);
+    slot.reset();
+    std::memcpy(out + 4 * j, Frame::rgba(palettes[entry]).data(), 4);
+  }
+}
