@@ -285,7 +285,9 @@ TEST(PpuSpans, a_picture_under_every_mask_is_what_the_dots_draw) {
     SCOPED_TRACE(int(mask));
     t.write(0x2001, mask);
     t.frames(1);
-    if (mask == 0x1E) EXPECT_GT(t.colours(), 12u) << "the scene should show many colours";
+    if (mask == 0x1E) {
+      EXPECT_GT(t.colours(), 12u) << "the scene should show many colours";
+    }
   }
 }
 
