@@ -115,6 +115,7 @@ class Ppu {
   }
 
  private:
+  using ColumnBits = std::array<uint64_t, 4>;  // one bit per column of a line
   static constexpr uint8_t kStatVblank = 0x80;
   static constexpr uint8_t kStatSprite0Hit = 0x40;
   static constexpr uint8_t kStatOverflow = 0x20;
@@ -144,7 +145,7 @@ class Ppu {
   SpriteRows sprite_rows_;
   // One bit per column of spr_scanline that may hold a sprite pixel: set for every pixel the
   // sprite fetch stores, cleared when the line is emptied, all set for a state from outside.
-  std::array<uint64_t, 4> sprite_columns_{~0ull, ~0ull, ~0ull, ~0ull};
+  ColumnBits sprite_columns_{~0ull, ~0ull, ~0ull, ~0ull};
 
   bool rendering_enabled() const { return (mask & 0x18) != 0; }
 
@@ -185,9 +186,8 @@ class Ppu {
   };
   inline TileColors tile_colors(bool rendering) const;
   template <bool kSprites>
-  inline void draw_tile(uint8_t* row, uint64_t px0, uint32_t older, uint32_t newer,
-                        const TileColors& colors);
-  inline void draw_backdrop(uint8_t* row, uint64_t px0, const TileColors& colors);
+  inline void draw_tile(uint8_t* out, uint64_t shown_tiles, const TileColors& colors);
+  inline void draw_backdrop(uint8_t* out, const TileColors& colors);
   [[gnu::noinline]] void draw_sprite_columns(uint64_t px0, unsigned columns, uint32_t shown,
                                              uint8_t* out);
   inline uint8_t fetch_byte(uint16_t addr);
@@ -207,7 +207,7 @@ class Ppu {
   void evaluate_sprites();
   void evaluate_sprites_from_rows();
   void fetch_sprites(bool rendering);
-  void fetch_sprite(const Sprite& sprite);
+  void fetch_sprite(const Sprite& sprite, ColumnBits& opaque);
   void clear_sprite_line();
 
   // Pixel composition (ppu/render/render_step.h; the sprite case in ppu/render/pixel.cpp).

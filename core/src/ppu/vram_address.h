@@ -21,6 +21,12 @@ constexpr uint16_t increment_coarse_x(uint16_t v) {
   return uint16_t(v + 1);
 }
 
+// The step back: column 0 goes to column 31 of the horizontally adjacent nametable.
+constexpr uint16_t decrement_coarse_x(uint16_t v) {
+  if ((v & kCoarseX) == 0) return uint16_t((v | kCoarseX) ^ kNametableX);
+  return uint16_t(v - 1);
+}
+
 // Row 29 is the last tile row of a nametable, so it wraps to the vertically adjacent one; rows 30
 // and 31 (attribute bytes read as tiles) wrap to 0 in the same nametable.
 constexpr uint16_t increment_y(uint16_t v) {

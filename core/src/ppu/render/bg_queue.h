@@ -93,6 +93,15 @@ class BgQueue {
       for (unsigned i = 0; i < 8; ++i) slots_[(at + i) & mask_] = tile[i];
     }
   }
+  // Replaces the contents with nine entries of 2-bit pixels and palettes 0-3, as the queue
+  // stands after the tiles of a fetch window: the last pixel of one tile and the whole next one.
+  // The storage always holds more than nine.
+  void assign_nine(const std::array<BgPixel, 9>& entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) slots_[i] = pack(entries[i]);
+    head_ = 0;
+    tail_ = entries.size();
+    dirty_until_ = 0;
+  }
   // Removes the oldest entry; an empty queue stays empty.
   void drop_oldest() {
     if (tail_ != head_) ++head_;

@@ -1,10 +1,20 @@
 // Sprite evaluation and sprite pattern fetches, both done at once on dot 260 for the next line.
 #include <bit>
 #include <cstdint>
+#include <optional>
+#include <type_traits>
 
 #include "ppu/ppu.h"
 
 namespace {
+
+// Bit k of a plane byte as byte k: a sprite row's eight 2-bit pixels build in two look-ups.
+constexpr std::array<uint64_t, 256> kBitBytes = [] {
+  std::array<uint64_t, 256> table{};
+  for (unsigned b = 0; b < 256; ++b)
+    for (unsigned k = 0; k < 8; ++k) table[b] |= uint64_t((b >> k) & 1) << (8 * k);
+  return table;
+}();
 
 uint8_t reverse_bits(uint8_t b) {
   b = uint8_t((b & 0xF0) >> 4 | (b & 0x0F) << 4);
@@ -61,7 +71,10 @@ void Ppu::evaluate_sprites_from_rows() {
 void Ppu::fetch_sprites(bool rendering) {
   clear_sprite_line();
   if (!rendering) return;
-  for (const Sprite& sprite : renderer.oam_tmp) fetch_sprite(sprite);
+  // The line starts empty, so the columns holding an opaque pixel of an earlier sprite are the
+  // ones this fetch has given one.
+  ColumnBits opaque{};
+  for (const Sprite& sprite : renderer.oam_tmp) fetch_sprite(sprite, opaque);
 }
 
 // Only the columns that may hold a pixel need emptying; the rest are absent already.
@@ -73,7 +86,7 @@ void Ppu::clear_sprite_line() {
   }
 }
 
-void Ppu::fetch_sprite(const Sprite& s) {
+void Ppu::fetch_sprite(const Sprite& s, ColumnBits& opaque) {
   // Row within the sprite; a restored list may hold any y, so the address is cut to 16 bits and
   // read through the ordinary memory read, which answers every address.
   const uint64_t r = scanline - s.y;
@@ -97,14 +110,18 @@ void Ppu::fetch_sprite(const Sprite& s) {
     high = reverse_bits(high);
   }
   if (s.x > 255) return;
-  for (int k = 7; k >= 0; --k) {
-    const uint64_t column = s.x + uint64_t(k);
-    if (column > 255) continue;
-    auto& slot = renderer.spr_scanline[column];
+  const uint64_t pixels = kBitBytes[low] | (kBitBytes[high] << 1);
+  const uint64_t end = s.x + 8 < 256 ? s.x + 8 : 256;
+  // A present slot as a whole, so that each column is one small copy.
+  std::optional<SpritePixel> slot = SpritePixel{0, s.palette_id, s.priority, s.index == 0};
+  static_assert(std::is_trivially_copyable_v<std::optional<SpritePixel>>);
+  for (uint64_t column = s.x; column < end; ++column) {
+    const uint64_t bit = uint64_t{1} << (column & 63);
     // An opaque pixel of an earlier (lower-index) sprite wins; a transparent one is overwritten.
-    if (slot.has_value() && slot->pixel != 0) continue;
-    slot = SpritePixel{uint8_t((((high >> k) & 1) << 1) | ((low >> k) & 1)), s.palette_id,
-                       s.priority, s.index == 0};
-    sprite_columns_[column >> 6] |= uint64_t{1} << (column & 63);
+    if ((opaque[column >> 6] & bit) != 0) continue;
+    slot->pixel = uint8_t(pixels >> (8 * (column - s.x)));
+    renderer.spr_scanline[column] = slot;
+    sprite_columns_[column >> 6] |= bit;
+    if (slot->pixel != 0) opaque[column >> 6] |= bit;
   }
 }

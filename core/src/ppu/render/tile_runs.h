@@ -61,15 +61,15 @@ inline uint32_t Ppu::queued_tile_entries() const {
 
 // After a run the queue holds the last entry of the tile before the last one and the last tile.
 inline void Ppu::requeue_after_run(uint32_t older, uint32_t newer) {
-  BgQueue& queue = renderer.bg_fifo;
-  queue.clear();
-  queue.push_back(tile_detail::queue_entry(older >> 28));
-  for (unsigned j = 0; j < 8; ++j) queue.push_back(tile_detail::queue_entry(newer >> (4 * j)));
+  std::array<BgPixel, 9> entries;
+  entries[0] = tile_detail::queue_entry(older >> 28);
+  for (unsigned j = 0; j < 8; ++j) entries[1 + j] = tile_detail::queue_entry(newer >> (4 * j));
+  renderer.bg_fifo.assign_nine(entries);
 }
 
-// `tiles` whole tiles from the current dot, a tile start inside one fetch window, for a board
-// that sees the fetches or is told of the fetch phase: every read goes the board's way and the
-// calls come in tick order, with `cycle` on the dot a tick would show.
+// `tiles` (at least 1) whole tiles from the current dot, a tile start inside one fetch window, for
+// a board that sees the fetches or is told of the fetch phase: every read goes the board's way and
+// the calls come in tick order, with `cycle` on the dot a tick would show.
 template <bool kDrawsPixels>
 inline void Ppu::tile_run_watched(uint64_t tiles, bool rendering) {
   BgFetch& d = renderer.data;
@@ -100,7 +100,16 @@ inline void Ppu::tile_run_watched(uint64_t tiles, bool rendering) {
     cycle = dot + 6;
     d.tile_plane1 = fetch_byte(uint16_t(d.tile_addr + 8));
     if (rendering) v = vram_address::increment_coarse_x(v);
-    if constexpr (kDrawsPixels) draw_tile<true>(row, dot - 1, older, newer, tile_colors(rendering));
+    if constexpr (kDrawsPixels) {
+      uint8_t* out = row + (dot - 1) * Frame::kBytesPerPixel;
+      const TileColors colors = tile_colors(rendering);
+      // Rendering off, or the left column with the background clipped: the backdrop.
+      if (!rendering || (dot == 1 && !colors.left_background)) {
+        draw_backdrop(out, colors);
+      } else {
+        draw_tile<true>(out, (uint64_t(newer) << 32) | older, colors);
+      }
+    }
   }
   cycle = dot;
   requeue_after_run(older, newer);
@@ -128,83 +137,93 @@ void Ppu::tile_run_direct(uint64_t tiles, bool rendering) {
 }
 
 // The loop of tile_run_direct. Within a run only coarse X and the horizontal nametable bit of v
-// change, so the row parts of the addresses stay in registers; out of line, so that the loop
-// has the registers to itself.
+// change, so the row parts of the addresses stay in registers, and the loop carries only the
+// tiles' entries: the fetch record of the last tile is read again once the run is over (the
+// reads have no side effects here). Out of line, so that the loop has the registers to itself.
 template <bool kDrawsPixels, bool kRendering, bool kSprites>
 [[gnu::noinline]] void Ppu::direct_tiles(uint64_t tiles) {
   BgFetch& d = renderer.data;
-  uint32_t older = 0;
-  uint32_t newer = queued_tile_entries();
-  uint32_t next = tile_detail::tile_entries(d.tile_plane0, d.tile_plane1, d.palette_id);
-  uint16_t addr = v;
-  const uint16_t pattern_row = vram_address::background_pattern_addr(ctrl, 0, addr);
+  unsigned addr = v;
+  const unsigned pattern_row = vram_address::background_pattern_addr(ctrl, 0, uint16_t(addr));
   const unsigned attribute_row = 0x3C0 | ((addr >> 4) & 0x38);
   const unsigned shift_row = 4 * ((addr >> 6) & 1);
-  const uint8_t* nametable = fetch_pages_.page(vram_address::nametable_addr(addr));
+  const uint8_t* nametable = fetch_pages_.page(vram_address::nametable_addr(uint16_t(addr)));
+  auto fetch = [&](unsigned at, BgFetch& f) {
+    f.tile_id = nametable[at & FetchPages::kPageMask];
+    const uint8_t attr = nametable[attribute_row | ((at >> 2) & 0x07)];
+    f.palette_id = (attr >> (shift_row | (at & 0x02))) & 0x03;
+    f.tile_addr = uint16_t(pattern_row + f.tile_id * 16u);
+    // The high plane is 8 bytes on, in the same 16-byte tile and so in the same page.
+    const uint8_t* pattern = fetch_pages_.page(f.tile_addr) + (f.tile_addr & FetchPages::kPageMask);
+    f.tile_plane0 = pattern[0];
+    f.tile_plane1 = pattern[8];
+  };
+  // The two tiles on show, the older in the low half, and the one fetched last.
+  uint64_t shown = uint64_t(queued_tile_entries()) << 32;
+  uint32_t next = tile_detail::tile_entries(d.tile_plane0, d.tile_plane1, d.palette_id);
   // Everything the pixels need, read before the first store into the frame.
   const TileColors colors = tile_colors(kRendering);
-  uint8_t* const row = kDrawsPixels ? frame_.row(scanline) : nullptr;
-  uint64_t px = cycle - 1;
-  for (uint64_t tile = 0; tile < tiles; ++tile, px += 8) {
-    older = newer;
-    newer = next;
-    d.tile_id = nametable[addr & FetchPages::kPageMask];
-    const uint8_t attr = nametable[attribute_row | ((addr >> 2) & 0x07)];
-    d.palette_id = (attr >> (shift_row | (addr & 0x02))) & 0x03;
-    d.tile_addr = uint16_t(pattern_row + d.tile_id * 16);
-    // The high plane is 8 bytes on, in the same 16-byte tile and so in the same page.
-    const uint8_t* pattern = fetch_pages_.page(d.tile_addr) + (d.tile_addr & FetchPages::kPageMask);
-    d.tile_plane0 = pattern[0];
-    d.tile_plane1 = pattern[8];
-    next = tile_detail::tile_entries(d.tile_plane0, d.tile_plane1, d.palette_id);
+  const uint64_t px0 = cycle - 1;
+  uint8_t* out = kDrawsPixels ? frame_.row(scanline) + px0 * Frame::kBytesPerPixel : nullptr;
+  auto step = [&](bool backdrop) {
+    shown = (shown >> 32) | (uint64_t(next) << 32);
+    BgFetch f;
+    fetch(addr, f);
+    next = tile_detail::tile_entries(f.tile_plane0, f.tile_plane1, f.palette_id);
     if constexpr (kRendering) {
       if ((addr & vram_address::kCoarseX) != vram_address::kCoarseX) [[likely]] {
         ++addr;
       } else {
         // Column 31 wraps into the next nametable.
-        addr = vram_address::increment_coarse_x(addr);
-        nametable = fetch_pages_.page(vram_address::nametable_addr(addr));
+        addr = vram_address::increment_coarse_x(uint16_t(addr));
+        nametable = fetch_pages_.page(vram_address::nametable_addr(uint16_t(addr)));
       }
     }
     if constexpr (kDrawsPixels) {
-      if constexpr (kRendering) {
-        draw_tile<kSprites>(row, px, older, newer, colors);
+      if (!kRendering || backdrop) {
+        draw_backdrop(out, colors);
       } else {
-        draw_backdrop(row, px, colors);
+        draw_tile<kSprites>(out, shown, colors);
       }
+      out += 8 * Frame::kBytesPerPixel;
     }
+  };
+  uint64_t tile = 0;
+  // The left column with the background clipped shows the backdrop like rendering off.
+  if (kDrawsPixels && px0 == 0 && !colors.left_background) {
+    step(true);
+    ++tile;
   }
-  v = addr;
+  for (; tile < tiles; ++tile) step(false);
+  // The last fetch was made one column back.
+  unsigned last = addr;
+  if (kRendering) last = vram_address::decrement_coarse_x(uint16_t(addr));
+  nametable = fetch_pages_.page(vram_address::nametable_addr(uint16_t(last)));
+  fetch(last, d);
+  v = uint16_t(addr);
   cycle += 8 * tiles;
-  requeue_after_run(older, newer);
+  requeue_after_run(uint32_t(shown), uint32_t(shown >> 32));
 }
 
 inline Ppu::TileColors Ppu::tile_colors(bool rendering) const {
   return {bg_colors_.pairs.data(), unsigned(4 * x), rendering, (mask & 0x02) != 0};
 }
 
-// Pixels px0 to px0 + 7 with rendering off: the backdrop, and the sprite pixels waiting stay.
-[[gnu::always_inline]] inline void Ppu::draw_backdrop(uint8_t* row, uint64_t px0,
-                                                      const TileColors& colors) {
-  // px0 is at most 248: a tile never leaves the row.
-  uint8_t* out = row + px0 * Frame::kBytesPerPixel;
+// A tile's pixels with rendering off: the backdrop, and the sprite pixels waiting stay.
+[[gnu::always_inline]] inline void Ppu::draw_backdrop(uint8_t* out, const TileColors& colors) {
   for (unsigned k = 0; k < 4; ++k) std::memcpy(out + 8 * k, &colors.pairs[0], 8);
 }
 
-// Pixels px0 to px0 + 7 into the row: entries x to x + 7 of the two tiles, older first.
+// A tile's pixels: entries x to x + 7 of the two tiles on show. `out` is the tile's place in the
+// frame row (a tile never leaves the row).
 template <bool kSprites>
-[[gnu::always_inline]] inline void Ppu::draw_tile(uint8_t* row, uint64_t px0, uint32_t older,
-                                                  uint32_t newer, const TileColors& colors) {
-  // The left column with the background clipped shows the backdrop like rendering off.
-  if (!colors.rendering || (px0 < 8 && !colors.left_background)) [[unlikely]] {
-    draw_backdrop(row, px0, colors);
-    return;
-  }
-  uint8_t* out = row + px0 * Frame::kBytesPerPixel;
-  const uint32_t shown = uint32_t(((uint64_t(newer) << 32) | older) >> colors.fine_x_shift);
+[[gnu::always_inline]] inline void Ppu::draw_tile(uint8_t* out, uint64_t shown_tiles,
+                                                  const TileColors& colors) {
+  const uint32_t shown = uint32_t(shown_tiles >> colors.fine_x_shift);
   for (unsigned k = 0; k < 4; ++k)
     std::memcpy(out + 8 * k, &colors.pairs[(shown >> (8 * k)) & 0xFF], 8);
   if constexpr (kSprites) {
+    const uint64_t px0 = uint64_t(out - frame_.row(scanline)) / Frame::kBytesPerPixel;
     const unsigned columns = unsigned(sprite_columns_[px0 >> 6] >> (px0 & 63)) & 0xFF;
     if (columns != 0) draw_sprite_columns(px0, columns, shown, out);
   }
