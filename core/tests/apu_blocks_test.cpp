@@ -6,28 +6,28 @@
 #include "apu/pulse/envelope.h"
 #include "apu/pulse/length_counter.h"
 
-TEST(ApuDivider, ClocksEveryPeriodPlusTwoCalls) {
+TEST(ApuDivider, clocks_every_period_plus_one_calls) {
   for (uint16_t period : {0, 1, 7, 100, 0x7FF}) {
     ApuDivider d;
     d.period = period;
     std::vector<int> clock_calls;
-    for (int call = 0; call < 4 * (period + 2) + 1; ++call)
+    for (int call = 0; call < 4 * (period + 1) + 1; ++call)
       if (d.clock()) clock_calls.push_back(call);
     ASSERT_EQ(clock_calls.size(), 5u) << "period " << period;
     for (size_t i = 1; i < clock_calls.size(); ++i)
-      EXPECT_EQ(clock_calls[i] - clock_calls[i - 1], period + 2) << "period " << period;
+      EXPECT_EQ(clock_calls[i] - clock_calls[i - 1], period + 1) << "period " << period;
   }
 }
 
-TEST(ApuDivider, NewPeriodLeavesCountAlone) {
+TEST(ApuDivider, new_period_leaves_count_alone) {
   ApuDivider d;
   d.period = 10;
-  d.clock();  // reloads to 11
+  d.clock();  // reloads to 10
   d.period = 3;
-  EXPECT_EQ(d.count, 11);
+  EXPECT_EQ(d.count, 10);
   int calls = 0;
   while (!d.clock()) ++calls;
-  EXPECT_EQ(calls, 11);  // runs out the old count before the new period applies
+  EXPECT_EQ(calls, 10);  // runs out the old count before the new period applies
 }
 
 // Envelope outputs after each quarter-frame clock, starting from a restart request.
@@ -43,7 +43,7 @@ static std::vector<int> envelope_run(uint8_t control, int clocks) {
   return out;
 }
 
-TEST(Envelope, DecaysAndLoopsOrHolds) {
+TEST(Envelope, decays_and_loops_or_holds) {
   std::vector<int> decay;
   for (int v = 15; v >= 0; --v) decay.push_back(v);
 
@@ -64,7 +64,7 @@ TEST(Envelope, DecaysAndLoopsOrHolds) {
   EXPECT_EQ(envelope_run(0x17, 4), (std::vector<int>{7, 7, 7, 7}));
 }
 
-TEST(Envelope, RestartReloadsMidDecay) {
+TEST(Envelope, restart_reloads_mid_decay) {
   Envelope e;
   e.start = true;
   for (int i = 0; i < 6; ++i) e.clock();
@@ -74,7 +74,7 @@ TEST(Envelope, RestartReloadsMidDecay) {
   EXPECT_EQ(e.output(), 15);
 }
 
-TEST(LengthCounter, LoadsFromBitsThreeToSeven) {
+TEST(LengthCounter, loads_from_bits_three_to_seven) {
   struct Case {
     uint8_t reg;
     uint8_t count;
@@ -88,7 +88,7 @@ TEST(LengthCounter, LoadsFromBitsThreeToSeven) {
   }
 }
 
-TEST(LengthCounter, DisableHaltAndClock) {
+TEST(LengthCounter, disable_halt_and_clock) {
   LengthCounter l;
   l.load(0x08);
   EXPECT_EQ(l.count, 0) << "a load while disabled is ignored";

@@ -14,13 +14,13 @@ bool fetch_if_needed(Dmc& dmc, Memory memory) {
 }
 }  // namespace
 
-TEST(Dmc, DirectLoadJumpRule) {
+// A direct load sets the level to the written seven bits, however far it jumps.
+TEST(Dmc, direct_load_sets_the_written_level) {
   struct Case {
     uint8_t level, value, expected;
   };
-  for (Case c :
-       {Case{0, 0x7F, 50}, Case{0, 40, 40}, Case{0, 50, 50}, Case{0, 51, 50}, Case{100, 0x7F, 127},
-        Case{100, 0, 50}, Case{60, 10, 10}, Case{61, 10, 50}, Case{0, 0x85, 5}}) {
+  for (Case c : {Case{0, 0x7F, 127}, Case{0, 40, 40}, Case{0, 51, 51}, Case{100, 0, 0},
+                 Case{61, 10, 10}, Case{0, 0x85, 5}}) {
     Dmc dmc;
     dmc.level = c.level;
     dmc.write_register(0x4011, c.value);
@@ -28,7 +28,7 @@ TEST(Dmc, DirectLoadJumpRule) {
   }
 }
 
-TEST(Dmc, LevelStaysWithinSevenBits) {
+TEST(Dmc, level_stays_within_seven_bits) {
   struct Case {
     uint8_t level;
     uint8_t bit;
@@ -47,40 +47,53 @@ TEST(Dmc, LevelStaysWithinSevenBits) {
   }
 }
 
-// Rate 15 on NTSC timing: one output clock per 56 CPU cycles; a byte drives 9 level steps (its 8
-// bits and one on the emptied shift register), 504 cycles in all.
-TEST(Dmc, SampleBytePlaysNineStepsAtTheRate) {
-  Dmc dmc;
-  dmc.write_register(0x4010, 0x0F);
-  dmc.buffer = 0xFF;
-  std::vector<int> change_cycles, levels;
-  int prev = dmc.level;
-  for (int cycle = 0; cycle < 56 * 12; ++cycle) {
-    dmc.clock_output();
-    if (dmc.level != prev) {
-      change_cycles.push_back(cycle);
-      levels.push_back(dmc.level);
-      prev = dmc.level;
+// Rate 15 on NTSC timing: one output clock per 54 CPU cycles; a byte drives 8 level steps, its
+// bits lowest first, 432 cycles in all, and the next output cycle starts right after the eighth.
+// A byte of as many ones as zeros leaves the level where it began.
+TEST(Dmc, sample_byte_plays_eight_steps_at_the_rate) {
+  struct Case {
+    uint8_t byte, start;
+    std::vector<int> levels;
+  };
+  const Case cases[] = {
+      {0xFF, 0, {2, 4, 6, 8, 10, 12, 14, 16}},
+      {0x0F, 64, {66, 68, 70, 72, 70, 68, 66, 64}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.byte));
+    Dmc dmc;
+    dmc.write_register(0x4010, 0x0F);
+    dmc.level = c.start;
+    dmc.buffer = c.byte;
+    std::vector<int> change_cycles, levels;
+    int prev = dmc.level;
+    for (int cycle = 0; cycle < 54 * 12; ++cycle) {
+      dmc.clock_output();
+      if (dmc.level != prev) {
+        change_cycles.push_back(cycle);
+        levels.push_back(dmc.level);
+        prev = dmc.level;
+      }
     }
+    EXPECT_EQ(levels, c.levels);
+    ASSERT_EQ(change_cycles.size(), 8u);
+    for (size_t i = 1; i < change_cycles.size(); ++i)
+      EXPECT_EQ(change_cycles[i] - change_cycles[i - 1], 54);
+    EXPECT_EQ(change_cycles.back() - change_cycles.front() + 54, 432);
+    EXPECT_TRUE(dmc.silence) << "no further byte";
   }
-  EXPECT_EQ(levels, (std::vector<int>{2, 4, 6, 8, 10, 12, 14, 16, 14}));
-  ASSERT_EQ(change_cycles.size(), 9u);
-  for (size_t i = 1; i < change_cycles.size(); ++i)
-    EXPECT_EQ(change_cycles[i] - change_cycles[i - 1], 56);
-  EXPECT_EQ(change_cycles.back() - change_cycles.front() + 56, 504);
-  EXPECT_TRUE(dmc.silence) << "no further byte";
 }
 
-TEST(Dmc, RateTableFollowsTiming) {
+TEST(Dmc, rate_table_follows_timing) {
   for (auto [timing, rate0] :
        {std::pair{CartTiming::NTSC, 428}, {CartTiming::PAL, 398}, {CartTiming::Dendy, 428}}) {
     Apu apu(nullptr, timing);
     apu.write_register(0x4010, 0x00);
-    EXPECT_EQ(apu.dmc.timer.period, rate0);
+    EXPECT_EQ(apu.dmc.timer.period + 1, rate0) << "CPU cycles per output step";
   }
 }
 
-TEST(Dmc, SingleByteSampleRaisesIrqAfterItsFetch) {
+TEST(Dmc, single_byte_sample_raises_irq_after_its_fetch) {
   Apu apu(nullptr, CartTiming::NTSC);
   apu.write_register(0x4010, 0x80);  // IRQ on, no loop
   apu.write_register(0x4012, 0x01);
@@ -113,7 +126,7 @@ TEST(Dmc, SingleByteSampleRaisesIrqAfterItsFetch) {
   EXPECT_FALSE(apu.dmc.irq_flag.is_present()) << "any $4015 write removes it";
 }
 
-TEST(Dmc, LoopingRestartsWithoutIrq) {
+TEST(Dmc, looping_restarts_without_irq) {
   Dmc dmc;
   dmc.write_register(0x4010, 0xC0);  // IRQ on, loop
   dmc.write_register(0x4012, 0x02);
@@ -133,7 +146,7 @@ TEST(Dmc, LoopingRestartsWithoutIrq) {
   EXPECT_FALSE(dmc.irq_flag.is_present());
 }
 
-TEST(Dmc, ReaderWrapsToCartridgeSpace) {
+TEST(Dmc, reader_wraps_to_cartridge_space) {
   Dmc dmc;
   dmc.reader = {0xFFF0, 32};
   std::vector<uint16_t> addrs;
@@ -150,7 +163,7 @@ TEST(Dmc, ReaderWrapsToCartridgeSpace) {
   EXPECT_EQ(addrs[31], 0x800F);
 }
 
-TEST(Dmc, EnableOnlyRestartsAFinishedReader) {
+TEST(Dmc, enable_only_restarts_a_finished_reader) {
   Dmc dmc;
   dmc.write_register(0x4012, 0x10);
   dmc.write_register(0x4013, 0x02);

@@ -41,7 +41,7 @@ Events run_sequence(Apu& apu) {
 }
 }  // namespace
 
-TEST(FrameSequencer, CycleTablesForBothTimingsAndModes) {
+TEST(FrameSequencer, cycle_tables_for_both_timings_and_modes) {
   using V = std::vector<uint64_t>;
   struct Case {
     CartTiming timing;
@@ -83,7 +83,7 @@ TEST(FrameSequencer, CycleTablesForBothTimingsAndModes) {
   }
 }
 
-TEST(FrameSequencer, InterruptStaysUntilAcknowledged) {
+TEST(FrameSequencer, interrupt_stays_until_acknowledged) {
   Apu apu(nullptr, CartTiming::NTSC);
   for (int i = 0; i < 29831; ++i) apu.tick();
   EXPECT_EQ(apu.cycles, 1u);
@@ -94,7 +94,7 @@ TEST(FrameSequencer, InterruptStaysUntilAcknowledged) {
   EXPECT_FALSE(apu.irq_level());
 }
 
-TEST(FrameSequencer, FrameCounterWriteWaitsThreeOrFourCycles) {
+TEST(FrameSequencer, frame_counter_write_waits_three_or_four_cycles) {
   struct Case {
     bool odd;
     int delay;
@@ -127,7 +127,7 @@ TEST(FrameSequencer, FrameCounterWriteWaitsThreeOrFourCycles) {
   }
 }
 
-TEST(FrameSequencer, FourStepWriteDoesNotClock) {
+TEST(FrameSequencer, four_step_write_does_not_clock) {
   Apu apu(nullptr, CartTiming::NTSC);
   arm_probes(apu);
   apu.write_register(0x4017, 0x00);
@@ -136,7 +136,7 @@ TEST(FrameSequencer, FourStepWriteDoesNotClock) {
   EXPECT_EQ(apu.pulse2.length.count, 254);
 }
 
-TEST(FrameSequencer, SecondWriteRestartsTheWait) {
+TEST(FrameSequencer, second_write_restarts_the_wait) {
   Apu apu(nullptr, CartTiming::NTSC);
   apu.write_register(0x4017, 0x80);
   apu.tick();
@@ -149,7 +149,7 @@ TEST(FrameSequencer, SecondWriteRestartsTheWait) {
   EXPECT_EQ(apu.frame_mode, FrameMode::Step4);
 }
 
-TEST(FrameSequencer, InhibitClearsPendingInterruptAtOnce) {
+TEST(FrameSequencer, inhibit_clears_pending_interrupt_at_once) {
   Apu apu(nullptr, CartTiming::NTSC);
   apu.frame_irq_flag.set();
   apu.write_register(0x4017, 0x40);

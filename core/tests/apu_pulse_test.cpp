@@ -15,7 +15,7 @@ Pulse audible_pulse(uint16_t period) {
 }
 }  // namespace
 
-TEST(Pulse, SweepTargets) {
+TEST(Pulse, sweep_targets) {
   struct Case {
     PulseChannel channel;
     uint16_t period;
@@ -24,8 +24,8 @@ TEST(Pulse, SweepTargets) {
     const char* what;
   };
   const Case cases[] = {
-      {PulseChannel::One, 100, 0x89, 50, "pulse 1 negate subtracts K"},
-      {PulseChannel::Two, 100, 0x89, 49, "pulse 2 negate subtracts K + 1"},
+      {PulseChannel::One, 100, 0x89, 49, "pulse 1 negate subtracts K + 1"},
+      {PulseChannel::Two, 100, 0x89, 50, "pulse 2 negate subtracts K"},
       {PulseChannel::One, 100, 0x81, 150, "add"},
       {PulseChannel::Two, 100, 0x82, 125, "add, shift 2"},
       {PulseChannel::One, 100, 0x88, 100, "negate with shift 0 does nothing"},
@@ -34,8 +34,9 @@ TEST(Pulse, SweepTargets) {
       {PulseChannel::One, 7, 0x81, 7, "period below 8"},
       {PulseChannel::One, 0x7FF, 0x81, 0xBFE, "addition is not limited to 11 bits"},
       {PulseChannel::One, 0x800, 0x81, 0x800, "period at $800 does not grow"},
-      {PulseChannel::One, 0x900, 0x89, 0x480, "negate still works above $7FF"},
-      {PulseChannel::Two, 8, 0x89, 3, "pulse 2 small period"},
+      {PulseChannel::One, 0x900, 0x89, 0x47F, "negate still works above $7FF"},
+      {PulseChannel::One, 8, 0x89, 3, "pulse 1 small period"},
+      {PulseChannel::Two, 8, 0x89, 4, "pulse 2 small period"},
   };
   for (const Case& c : cases) {
     Pulse p;
@@ -46,7 +47,7 @@ TEST(Pulse, SweepTargets) {
   }
 }
 
-TEST(Pulse, SweepOverflowSilencesUntilPeriodRewritten) {
+TEST(Pulse, sweep_overflow_silences_until_period_rewritten) {
   Pulse p = audible_pulse(0x600);
   p.write_register(1, 0x81);  // add, shift 1
   EXPECT_EQ(p.output(), 15);
@@ -63,7 +64,7 @@ TEST(Pulse, SweepOverflowSilencesUntilPeriodRewritten) {
   EXPECT_EQ(p.timer.period, 0x400);
 }
 
-TEST(Pulse, SweepDividerAndReload) {
+TEST(Pulse, sweep_divider_and_reload) {
   Pulse p;
   p.timer.period = 0x100;
   p.write_register(1, 0xA7);  // enabled, sweep period 2, add, shift 7
@@ -85,7 +86,7 @@ TEST(Pulse, SweepDividerAndReload) {
   EXPECT_FALSE(p.sweep_reload);
 }
 
-TEST(Pulse, OutputMuting) {
+TEST(Pulse, output_muting) {
   struct Case {
     uint16_t period;
     bool negate;
@@ -105,7 +106,7 @@ TEST(Pulse, OutputMuting) {
   }
 }
 
-TEST(Pulse, DutySequences) {
+TEST(Pulse, duty_sequences) {
   const char* expected[] = {"01000000", "01100000", "01111000", "10011111"};
   for (uint8_t mode = 0; mode < 4; ++mode) {
     Pulse p = audible_pulse(8);
@@ -119,7 +120,7 @@ TEST(Pulse, DutySequences) {
   }
 }
 
-TEST(Pulse, FourthRegisterRestartsSequenceNotDivider) {
+TEST(Pulse, fourth_register_restarts_sequence_not_divider) {
   Pulse p = audible_pulse(50);
   for (int i = 0; i < 130; ++i) p.clock_timer();
   ASSERT_NE(p.duty_idx, 0u);
@@ -131,7 +132,7 @@ TEST(Pulse, FourthRegisterRestartsSequenceNotDivider) {
   EXPECT_TRUE(p.envelope.start);
 }
 
-TEST(Pulse, LengthLoadIgnoredWhileDisabledInStatus) {
+TEST(Pulse, length_load_ignored_while_disabled_in_status) {
   Cart cart;
   Apu apu(&cart, CartTiming::NTSC);
   apu.write_register(0x4007, 0x08);
@@ -141,8 +142,8 @@ TEST(Pulse, LengthLoadIgnoredWhileDisabledInStatus) {
   EXPECT_EQ(apu.pulse2.length.count, 254);
 }
 
-// Through the APU the timer moves on every other CPU cycle: one waveform is 16 x (P + 2) cycles.
-TEST(Pulse, WaveformPeriodInCpuCycles) {
+// Through the APU the timer moves on every other CPU cycle: one waveform is 16 x (P + 1) cycles.
+TEST(Pulse, waveform_period_in_cpu_cycles) {
   for (uint16_t period : {8, 10, 200}) {
     Cart cart;
     Apu apu(&cart, CartTiming::NTSC);
@@ -152,7 +153,7 @@ TEST(Pulse, WaveformPeriodInCpuCycles) {
     apu.write_register(0x4003, uint8_t(period >> 8));
     std::vector<int> rises;
     int last = apu.pulse1.output();
-    for (int cycle = 0; cycle < 16 * (period + 2) * 3 + 2; ++cycle) {
+    for (int cycle = 0; cycle < 16 * (period + 1) * 3 + 2; ++cycle) {
       apu.tick();
       int now = apu.pulse1.output();
       if (now && !last) rises.push_back(cycle);
@@ -160,6 +161,6 @@ TEST(Pulse, WaveformPeriodInCpuCycles) {
     }
     ASSERT_GE(rises.size(), 3u) << "period " << period;
     for (size_t i = 1; i < rises.size(); ++i)
-      EXPECT_EQ(rises[i] - rises[i - 1], 16 * (period + 2)) << "period " << period;
+      EXPECT_EQ(rises[i] - rises[i - 1], 16 * (period + 1)) << "period " << period;
   }
 }

@@ -42,7 +42,7 @@ void expect_fields_cover_record(T& record, size_t unsaved_tail, const char* type
 }
 }  // namespace
 
-TEST(ApuSavedFields, ListsCoverEveryRecord) {
+TEST(ApuSavedFields, lists_cover_every_record) {
   Apu apu(nullptr, CartTiming::NTSC);
   // After the saved fields: the cartridge link, the cached channel mix, the next frame-sequencer
   // cycle and two flags.

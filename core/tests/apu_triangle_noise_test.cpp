@@ -16,7 +16,7 @@ Triangle playing_triangle(uint16_t period) {
 }
 }  // namespace
 
-TEST(Triangle, UltrasonicPeriodsFreezeTheSequence) {
+TEST(Triangle, ultrasonic_periods_freeze_the_sequence) {
   struct Case {
     uint16_t period;
     bool advances;
@@ -25,7 +25,7 @@ TEST(Triangle, UltrasonicPeriodsFreezeTheSequence) {
                  Case{0x7FE, false}, Case{0x7FF, false}}) {
     Triangle t = playing_triangle(c.period);
     t.duty_idx = 5;
-    for (int i = 0; i < 3 * (c.period + 2); ++i) t.clock_timer();
+    for (int i = 0; i < 3 * (c.period + 1); ++i) t.clock_timer();
     if (c.advances) {
       EXPECT_EQ(t.duty_idx, 8u) << "period " << c.period;
     } else {
@@ -35,12 +35,12 @@ TEST(Triangle, UltrasonicPeriodsFreezeTheSequence) {
   }
 }
 
-TEST(Triangle, SequenceWrapsAfterThirtyTwoSteps) {
+TEST(Triangle, sequence_wraps_after_thirty_two_steps) {
   Triangle t = playing_triangle(2);
   std::vector<int> levels;
   for (int step = 0; step < 34; ++step) {
     levels.push_back(t.output());
-    for (int i = 0; i < 4; ++i) t.clock_timer();
+    for (int i = 0; i < 3; ++i) t.clock_timer();  // period 2: a step every 3 cycles
   }
   EXPECT_EQ(levels.front(), 15);
   EXPECT_EQ(levels[15], 0);
@@ -50,7 +50,7 @@ TEST(Triangle, SequenceWrapsAfterThirtyTwoSteps) {
   EXPECT_EQ(levels[33], 14);
 }
 
-TEST(Triangle, StoppedCountersHoldTheLevel) {
+TEST(Triangle, stopped_counters_hold_the_level) {
   for (bool stop_length : {true, false}) {
     Triangle t = playing_triangle(10);
     for (int i = 0; i < 12 * 7; ++i) t.clock_timer();
@@ -67,7 +67,7 @@ TEST(Triangle, StoppedCountersHoldTheLevel) {
   }
 }
 
-TEST(Triangle, LinearCounterReloadAndControlFlag) {
+TEST(Triangle, linear_counter_reload_and_control_flag) {
   // Control flag set: reloaded on every quarter frame.
   Triangle held = playing_triangle(100);
   held.write_register(0x4008, 0x85);
@@ -101,12 +101,12 @@ static int noise_cycle_length(bool short_mode) {
   return steps;
 }
 
-TEST(Noise, ShiftRegisterPatternLengths) {
+TEST(Noise, shift_register_pattern_lengths) {
   EXPECT_EQ(noise_cycle_length(true), 93);
   EXPECT_EQ(noise_cycle_length(false), 32767);
 }
 
-TEST(Noise, PeriodTableFollowsTiming) {
+TEST(Noise, period_table_follows_timing) {
   struct Case {
     CartTiming timing;
     uint16_t index2, index15;
@@ -116,15 +116,16 @@ TEST(Noise, PeriodTableFollowsTiming) {
                  Case{CartTiming::Unknown, 16, 4068}}) {
     Apu apu(nullptr, c.timing);
     EXPECT_EQ(apu.noise.timing, c.timing);
+    // The divider is loaded with one less than the CPU cycles per step.
     apu.write_register(0x400E, 0x02);
-    EXPECT_EQ(apu.noise.timer.period, c.index2);
+    EXPECT_EQ(apu.noise.timer.period + 1, c.index2);
     apu.write_register(0x400E, 0x8F);
-    EXPECT_EQ(apu.noise.timer.period, c.index15);
+    EXPECT_EQ(apu.noise.timer.period + 1, c.index15);
     EXPECT_TRUE(apu.noise.loop_enabled);
   }
 }
 
-TEST(Noise, NoteStartKeepsShiftRegisterAndDivider) {
+TEST(Noise, note_start_keeps_shift_register_and_divider) {
   Noise n;
   n.length.set_enabled(true);
   n.write_register(0x400E, 0x03);
@@ -137,7 +138,7 @@ TEST(Noise, NoteStartKeepsShiftRegisterAndDivider) {
   EXPECT_TRUE(n.envelope.start);
 }
 
-TEST(Noise, OutputGatedByBitZeroAndLength) {
+TEST(Noise, output_gated_by_bit_zero_and_length) {
   Noise n;
   n.length.set_enabled(true);
   n.write_register(0x400C, 0x19);  // constant volume 9

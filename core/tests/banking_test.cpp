@@ -110,7 +110,7 @@ TEST(MemConfig, from_header_builds_the_initial_shapes) {
   EXPECT_EQ(cfg.prg.pages_start, 0x8000u);
   EXPECT_EQ(cfg.prg.data_size, 0x4000u);
   EXPECT_EQ(cfg.chr.data_size, 0x2000u);   // the CHR-RAM size, not chr_size
-  EXPECT_EQ(cfg.sram.data_size, 0x1000u);  // battery non-volatile size first
+  EXPECT_EQ(cfg.sram.data_size, 0x1800u);  // battery and volatile RAM together
   EXPECT_EQ(cfg.sram.pages_start, 0x6000u);
   EXPECT_EQ(cfg.ciram.data_size, 4096u);
   EXPECT_EQ(cfg.ciram.banks_count, 2u);

@@ -1,64 +1,45 @@
+// The board table decides which board each mapper number gets; every table type must also be
+// one a save state can rebuild: default-constructible and reporting its own, unique tag.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
-#include "cart_probe.h"
-#include "mapper/board_types.h"
+#include "mapper/board_table.h"
 #include "mapper/registry.h"
-#include "test_image.h"
+#include "test_cart.h"
 
 namespace {
 
-// The tags of every board type a save state can hold. Each type must be default-constructible
-// (a save state rebuilds boards that way) and report its own tag.
-template <class... Ts>
-std::set<std::string_view> tags_of(TypeList<Ts...>) {
-  std::set<std::string_view> names;
-  auto add = [&]<class T>(T board) {
-    EXPECT_EQ(board.type_name(), T::kTypeName);
-    EXPECT_TRUE(names.insert(T::kTypeName).second) << T::kTypeName << " listed twice";
-  };
-  (add(Ts{}), ...);
-  return names;
+bool listed(uint16_t mapper) {
+  bool found = false;
+  for_each_board_row(BoardTable{}, [&](auto row) {
+    found |= std::ranges::find(row.mappers, mapper) != row.mappers.end();
+  });
+  return found;
 }
 
-struct BoardCase {
-  uint16_t mapper;
-  const char* type;
-  uint64_t prg_pages, prg_bank_size;
-  uint64_t chr_pages, chr_bank_size;
-};
-
-// Which board each mapper number gets, that a save state can hold it, and the PRG / CHR window
-// shapes its constructor leaves.
-TEST(BoardRegistry, builds_the_board_of_each_mapper_number) {
-  const BoardCase cases[] = {
-      {0, "NROM", 2, 0x4000, 1, 0x2000},           {2, "UxROM", 2, 0x4000, 1, 0x2000},
-      {3, "CNROM", 1, 0x8000, 1, 0x2000},          {7, "AxROM", 1, 0x8000, 1, 0x2000},
-      {11, "ColorDreams", 1, 0x8000, 1, 0x2000},   {13, "CPROM", 1, 0x8000, 2, 0x1000},
-      {30, "UNROM512", 2, 0x4000, 1, 0x2000},      {31, "INesMapper031", 8, 0x1000, 1, 0x2000},
-      {34, "INesMapper034", 1, 0x8000, 1, 0x2000}, {66, "GxROM", 1, 0x8000, 1, 0x2000},
-      {71, "Codemasters", 2, 0x4000, 1, 0x2000},   {75, "VRC1", 4, 0x2000, 2, 0x1000},
-      {78, "INesMapper078", 2, 0x4000, 1, 0x2000}, {87, "INesMapper087", 2, 0x4000, 1, 0x2000},
-      {111, "GTROM", 1, 0x8000, 1, 0x2000},        {180, "UxROM", 2, 0x4000, 1, 0x2000},
-      {1, "MMC1", 2, 0x4000, 2, 0x1000},           {4, "MMC3", 4, 0x2000, 8, 0x400},
-      {206, "INesMapper206", 4, 0x2000, 8, 0x400},
-  };
-  const std::set<std::string_view> saved_types = tags_of(BoardTypes{});
-  for (const BoardCase& c : cases) {
-    EXPECT_TRUE(saved_types.count(c.type)) << c.type << " is missing from BoardTypes";
-    Cart cart = load_cart(ImageSpec{.mapper = c.mapper, .prg_banks = 4, .chr_banks = 1});
-    EXPECT_EQ(cart.mapper->type_name(), c.type) << c.mapper;
-    EXPECT_EQ(cart.cfg.prg.bankings.size(), c.prg_pages) << c.mapper;
-    EXPECT_EQ(cart.cfg.prg.bank_size, c.prg_bank_size) << c.mapper;
-    EXPECT_EQ(cart.cfg.chr.bankings.size(), c.chr_pages) << c.mapper;
-    EXPECT_EQ(cart.cfg.chr.bank_size, c.chr_bank_size) << c.mapper;
-  }
+TEST(BoardRegistry, every_listed_number_builds_its_board) {
+  std::set<std::string_view> tags;
+  for_each_board_row(BoardTable{}, [&]<class Row>(Row) {
+    using Board = typename Row::Type;
+    EXPECT_EQ(Board{}.type_name(), Board::kTypeName);
+    EXPECT_TRUE(tags.insert(Board::kTypeName).second) << Board::kTypeName << " listed twice";
+    for (uint16_t mapper : Row::mappers) {
+      Cart cart = load_cart(
+          TestImage{.mapper = mapper, .prg_banks = 4, .chr_banks = 1, .nes2 = mapper > 0xFF});
+      ASSERT_TRUE(cart.mapper) << mapper;
+      EXPECT_EQ(cart.mapper->type_name(), Board::kTypeName) << mapper;
+    }
+  });
+  EXPECT_TRUE(tags.count("Dummy")) << "the empty cartridge's board must be restorable";
 }
 
-TEST(BoardRegistry, refuses_numbers_without_a_board) {
-  for (uint16_t mapper : {5, 9, 48, 91, 94, 255, 4095}) {
+TEST(BoardRegistry, refuses_every_number_without_a_board) {
+  int refused = 0;
+  for (uint16_t mapper = 0; mapper < 4096; ++mapper) {
+    if (listed(mapper)) continue;
     CartHeader h;
     h.mapper = mapper;
     h.prg_size = 0x8000;
@@ -66,7 +47,9 @@ TEST(BoardRegistry, refuses_numbers_without_a_board) {
     auto board = make_board(h, cfg);
     ASSERT_FALSE(board.ok()) << mapper;
     EXPECT_EQ(board.error(), "Mapper " + std::to_string(mapper) + " not implemented");
+    ++refused;
   }
+  EXPECT_GT(refused, 4000);
 }
 
 }  // namespace

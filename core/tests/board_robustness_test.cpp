@@ -3,18 +3,24 @@
 // yields 0 (run under the sanitizers this also proves no access leaves its array).
 #include <gtest/gtest.h>
 
-#include "cart_probe.h"
-#include "test_image.h"
+#include "mapper/board_table.h"
+#include "test_cart.h"
 
 namespace {
 
-constexpr uint16_t kMappers[] = {0, 2, 3, 7, 11, 13, 30, 31, 34, 66, 71, 75, 78, 87, 111, 180};
+std::vector<uint16_t> every_board_number() {
+  std::vector<uint16_t> mappers;
+  for_each_board_row(BoardTable{}, [&](auto row) {
+    mappers.insert(mappers.end(), row.mappers.begin(), row.mappers.end());
+  });
+  return mappers;
+}
 
 TEST(BoardRobustness, degenerate_memories_never_read_out_of_bounds) {
-  for (uint16_t mapper : kMappers) {
+  for (uint16_t mapper : every_board_number()) {
     // NES 2.0 CHR-RAM without a size: no CHR memory at all. PRG is one 16 KB bank of zeros.
     Cart cart =
-        load_cart(ImageSpec{.mapper = mapper, .prg_banks = 1, .chr_banks = 0, .nes2 = true});
+        load_cart(TestImage{.mapper = mapper, .prg_banks = 1, .chr_banks = 0, .nes2 = true});
     ASSERT_TRUE(cart.chr.empty());
     for (uint8_t value : {0x00, 0xFF, 0x5A, 0xA5}) {
       for (uint32_t addr = 0x4020; addr <= 0xFFFF; addr += 0x3F) {
@@ -26,15 +32,13 @@ TEST(BoardRobustness, degenerate_memories_never_read_out_of_bounds) {
       for (uint32_t addr = 0x8000; addr <= 0xFFFF; addr += 0x101) {
         ASSERT_EQ(cpu_read(cart, uint16_t(addr)), 0) << mapper << " $" << std::hex << addr;
       }
-      for (uint32_t addr = 0; addr < 0x2000; addr += 0x43) {
+      for (uint32_t addr = 0; addr < 0x3000; addr += 0x43) {
+        // What comes from the (here empty) CHR memory reads 0; nametable RAM keeps the byte,
+        // also where a board shows it in the pattern tables or CHR in the nametables.
+        const bool from_chr =
+            cart.mapper->map_ppu_addr(cart.cfg, uint16_t(addr)).kind == PpuTarget::Kind::Chr;
         ppu_write(cart, uint16_t(addr), 0x77);
-        ASSERT_EQ(ppu_read(cart, uint16_t(addr)), 0) << mapper << " PPU $" << std::hex << addr;
-      }
-      for (uint32_t addr = 0x2000; addr < 0x3000; addr += 0x41) {
-        // GTROM keeps its nametables in the (here empty) CHR memory.
-        uint8_t expected = mapper == 111 ? 0 : 0x77;
-        ppu_write(cart, uint16_t(addr), 0x77);
-        ASSERT_EQ(ppu_read(cart, uint16_t(addr)), expected)
+        ASSERT_EQ(ppu_read(cart, uint16_t(addr)), from_chr ? 0 : 0x77)
             << mapper << " PPU $" << std::hex << addr;
       }
     }

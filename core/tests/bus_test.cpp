@@ -4,29 +4,22 @@
 
 #include <memory>
 
-#include "cart_probe.h"
-#include "test_image.h"
+#include "test_cart.h"
 
 namespace {
 
-// A cartridge with a 32 KB PRG-ROM whose byte at offset i is (i & 0xFF) ^ (i >> 8), 8 KB CHR-RAM
-// and 8 KB PRG-RAM, behind the given board.
+// A cartridge with a 32 KB PRG-ROM whose every byte holds the number of its 256-byte page, 8 KB
+// CHR-RAM and 8 KB PRG-RAM, behind the given board.
 std::unique_ptr<Cart> make_cart(std::unique_ptr<Mapper> board,
                                 CartTiming timing = CartTiming::NTSC) {
-  auto cart = std::make_unique<Cart>();
-  cart->header.timing = timing;
-  cart->header.prg_16kb_banks = 2;
-  cart->header.prg_size = 0x8000;
-  cart->header.uses_chr_ram = true;
-  cart->header.chr_ram_size = 0x2000;
-  cart->prg.resize(0x8000);
-  for (size_t i = 0; i < cart->prg.size(); ++i) cart->prg[i] = uint8_t((i & 0xFF) ^ (i >> 8));
-  cart->chr.assign(0x2000, 0);
-  cart->sram.assign(0x2000, 0);
-  cart->ciram.assign(0x800, 0);
-  cart->cfg = MemConfig::from_header(cart->header);
-  cart->mapper = std::move(board);
-  return cart;
+  return cart_with_board(TestImage{.prg_banks = 2,
+                                   .chr_banks = 0,
+                                   .nes2 = true,
+                                   .byte10 = 0x07,  // 64 << 7 bytes of PRG-RAM
+                                   .byte11 = 0x07,  // and of CHR-RAM
+                                   .byte12 = nes2_timing(timing),
+                                   .prg_unit = 0x100},
+                         std::move(board));
 }
 
 struct DisabledRamBoard final : Mapper {
@@ -56,8 +49,8 @@ TEST(Bus, write_only_and_unused_registers_read_zero) {
 
 TEST(Bus, cartridge_reads_go_through_the_windows) {
   Bus bus(make_cart(std::make_unique<Dummy>()));
-  EXPECT_EQ(bus.read(0x8123), uint8_t(0x23 ^ 0x01));
-  EXPECT_EQ(bus.read(0xFFFF), uint8_t(0xFF ^ 0x7F));
+  EXPECT_EQ(bus.read(0x8123), 0x01);
+  EXPECT_EQ(bus.read(0xFFFF), 0x7F);
   bus.write(0x6001, 0x42);
   EXPECT_EQ(bus.read(0x6001), 0x42);
   bus.write(0x8000, 0x99);  // PRG-ROM is never written
@@ -83,18 +76,41 @@ TEST(Bus, short_prg_ram_wraps_and_empty_prg_ram_is_safe) {
   EXPECT_EQ(bus.read(0x6000), 0);
 }
 
-TEST(Bus, controller_port_shifts_out_eight_buttons_then_wraps) {
+// The test-ROM protocols look at memory between frames; looking must not acknowledge anything.
+TEST(Bus, peek_reads_memory_and_leaves_every_register_alone) {
   Bus bus(make_cart(std::make_unique<Dummy>()));
-  bus.joypad.buttons1 = 0b1010'0101;  // A, Select, Down, Right
+  bus.write(0x0123, 0x5A);
+  bus.write(0x6001, 0xB0);
+  bus.ppu.stat = 0x80;  // in vertical blank
+  bus.apu.frame_irq_flag.set();
+  bus.write(0x4016, 0);  // strobe low: every read of $4016 shifts
+  EXPECT_EQ(bus.peek(0x0923), 0x5A);
+  EXPECT_EQ(bus.peek(0x6001), 0xB0);
+  EXPECT_EQ(bus.peek(0x8123), 0x01);
+  for (uint16_t reg : {0x2002, 0x2007, 0x4015, 0x4016, 0x5000})
+    EXPECT_EQ(bus.peek(reg), 0) << std::hex << reg;
+  EXPECT_EQ(bus.ppu.stat, 0x80);
+  EXPECT_TRUE(bus.apu.frame_irq_flag.is_present());
+  EXPECT_EQ(bus.joypad.button_idx1, 0);
+  Bus disabled(make_cart(std::make_unique<DisabledRamBoard>()));
+  EXPECT_EQ(disabled.peek(0x6000), 0xDE);
+}
+
+TEST(Bus, controller_port_shifts_out_eight_buttons_then_reports_1) {
+  Bus bus(make_cart(std::make_unique<Dummy>()));
+  bus.joypad.buttons1 = 0b1010'0100;  // Select, Down, Right
   bus.write(0x4016, 1);
-  EXPECT_EQ(bus.read(0x4016), 0x00);  // strobe high reports bit 1 (B)
+  EXPECT_EQ(bus.read(0x4016), 0x00);  // strobe high reports A, again and again
   EXPECT_EQ(bus.read(0x4016), 0x00);
   bus.write(0x4016, 0);
-  const uint8_t expected[9] = {0x41, 0x40, 0x41, 0x40, 0x40, 0x41, 0x40, 0x41, 0x41};
-  for (int i = 0; i < 9; ++i) EXPECT_EQ(bus.read(0x4016), expected[i]) << "read " << i;
-  bus.joypad.buttons1 = 0x02;
+  const uint8_t expected[10] = {0x40, 0x40, 0x41, 0x40, 0x40, 0x41, 0x40, 0x41, 0x41, 0x41};
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(bus.read(0x4016), expected[i]) << "read " << i;
+  EXPECT_EQ(bus.joypad.button_idx1, 8);
+  bus.joypad.buttons1 = 0x01;
   bus.write(0x4016, 1);
   EXPECT_EQ(bus.read(0x4016), 0x01);
+  bus.joypad.buttons1 = 0x02;
+  EXPECT_EQ(bus.read(0x4016), 0x00) << "B is not what a strobed port reports";
 }
 
 TEST(Bus, writing_4017_strobes_both_ports) {
@@ -130,6 +146,7 @@ TEST(Bus, sprite_dma_copies_a_page_two_cycles_a_byte) {
 TEST(Bus, dmc_fetch_from_ffff_continues_at_8000_and_takes_four_cycles) {
   Bus bus(make_cart(std::make_unique<Dummy>()));
   auto& dmc = bus.apu.dmc;
+  bus.write(0x4010, 0x00);  // the slowest rate: no output step during the fetch
   dmc.reader.addr = 0xFFFF;
   dmc.reader.remaining = 2;
   uint64_t dots_before = bus.ppu.cycle;
@@ -139,7 +156,7 @@ TEST(Bus, dmc_fetch_from_ffff_continues_at_8000_and_takes_four_cycles) {
   EXPECT_EQ(dmc.reader.addr, 0x8000);
   EXPECT_EQ(dmc.reader.remaining, 1);
   ASSERT_TRUE(dmc.buffer.has_value());
-  EXPECT_EQ(*dmc.buffer, uint8_t(0xFF ^ 0x7F));
+  EXPECT_EQ(*dmc.buffer, 0x7F);
   EXPECT_EQ(dmc.bits_remaining, 8);
   EXPECT_FALSE(bus.dma_step());  // the buffer is full
 }
@@ -159,7 +176,7 @@ TEST(Bus, pal_timing_gives_sixteen_dots_per_five_cycles) {
 
 TEST(Bus, dendy_runs_the_ppu_at_the_ntsc_ratio) {
   Bus bus(make_cart(std::make_unique<Dummy>(), CartTiming::Dendy));
-  EXPECT_EQ(bus.timing, Timing::NSTC);
+  EXPECT_EQ(bus.timing, Timing::Ntsc);
   uint64_t before = bus.ppu.cycle;
   for (int i = 0; i < 5; ++i) bus.tick();
   bus.catch_up();
@@ -168,9 +185,8 @@ TEST(Bus, dendy_runs_the_ppu_at_the_ntsc_ratio) {
 
 // NINA-001 keeps its registers on top of PRG-RAM: the byte lands in the RAM and in the register.
 TEST(Bus, nina_001_register_writes_reach_ram_and_board) {
-  auto cart = std::make_unique<Cart>(
-      load_cart(ImageSpec{.mapper = 34, .prg_banks = 4, .chr_banks = 4, .chr_unit = 0x1000}));
-  Bus bus(std::move(cart));
+  Bus bus(std::make_unique<Cart>(
+      load_cart(TestImage{.mapper = 34, .prg_banks = 4, .chr_banks = 4, .chr_unit = 0x1000})));
   bus.write(0x7FFE, 0x05);
   EXPECT_EQ(bus.cart->sram[0x1FFE], 0x05);
   EXPECT_EQ(bus.cart->cfg.chr.bankings[0], 5u * 0x1000);

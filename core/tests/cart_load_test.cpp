@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "cart/cart.h"
-#include "cart_probe.h"
-#include "test_image.h"
+#include "test_cart.h"
 
 namespace {
 
@@ -36,7 +35,7 @@ TEST(CartLoad, cuts_prg_and_chr_and_allocates_the_rams) {
 }
 
 TEST(CartLoad, ines_chr_ram_is_8k_of_zeros) {
-  Cart cart = load_cart(ImageSpec{.prg_banks = 1, .chr_banks = 0});
+  Cart cart = load_cart(TestImage{.prg_banks = 1, .chr_banks = 0});
   EXPECT_TRUE(cart.header.uses_chr_ram);
   EXPECT_EQ(cart.chr, std::vector<uint8_t>(8192, 0));
   ppu_write(cart, 0x1234, 0xAB);
@@ -44,13 +43,13 @@ TEST(CartLoad, ines_chr_ram_is_8k_of_zeros) {
 }
 
 TEST(CartLoad, chr_rom_ignores_ppu_writes) {
-  Cart cart = load_cart(ImageSpec{.prg_banks = 1, .chr_banks = 1});
+  Cart cart = load_cart(TestImage{.prg_banks = 1, .chr_banks = 1});
   ppu_write(cart, 0x0010, 0xAB);
   EXPECT_EQ(ppu_read(cart, 0x0010), 0);
 }
 
 TEST(CartLoad, skips_the_trainer) {
-  Cart cart = load_cart(ImageSpec{.prg_banks = 1, .chr_banks = 1, .flags6 = 0x04});
+  Cart cart = load_cart(TestImage{.prg_banks = 1, .chr_banks = 1, .flags6 = 0x04});
   // The trainer is $EE; PRG bank 0 is zeros and CHR bank 0 zeros.
   EXPECT_EQ(cart.prg, std::vector<uint8_t>(0x4000, 0));
   EXPECT_EQ(cart.chr, std::vector<uint8_t>(0x2000, 0));
@@ -58,7 +57,7 @@ TEST(CartLoad, skips_the_trainer) {
 
 struct RamCase {
   const char* name;
-  ImageSpec spec;
+  TestImage image;
   uint64_t sram_size;
   uint64_t ciram_size;
 };
@@ -66,7 +65,9 @@ struct RamCase {
 TEST(CartLoad, sizes_prg_ram_and_nametable_ram) {
   const RamCase cases[] = {
       {"ines default", {.prg_banks = 1}, 8192, 2048},
-      {"ines 2 KB", {.prg_banks = 1, .byte8 = 2}, 2048, 2048},
+      // Byte 8 counts 8 KB units.
+      {"ines 8 KB", {.prg_banks = 1, .byte8 = 1}, 8192, 2048},
+      {"ines 16 KB", {.prg_banks = 1, .byte8 = 2}, 16384, 2048},
       {"four screen", {.prg_banks = 1, .flags6 = 0x08}, 8192, 4096},
       {"four screen with vertical bit", {.prg_banks = 1, .flags6 = 0x09}, 8192, 4096},
       {"nes2 battery nvram",
@@ -79,9 +80,14 @@ TEST(CartLoad, sizes_prg_ram_and_nametable_ram) {
        2048,
        2048},
       {"nes2 nvram without battery", {.prg_banks = 1, .nes2 = true, .byte10 = 0x75}, 2048, 2048},
+      // Work RAM and battery RAM side by side, as on SOROM boards: the console sees both.
+      {"nes2 battery nvram and volatile",
+       {.prg_banks = 1, .flags6 = 0x02, .nes2 = true, .byte10 = 0x77},
+       16384,
+       2048},
   };
   for (const RamCase& c : cases) {
-    Cart cart = load_cart(c.spec);
+    Cart cart = load_cart(c.image);
     EXPECT_EQ(cart.sram.size(), c.sram_size) << c.name;
     EXPECT_EQ(cart.cfg.sram.data_size, c.sram_size) << c.name;
     EXPECT_EQ(cart.ciram.size(), c.ciram_size) << c.name;
@@ -91,7 +97,7 @@ TEST(CartLoad, sizes_prg_ram_and_nametable_ram) {
 // A NES 2.0 header may ask for CHR-RAM without giving its size: there is then no CHR memory at
 // all, and pattern fetches read 0.
 TEST(CartLoad, nes2_chr_ram_without_size_is_empty_and_reads_zero) {
-  Cart cart = load_cart(ImageSpec{.prg_banks = 1, .chr_banks = 0, .nes2 = true});
+  Cart cart = load_cart(TestImage{.prg_banks = 1, .chr_banks = 0, .nes2 = true});
   EXPECT_TRUE(cart.chr.empty());
   EXPECT_EQ(cart.cfg.chr.data_size, 0u);
   ppu_write(cart, 0x1FFF, 0x12);
@@ -100,7 +106,7 @@ TEST(CartLoad, nes2_chr_ram_without_size_is_empty_and_reads_zero) {
 }
 
 TEST(CartLoad, nes2_chr_ram_size_comes_from_byte_11) {
-  Cart cart = load_cart(ImageSpec{.prg_banks = 1, .chr_banks = 0, .nes2 = true, .byte11 = 0x09});
+  Cart cart = load_cart(TestImage{.prg_banks = 1, .chr_banks = 0, .nes2 = true, .byte11 = 0x09});
   EXPECT_EQ(cart.chr.size(), 32768u);
 }
 

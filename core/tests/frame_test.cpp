@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(Frame, NewFrameIsAllZeroIncludingAlpha) {
+TEST(Frame, new_frame_is_all_zero_including_alpha) {
   Frame frame;
   auto bytes = frame.pixel_bytes();
   ASSERT_EQ(bytes.size(), 256u * 240u * 4u);
@@ -15,7 +15,7 @@ TEST(Frame, NewFrameIsAllZeroIncludingAlpha) {
   EXPECT_EQ(frame.height(), 240u);
 }
 
-TEST(Frame, PixelOffsetsFollowTheRowPitch) {
+TEST(Frame, pixel_offsets_follow_the_row_pitch) {
   struct Case {
     uint64_t x, y, offset;
   };
@@ -32,7 +32,7 @@ TEST(Frame, PixelOffsetsFollowTheRowPitch) {
   }
 }
 
-TEST(Frame, MasterPaletteSamples) {
+TEST(Frame, master_palette_samples) {
   struct Case {
     uint8_t index;
     RGBColor rgb;
@@ -50,7 +50,7 @@ TEST(Frame, MasterPaletteSamples) {
   }
 }
 
-TEST(Frame, OutOfRangeArgumentsStayInsideTheBuffer) {
+TEST(Frame, out_of_range_arguments_stay_inside_the_buffer) {
   Frame frame;
   frame.set_pixel(256, 0, 0x20);
   frame.set_pixel(0, 240, 0x20);

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "cart_probe.h"
-#include "test_image.h"
+#include "test_cart.h"
 
 namespace {
 
 // 64 KB of PRG-ROM and 32 KB of CHR-RAM (NES 2.0 byte 11 = 9).
 Cart gtrom_cart() {
   return load_cart(
-      ImageSpec{.mapper = 111, .prg_banks = 4, .chr_banks = 0, .nes2 = true, .byte11 = 0x09});
+      TestImage{.mapper = 111, .prg_banks = 4, .chr_banks = 0, .nes2 = true, .byte11 = 0x09});
 }
 
 TEST(GTROM, register_at_5000_or_7000_sets_prg_chr_and_nametable_banks) {

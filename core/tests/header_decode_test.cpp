@@ -20,7 +20,7 @@ CartHeader decode_ok(const std::vector<uint8_t>& image) {
 
 struct DecodeCase {
   const char* name;
-  ImageSpec spec;
+  TestImage image;
   CartHeader expected;
 };
 
@@ -32,7 +32,7 @@ class HeaderDecode : public testing::TestWithParam<DecodeCase> {};
 
 TEST_P(HeaderDecode, decodes_every_field) {
   const DecodeCase& c = GetParam();
-  EXPECT_EQ(decode_ok(make_image(c.spec)), c.expected);
+  EXPECT_EQ(decode_ok(make_image(c.image)), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                     .chr_size = 8192,
                     .uses_chr_ram = true,
                     .chr_ram_size = 8192}},
-        // Bit 3 wins over bit 0; battery, trainer and PRG-RAM in 1 KB units.
+        // Bit 3 wins over bit 0; battery, trainer and PRG-RAM in 8 KB units.
         DecodeCase{"ines_four_screen_battery_trainer",
                    {.mapper = 0x42, .prg_banks = 1, .chr_banks = 2, .flags6 = 0x0F, .byte8 = 2},
                    {.game_title = "",
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                     .prg_size = 16384,
                     .chr_size = 16384,
                     .has_battery = true,
-                    .prg_ram_size = 2048}},
+                    .prg_ram_size = 16384}},
         DecodeCase{"nes2_sizes_timing_console",
                    {.mapper = 4,
                     .prg_banks = 2,
@@ -156,7 +156,7 @@ TEST(HeaderDecode, only_bits_2_3_equal_to_2_mark_nes2) {
   CartHeader h = decode_ok(image);
   EXPECT_EQ(h.format, HeaderFormat::INes);
   EXPECT_EQ(h.mapper, 0);
-  EXPECT_EQ(h.prg_ram_size, 0x31u * 1024);
+  EXPECT_EQ(h.prg_ram_size, 0x31u * 8192);
 }
 
 struct NameCase {
@@ -174,11 +174,11 @@ TEST(HeaderDecode, nes2_submapper_names_and_ines_keeps_table_names) {
       {257, 1, "MMC1"},
   };
   for (const NameCase& c : cases) {
-    ImageSpec spec{.mapper = c.mapper, .nes2 = true, .submapper = c.submapper};
-    EXPECT_EQ(decode_ok(make_header(spec)).mapper_name, c.nes2_name)
+    TestImage image{.mapper = c.mapper, .nes2 = true, .submapper = c.submapper};
+    EXPECT_EQ(decode_ok(make_header(image)).mapper_name, c.nes2_name)
         << c.mapper << "/" << int(c.submapper);
     // The same bytes without the NES 2.0 mark: byte 8 is PRG-RAM and the name is the table's.
-    auto ines = make_header(spec);
+    auto ines = make_header(image);
     ines[7] &= 0xF0;
     CartHeader h = decode_ok(ines);
     EXPECT_EQ(h.submapper, 0);

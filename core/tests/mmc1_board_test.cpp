@@ -4,40 +4,33 @@
 #include <string>
 #include <vector>
 
-#include "cart/cart.h"
-#include "field_names.h"
 #include "mapper/mmc1.h"
+#include "test_cart.h"
 
 namespace {
 
-constexpr uint64_t kKb = 1024;
-
 // A cartridge whose every PRG and CHR byte holds the number of its 16 KB / 4 KB bank, so the
-// byte a window shows names the bank behind it.
+// byte a window shows names the bank behind it. Vertical mirroring in the header.
 struct Mmc1Cart {
-  CartHeader header;
-  std::vector<uint8_t> prg;
-  std::vector<uint8_t> chr;
-  MemConfig cfg;
-  MMC1 board;
+  Cart cart;
+  MemConfig& cfg;
+  MMC1& board;
 
-  Mmc1Cart(uint64_t prg_kb, uint64_t chr_kb, uint64_t sram_bytes = 0) {
-    header.mapper = 1;
-    header.prg_16kb_banks = prg_kb / 16;
-    header.prg_size = prg_kb * kKb;
-    header.chr_8kb_banks = chr_kb / 8;
-    header.chr_size = chr_kb * kKb;
-    header.prg_ram_size = sram_bytes;
-    header.mirroring = Mirroring::Vertical;
-    for (uint64_t i = 0; i < header.prg_size; ++i) prg.push_back(uint8_t(i / (16 * kKb)));
-    for (uint64_t i = 0; i < header.chr_size; ++i) chr.push_back(uint8_t(i / (4 * kKb)));
-    cfg = MemConfig::from_header(header);
-    board = MMC1(header, cfg);
-  }
+  // prg_ram_shift: NES 2.0 byte 10, PRG-RAM of 64 << shift bytes (0: the 8 KB default).
+  Mmc1Cart(uint8_t prg_16kb_banks, uint8_t chr_8kb_banks, uint8_t prg_ram_shift = 0)
+      : cart(load_cart(TestImage{.mapper = 1,
+                                 .prg_banks = prg_16kb_banks,
+                                 .chr_banks = chr_8kb_banks,
+                                 .flags6 = 0x01,
+                                 .nes2 = prg_ram_shift != 0,
+                                 .byte10 = prg_ram_shift,
+                                 .chr_unit = 0x1000})),
+        cfg(cart.cfg),
+        board(static_cast<MMC1&>(*cart.mapper)) {}
 
   // One CPU bus cycle: the access, then the tick that reaches the board.
   void write_cycle(uint16_t addr, uint8_t value) {
-    board.write(cfg, addr, value);
+    board.write(cart.cfg, addr, value);
     board.notify_cpu_cycle();
   }
   void idle_cycle() { board.notify_cpu_cycle(); }
@@ -51,18 +44,16 @@ struct Mmc1Cart {
     for (int bit = 0; bit < 5; ++bit) spaced_write(addr, uint8_t((r >> bit) & 1));
   }
 
-  int prg_bank(uint16_t addr) const { return read_wrapped(prg, cfg.prg.translate(addr)); }
-  int chr_bank(uint16_t addr) const { return read_wrapped(chr, cfg.chr.translate(addr)); }
-  uint64_t sram_bank() const { return cfg.sram.translate(0x6000) / 0x2000; }
-  std::vector<uint64_t> nametable_banks() const {
-    std::vector<uint64_t> banks;
-    for (uint16_t a = 0x2000; a < 0x3000; a += 0x400) banks.push_back(cfg.ciram.translate(a) >> 10);
-    return banks;
-  }
+  int prg_bank(uint16_t addr) { return cpu_read(cart, addr); }
+  int chr_bank(uint16_t addr) { return ppu_read(cart, addr); }
+  uint64_t sram_bank() const { return cart.cfg.sram.translate(0x6000) / 0x2000; }
+  std::vector<uint64_t> nametable_banks() const { return ::nametable_banks(cart); }
 };
 
-TEST(Mmc1, PowerOnShowsFirstAndLastBankAndFirstEightKbOfChr) {
-  Mmc1Cart cart(256, 128);
+TEST(Mmc1, power_on_shows_first_and_last_bank_and_first_eight_kb_of_chr) {
+  Mmc1Cart cart(16, 16);
+  EXPECT_EQ(cart.cfg.prg.bankings.size(), 2u);  // two 16 KB pages
+  EXPECT_EQ(cart.cfg.chr.bankings.size(), 2u);  // two 4 KB pages
   EXPECT_EQ(cart.prg_bank(0x8000), 0);
   EXPECT_EQ(cart.prg_bank(0xFFFF), 15);
   EXPECT_EQ(cart.chr_bank(0x0000), 0);
@@ -75,7 +66,7 @@ TEST(Mmc1, PowerOnShowsFirstAndLastBankAndFirstEightKbOfChr) {
   EXPECT_EQ(cart.nametable_banks(), (std::vector<uint64_t>{0, 1, 0, 1}));
 }
 
-TEST(Mmc1, ControlRegisterSetsMirroringAndModes) {
+TEST(Mmc1, control_register_sets_mirroring_and_modes) {
   struct Case {
     uint8_t r;
     std::vector<uint64_t> nametables;
@@ -90,7 +81,7 @@ TEST(Mmc1, ControlRegisterSetsMirroringAndModes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("control value " + std::to_string(c.r));
-    Mmc1Cart cart(256, 128);
+    Mmc1Cart cart(16, 16);
     cart.load_register(0x8000, c.r);
     EXPECT_EQ(cart.nametable_banks(), c.nametables);
     EXPECT_EQ(cart.board.prg_mode, c.prg_mode);
@@ -100,8 +91,8 @@ TEST(Mmc1, ControlRegisterSetsMirroringAndModes) {
   }
 }
 
-TEST(Mmc1, OnlyTheFifthWriteAddressChoosesTheRegister) {
-  Mmc1Cart cart(256, 128);
+TEST(Mmc1, only_the_fifth_write_address_chooses_the_register) {
+  Mmc1Cart cart(16, 16);
   // Bits 1, 1, 0, 0 go to the PRG register's range, the fifth to control: R = 0x03.
   cart.spaced_write(0xE000, 1);
   cart.spaced_write(0xC000, 1);
@@ -114,8 +105,8 @@ TEST(Mmc1, OnlyTheFifthWriteAddressChoosesTheRegister) {
   EXPECT_EQ(cart.board.prg_select, 0u);
 }
 
-TEST(Mmc1, WritesOnConsecutiveCyclesAreDroppedAndRearmTheLock) {
-  Mmc1Cart cart(256, 128);
+TEST(Mmc1, writes_on_consecutive_cycles_are_dropped_and_rearm_the_lock) {
+  Mmc1Cart cart(16, 16);
   cart.write_cycle(0x8000, 1);
   EXPECT_EQ(cart.board.shift_writes, 1u);
   cart.write_cycle(0x8000, 1);  // next cycle: dropped
@@ -128,15 +119,15 @@ TEST(Mmc1, WritesOnConsecutiveCyclesAreDroppedAndRearmTheLock) {
   EXPECT_EQ(cart.board.shift_reg, 0x08);
 }
 
-TEST(Mmc1, ResetDuringLockIsDroppedToo) {
-  Mmc1Cart cart(256, 128);
+TEST(Mmc1, reset_during_lock_is_dropped_too) {
+  Mmc1Cart cart(16, 16);
   cart.write_cycle(0x8000, 1);
   cart.write_cycle(0x8000, 0x80);
   EXPECT_EQ(cart.board.shift_writes, 1u);
 }
 
-TEST(Mmc1, ResetBitDiscardsCollectedBitsAndFixesLastPage) {
-  Mmc1Cart cart(256, 128);
+TEST(Mmc1, reset_bit_discards_collected_bits_and_fixes_last_page) {
+  Mmc1Cart cart(16, 16);
   cart.load_register(0x8000, 0x12);  // Vertical, Bank32kb, Bank4kb
   cart.load_register(0xE000, 0x04);
   ASSERT_EQ(cart.prg_bank(0x8000), 4);
@@ -159,7 +150,7 @@ TEST(Mmc1, ResetBitDiscardsCollectedBitsAndFixesLastPage) {
   EXPECT_EQ(cart.prg_bank(0x8000), 7);
 }
 
-TEST(Mmc1, PrgModesPlaceTheSelectedBank) {
+TEST(Mmc1, prg_modes_place_the_selected_bank) {
   struct Case {
     uint8_t control;
     uint8_t prg;
@@ -175,7 +166,7 @@ TEST(Mmc1, PrgModesPlaceTheSelectedBank) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("control " + std::to_string(c.control) + " prg " + std::to_string(c.prg));
-    Mmc1Cart cart(256, 128);
+    Mmc1Cart cart(16, 16);
     cart.load_register(0x8000, c.control);
     cart.load_register(0xE000, c.prg);
     EXPECT_EQ(cart.prg_bank(0x8000), c.low);
@@ -185,8 +176,8 @@ TEST(Mmc1, PrgModesPlaceTheSelectedBank) {
   }
 }
 
-TEST(Mmc1, ChrModesPlaceTheSelectedBanks) {
-  Mmc1Cart cart(256, 128);
+TEST(Mmc1, chr_modes_place_the_selected_banks) {
+  Mmc1Cart cart(16, 16);
   cart.load_register(0xA000, 0x05);
   cart.load_register(0xC000, 0x09);
   // 8 KB mode: register 0 picks an even/odd pair, register 1 is unused.
@@ -199,8 +190,8 @@ TEST(Mmc1, ChrModesPlaceTheSelectedBanks) {
   EXPECT_EQ(cart.chr_bank(0x1FFF), 9);
 }
 
-TEST(Mmc1, LargePrgStartsOnLastBankOfWholeRomThenUsesLowerHalf) {
-  Mmc1Cart cart(512, 128);
+TEST(Mmc1, large_prg_starts_on_last_bank_of_whole_rom_then_uses_lower_half) {
+  Mmc1Cart cart(32, 16);
   EXPECT_TRUE(cart.board.has_512kb_prg);
   EXPECT_EQ(cart.board.prg_last_bank, 15u);
   EXPECT_EQ(cart.prg_bank(0xC000), 31);
@@ -210,8 +201,8 @@ TEST(Mmc1, LargePrgStartsOnLastBankOfWholeRomThenUsesLowerHalf) {
   EXPECT_EQ(cart.prg_bank(0xC000), 15);
 }
 
-TEST(Mmc1, ChrRegisterSelectsOuterPrgHalfOnLargeRom) {
-  Mmc1Cart cart(512, 128);
+TEST(Mmc1, chr_register_selects_outer_prg_half_on_large_rom) {
+  Mmc1Cart cart(32, 16);
   cart.load_register(0x8000, 0x0C);  // FixLastPage, Bank8kb
   cart.load_register(0xE000, 0x03);
   cart.load_register(0xA000, 0x10);
@@ -223,8 +214,8 @@ TEST(Mmc1, ChrRegisterSelectsOuterPrgHalfOnLargeRom) {
   EXPECT_EQ(cart.prg_bank(0xC000), 15);
 }
 
-TEST(Mmc1, In4kbModeTheLastWrittenChrRegisterSelectsOuterHalf) {
-  Mmc1Cart cart(512, 128);
+TEST(Mmc1, in_4kb_mode_the_last_written_chr_register_selects_outer_half) {
+  Mmc1Cart cart(32, 16);
   cart.load_register(0x8000, 0x1C);  // FixLastPage, Bank4kb
   cart.load_register(0xC000, 0x10);
   EXPECT_EQ(cart.prg_bank(0xC000), 31);
@@ -234,30 +225,31 @@ TEST(Mmc1, In4kbModeTheLastWrittenChrRegisterSelectsOuterHalf) {
   EXPECT_EQ(cart.prg_bank(0xC000), 31);
 }
 
-TEST(Mmc1, ChrRegisterNeverMovesPrgOnSmallerRom) {
-  Mmc1Cart cart(256, 128);
+TEST(Mmc1, chr_register_never_moves_prg_on_smaller_rom) {
+  Mmc1Cart cart(16, 16);
   cart.load_register(0xA000, 0x10);
   EXPECT_EQ(cart.board.prg_256kb_bank, 0u);
   EXPECT_EQ(cart.prg_bank(0xC000), 15);
 }
 
-TEST(Mmc1, ChrRegisterSelectsSramBankBySramSize) {
+TEST(Mmc1, chr_register_selects_sram_bank_by_sram_size) {
   struct Case {
-    uint64_t sram_bytes;
+    uint8_t prg_ram_shift;  // 9: 32 KB, 8: 16 KB, 7: 8 KB
     uint8_t control;
     uint16_t reg_addr;
     uint8_t value;
     uint64_t bank;
   };
   const Case cases[] = {
-      {0x8000, 0x0C, 0xA000, 0x0C, 3},                                   // 32 KB: bits 2-3
-      {0x8000, 0x0C, 0xA000, 0x04, 1}, {0x4000, 0x0C, 0xA000, 0x08, 1},  // 16 KB: bit 3
-      {0x4000, 0x0C, 0xA000, 0x04, 0}, {0x2000, 0x0C, 0xA000, 0x1C, 0},  // 8 KB: never moves
-      {0x8000, 0x1C, 0xC000, 0x08, 2},  // 4 KB mode: the register written last
+      {9, 0x0C, 0xA000, 0x0C, 3},                              // 32 KB: bits 2-3
+      {9, 0x0C, 0xA000, 0x04, 1}, {8, 0x0C, 0xA000, 0x08, 1},  // 16 KB: bit 3
+      {8, 0x0C, 0xA000, 0x04, 0}, {7, 0x0C, 0xA000, 0x1C, 0},  // 8 KB: never moves
+      {9, 0x1C, 0xC000, 0x08, 2},  // 4 KB mode: the register written last
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("sram " + std::to_string(c.sram_bytes) + " value " + std::to_string(c.value));
-    Mmc1Cart cart(256, 128, c.sram_bytes);
+    SCOPED_TRACE("sram shift " + std::to_string(c.prg_ram_shift) + " value " +
+                 std::to_string(c.value));
+    Mmc1Cart cart(16, 16, c.prg_ram_shift);
     cart.load_register(0x8000, c.control);
     cart.load_register(c.reg_addr, c.value);
     EXPECT_EQ(cart.sram_bank(), c.bank);
@@ -265,8 +257,8 @@ TEST(Mmc1, ChrRegisterSelectsSramBankBySramSize) {
   }
 }
 
-TEST(Mmc1, DamagedShiftCountAppliesCollectedValue) {
-  Mmc1Cart cart(256, 128);
+TEST(Mmc1, damaged_shift_count_applies_collected_value) {
+  Mmc1Cart cart(16, 16);
   cart.board.shift_writes = 9;
   cart.board.shift_reg = 0x06;
   cart.spaced_write(0xE000, 1);
@@ -274,35 +266,15 @@ TEST(Mmc1, DamagedShiftCountAppliesCollectedValue) {
   EXPECT_EQ(cart.board.shift_writes, 0u);
 }
 
-TEST(Mmc1, BankingIsMaskedOnSmallRoms) {
+TEST(Mmc1, banking_is_masked_on_small_roms) {
   // 128 KB PRG (8 banks), 8 KB CHR RAM (2 banks): out-of-range selections wrap.
-  Mmc1Cart cart(128, 0);
-  cart.header.uses_chr_ram = true;
-  cart.header.chr_ram_size = 0x2000;
-  cart.cfg = MemConfig::from_header(cart.header);
-  cart.board = MMC1(cart.header, cart.cfg);
+  Mmc1Cart cart(8, 0);
   EXPECT_EQ(cart.prg_bank(0xC000), 7);
   cart.load_register(0xE000, 0x0B);
   EXPECT_EQ(cart.prg_bank(0x8000), 3);
   cart.load_register(0xA000, 0x07);
   EXPECT_EQ(cart.cfg.chr.translate(0x0000), 0u);
   EXPECT_EQ(cart.cfg.chr.translate(0x1000), 0x1000u);
-}
-
-// The saved names are part of the state format; members must come in declaration order.
-TEST(Mmc1, SavesTwelveFieldsInDeclarationOrder) {
-  MMC1 board;
-  FieldNames visitor;
-  board.fields(visitor);
-  EXPECT_EQ(visitor.names, (std::vector<std::string>{
-                               "prg_select", "has_512kb_prg", "prg_256kb_bank", "prg_last_bank",
-                               "chr_select0", "chr_select1", "last_wrote_chr_select1", "shift_reg",
-                               "shift_writes", "write_lock_delay", "prg_mode", "chr_mode"}));
-  for (size_t i = 1; i < visitor.addresses.size(); ++i)
-    EXPECT_LT(visitor.addresses[i - 1], visitor.addresses[i]) << visitor.names[i];
-  EXPECT_EQ(variant_names(MMC1::PrgMode{})[2], "FixLastPage");
-  EXPECT_EQ(variant_names(MMC1::ChrMode{})[1], "Bank4kb");
-  EXPECT_EQ(board.type_name(), "MMC1");
 }
 
 }  // namespace

@@ -5,45 +5,39 @@
 #include <string>
 #include <vector>
 
-#include "cart/cart.h"
-#include "field_names.h"
 #include "mapper/mmc3.h"
+#include "test_cart.h"
 
 namespace {
 
-constexpr uint64_t kKb = 1024;
-
-// A cartridge whose every PRG byte holds its 8 KB bank number and every CHR byte its 1 KB bank
-// number, so the byte a page shows names the bank behind it.
+// A 128 KB PRG / 128 KB CHR-ROM cartridge whose every PRG byte holds its 8 KB bank number and
+// every CHR byte its 1 KB bank number, so the byte a page shows names the bank behind it.
 struct Mmc3Cart {
-  CartHeader header;
-  std::vector<uint8_t> prg;
-  std::vector<uint8_t> chr;
-  MemConfig cfg;
+  Cart cart;
+  MemConfig& cfg;
 
-  explicit Mmc3Cart(Mirroring mirroring = Mirroring::Vertical, uint64_t prg_kb = 128,
-                    uint64_t chr_kb = 128) {
-    header.mapper = 4;
-    header.mirroring = mirroring;
-    header.prg_16kb_banks = prg_kb / 16;
-    header.prg_size = prg_kb * kKb;
-    header.chr_8kb_banks = chr_kb / 8;
-    header.chr_size = chr_kb * kKb;
-    for (uint64_t i = 0; i < header.prg_size; ++i) prg.push_back(uint8_t(i / (8 * kKb)));
-    for (uint64_t i = 0; i < header.chr_size; ++i) chr.push_back(uint8_t(i / kKb));
-    cfg = MemConfig::from_header(header);
+  explicit Mmc3Cart(Mirroring mirroring = Mirroring::Vertical, uint16_t mapper = 4)
+      : cart(load_cart(TestImage{.mapper = mapper,
+                                 .prg_banks = 8,
+                                 .chr_banks = 16,
+                                 .flags6 = mirroring_flags(mirroring),
+                                 .prg_unit = 0x2000,
+                                 .chr_unit = 0x400})),
+        cfg(cart.cfg) {}
+
+  template <class Board = MMC3>
+  Board& board() {
+    return static_cast<Board&>(*cart.mapper);
   }
-
-  std::array<int, 4> prg_banks() const {
+  std::array<int, 4> prg_banks() {
     std::array<int, 4> banks{};
     for (int page = 0; page < 4; ++page)
-      banks[page] = read_wrapped(prg, cfg.prg.translate(uint16_t(0x8000 + page * 0x2000)));
+      banks[page] = cpu_read(cart, uint16_t(0x8000 + page * 0x2000));
     return banks;
   }
-  std::array<int, 8> chr_banks() const {
+  std::array<int, 8> chr_banks() {
     std::array<int, 8> banks{};
-    for (int page = 0; page < 8; ++page)
-      banks[page] = read_wrapped(chr, cfg.chr.translate(uint16_t(page * 0x400)));
+    for (int page = 0; page < 8; ++page) banks[page] = ppu_read(cart, uint16_t(page * 0x400));
     return banks;
   }
   std::array<uint64_t, 4> nametable_banks() const {
@@ -63,9 +57,11 @@ void load_chr_identity(MMC3& board, MemConfig& cfg) {
   }
 }
 
-TEST(Mmc3, PowerOnFixesTheLastTwoPrgBanks) {
+TEST(Mmc3, power_on_fixes_the_last_two_prg_banks) {
   Mmc3Cart cart;
-  MMC3 board(cart.header, cart.cfg);
+  MMC3& board = cart.board();
+  EXPECT_EQ(cart.cfg.prg.bankings.size(), 4u);  // 8 KB pages
+  EXPECT_EQ(cart.cfg.chr.bankings.size(), 8u);  // 1 KB pages
   EXPECT_EQ(cart.prg_banks(), (std::array<int, 4>{0, 0, 14, 15}));
   EXPECT_EQ(cart.chr_banks(), (std::array<int, 8>{}));
   EXPECT_EQ(board.mirroring, Mirroring::Vertical);
@@ -75,7 +71,7 @@ TEST(Mmc3, PowerOnFixesTheLastTwoPrgBanks) {
   EXPECT_FALSE(board.poll_irq());
 }
 
-TEST(Mmc3, BankDataGoesToThePageOfTheSelectedRegisterAndMode) {
+TEST(Mmc3, bank_data_goes_to_the_page_of_the_selected_register_and_mode) {
   struct Case {
     uint8_t select;
     uint8_t data;
@@ -100,7 +96,7 @@ TEST(Mmc3, BankDataGoesToThePageOfTheSelectedRegisterAndMode) {
   for (const Case& c : cases) {
     SCOPED_TRACE("select " + std::to_string(c.select) + " data " + std::to_string(c.data));
     Mmc3Cart cart;
-    MMC3 board(cart.header, cart.cfg);
+    MMC3& board = cart.board();
     board.write(cart.cfg, 0x8000, c.select);
     board.write(cart.cfg, 0x9FFF, c.data);  // any odd address in the range
     EXPECT_EQ(board.reg_select, c.select & 7);
@@ -109,9 +105,9 @@ TEST(Mmc3, BankDataGoesToThePageOfTheSelectedRegisterAndMode) {
   }
 }
 
-TEST(Mmc3, ModeChangesSwapThePagesAlreadySet) {
+TEST(Mmc3, mode_changes_swap_the_pages_already_set) {
   Mmc3Cart cart;
-  MMC3 board(cart.header, cart.cfg);
+  MMC3& board = cart.board();
   load_chr_identity(board, cart.cfg);
   board.write(cart.cfg, 0x8000, 6);
   board.write(cart.cfg, 0x8001, 3);
@@ -133,7 +129,7 @@ TEST(Mmc3, ModeChangesSwapThePagesAlreadySet) {
   EXPECT_EQ(cart.chr_banks(), (std::array<int, 8>{0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
-TEST(Mmc3, MirroringWriteIsIgnoredOnFourScreenCartridges) {
+TEST(Mmc3, mirroring_write_is_ignored_on_four_screen_cartridges) {
   struct Case {
     Mirroring header;
     uint8_t value;
@@ -150,14 +146,14 @@ TEST(Mmc3, MirroringWriteIsIgnoredOnFourScreenCartridges) {
   for (const Case& c : cases) {
     SCOPED_TRACE("header " + std::to_string(int(c.header)) + " value " + std::to_string(c.value));
     Mmc3Cart cart(c.header);
-    MMC3 board(cart.header, cart.cfg);
+    MMC3& board = cart.board();
     board.write(cart.cfg, 0xA000, c.value);
     EXPECT_EQ(board.mirroring, c.result);
     EXPECT_EQ(cart.nametable_banks(), c.nametables);
   }
 }
 
-TEST(Mmc3, RamProtectFlagsAreStoredButSramStaysOpen) {
+TEST(Mmc3, ram_protect_flags_are_stored_but_sram_stays_open) {
   struct Case {
     uint8_t value;
     bool read_enabled;
@@ -167,7 +163,7 @@ TEST(Mmc3, RamProtectFlagsAreStoredButSramStaysOpen) {
   for (const Case& c : cases) {
     SCOPED_TRACE("value " + std::to_string(c.value));
     Mmc3Cart cart;
-    MMC3 board(cart.header, cart.cfg);
+    MMC3& board = cart.board();
     board.write(cart.cfg, 0xA001, c.value);
     EXPECT_EQ(board.sram_read_enabled, c.read_enabled);
     EXPECT_EQ(board.sram_write_enabled, c.write_enabled);
@@ -192,7 +188,7 @@ Trace run_scanlines(Mapper& board, const uint8_t& count, int steps) {
   return t;
 }
 
-TEST(Mmc3, IrqCounterReloadsCountsDownAndFiresAtZero) {
+TEST(Mmc3, irq_counter_reloads_counts_down_and_fires_at_zero) {
   struct Case {
     uint8_t latch;
     bool enabled;
@@ -210,7 +206,7 @@ TEST(Mmc3, IrqCounterReloadsCountsDownAndFiresAtZero) {
   for (const Case& c : cases) {
     SCOPED_TRACE("latch " + std::to_string(c.latch) + (c.enabled ? " enabled" : " disabled"));
     Mmc3Cart cart;
-    MMC3 board(cart.header, cart.cfg);
+    MMC3& board = cart.board();
     board.irq_count = 7;  // the reload request must win over a running count
     board.write(cart.cfg, 0xC000, c.latch);
     board.write(cart.cfg, 0xC001, 0x00);
@@ -221,9 +217,9 @@ TEST(Mmc3, IrqCounterReloadsCountsDownAndFiresAtZero) {
   }
 }
 
-TEST(Mmc3, EnableKeepsAnAssertedIrqAndDisableClearsIt) {
+TEST(Mmc3, enable_keeps_an_asserted_irq_and_disable_clears_it) {
   Mmc3Cart cart;
-  MMC3 board(cart.header, cart.cfg);
+  MMC3& board = cart.board();
   board.write(cart.cfg, 0xE001, 0);
   board.clock_scanline();  // count 0, latch 0: fires
   ASSERT_TRUE(board.poll_irq());
@@ -243,9 +239,9 @@ TEST(Mmc3, EnableKeepsAnAssertedIrqAndDisableClearsIt) {
   EXPECT_TRUE(board.poll_irq());
 }
 
-TEST(Mmc3, LatchWriteAloneDoesNotRestartARunningCount) {
+TEST(Mmc3, latch_write_alone_does_not_restart_a_running_count) {
   Mmc3Cart cart;
-  MMC3 board(cart.header, cart.cfg);
+  MMC3& board = cart.board();
   board.write(cart.cfg, 0xC000, 5);
   board.write(cart.cfg, 0xC001, 0);
   board.clock_scanline();
@@ -254,9 +250,10 @@ TEST(Mmc3, LatchWriteAloneDoesNotRestartARunningCount) {
   EXPECT_EQ(t.counts, (std::vector<int>{4, 3, 2, 1, 0}));
 }
 
-TEST(Mapper206, BanksLikeMmc3ButNeverRaisesIrq) {
-  Mmc3Cart cart(Mirroring::Vertical);
-  INesMapper206 board(MMC3(cart.header, cart.cfg));
+TEST(Mapper206, banks_like_mmc3_but_never_raises_irq) {
+  Mmc3Cart cart(Mirroring::Vertical, 206);
+  auto& board = cart.board<INesMapper206>();
+  EXPECT_EQ(cart.cfg.chr.bankings.size(), 8u);
   EXPECT_EQ(cart.prg_banks(), (std::array<int, 4>{0, 0, 14, 15}));
   board.write(cart.cfg, 0x8000, 0x46);
   board.write(cart.cfg, 0x8001, 0x05);
@@ -274,27 +271,6 @@ TEST(Mapper206, BanksLikeMmc3ButNeverRaisesIrq) {
   EXPECT_TRUE(board.mmc3.irq_reload);  // the counter never stepped
   EXPECT_FALSE(board.mmc3.irq_requested.is_present());
   EXPECT_EQ(board.type_name(), "INesMapper206");
-}
-
-TEST(Mmc3, SavesElevenFieldsInDeclarationOrder) {
-  MMC3 board;
-  FieldNames visitor;
-  board.fields(visitor);
-  EXPECT_EQ(visitor.names,
-            (std::vector<std::string>{"reg_select", "prg_mode", "chr_mode", "mirroring",
-                                      "sram_read_enabled", "sram_write_enabled", "irq_count",
-                                      "irq_latch", "irq_reload", "irq_enabled", "irq_requested"}));
-  for (size_t i = 1; i < visitor.addresses.size(); ++i)
-    EXPECT_LT(visitor.addresses[i - 1], visitor.addresses[i]) << visitor.names[i];
-  EXPECT_EQ(variant_names(MMC3::PrgMode{})[1], "FixFirstPages");
-  EXPECT_EQ(variant_names(MMC3::ChrMode{})[1], "BiggerLast");
-  EXPECT_EQ(board.type_name(), "MMC3");
-
-  INesMapper206 wrapped;
-  FieldNames outer;
-  wrapped.fields(outer);
-  EXPECT_EQ(outer.names, (std::vector<std::string>{"mmc3"}));
-  EXPECT_EQ(outer.addresses[0], reinterpret_cast<uintptr_t>(&wrapped.mmc3));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Boards declare which PPU-side calls they have behaviour in; the PPU must skip exactly the
-// declared-empty ones and must read the same memory through its own default mapping as through
-// map_ppu_addr.
+// The PPU leaves out the calls a board type keeps as defaults (they are worked out from its
+// overrides): a board that overrides them must get every one, and the PPU's own default mapping
+// must read the same memory as map_ppu_addr.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,11 +12,9 @@
 
 namespace {
 
-// Counts the notifications it gets and declares the hooks it is given.
+// Counts the notifications it gets; not a table board, so the PPU makes every call.
 class HookedBoard final : public Mapper {
  public:
-  explicit HookedBoard(PpuHooks hooks) : hooks_(hooks) {}
-  PpuHooks ppu_hooks() const override { return hooks_; }
   PpuTarget map_ppu_addr(MemConfig& cfg, uint16_t addr) override {
     ++maps;
     return Mapper::map_ppu_addr(cfg, addr);
@@ -27,20 +25,14 @@ class HookedBoard final : public Mapper {
   std::string_view type_name() const override { return "Hooked"; }
 
   uint64_t maps = 0, states = 0, new_scanlines = 0, clocks = 0;
-
- private:
-  PpuHooks hooks_;
 };
 
 struct HookedPpu {
   Cart cart;
   std::unique_ptr<Ppu> ppu;
-  HookedBoard* board;
 
-  explicit HookedPpu(PpuHooks hooks) : cart(make_test_cart({})) {
-    auto b = std::make_unique<HookedBoard>(hooks);
-    board = b.get();
-    cart.mapper = std::move(b);
+  explicit HookedPpu(std::unique_ptr<Mapper> board) : cart(make_test_cart({})) {
+    cart.mapper = std::move(board);
     for (size_t i = 0; i < cart.chr.size(); ++i) cart.chr[i] = uint8_t(i * 7 + (i >> 5));
     ppu = std::make_unique<Ppu>(&cart);
   }
@@ -68,32 +60,19 @@ struct HookedPpu {
   }
 };
 
-TEST(PpuBoardHooks, declared_empty_calls_are_skipped_and_claimed_ones_come_every_line) {
-  HookedPpu none(PpuHooks::none());
-  none.draw_frames(2);
-  EXPECT_EQ(none.board->maps, 0u);
-  EXPECT_EQ(none.board->states, 0u);
-  EXPECT_EQ(none.board->new_scanlines, 0u);
-  EXPECT_EQ(none.board->clocks, 0u);
-
-  HookedPpu clock_only(
-      {.maps_ppu_addr = false, .ppu_state = false, .new_scanline = false, .scanline_clock = true});
-  clock_only.draw_frames(2);
-  EXPECT_EQ(clock_only.board->states, 0u);
-  EXPECT_EQ(clock_only.board->new_scanlines, 0u);
-  EXPECT_GE(clock_only.board->clocks, 2u * 240u);  // every rendered line of both frames
-
-  HookedPpu all(PpuHooks{});
-  all.draw_frames(2);
-  EXPECT_GT(all.board->maps, 0u);
-  EXPECT_GT(all.board->states, 0u);
-  EXPECT_EQ(all.board->new_scanlines, clock_only.board->clocks);
-  EXPECT_EQ(all.board->clocks, clock_only.board->clocks);
+TEST(PpuBoardHooks, overridden_calls_come_every_rendered_line) {
+  HookedPpu rig(std::make_unique<HookedBoard>());
+  rig.draw_frames(2);
+  const auto& board = static_cast<const HookedBoard&>(*rig.cart.mapper);
+  EXPECT_GT(board.maps, 0u);
+  EXPECT_GE(board.states, 2u * 240u * 3u);  // dots 1, 260 and 321 of every visible line
+  EXPECT_GE(board.clocks, 2u * 240u);
+  EXPECT_EQ(board.new_scanlines, board.clocks);
 }
 
 TEST(PpuBoardHooks, the_default_mapping_done_by_the_ppu_matches_map_ppu_addr) {
-  HookedPpu direct(PpuHooks::none());
-  HookedPpu mapped(PpuHooks{});
+  HookedPpu direct(std::make_unique<Dummy>());  // keeps every default: the PPU maps by itself
+  HookedPpu mapped(std::make_unique<HookedBoard>());
   direct.draw_frames(2);
   mapped.draw_frames(2);
   const auto a = direct.ppu->frame().pixel_bytes();

@@ -36,7 +36,7 @@ void operator delete[](void* p, std::size_t) noexcept {
 
 namespace {
 
-TEST(PpuAllocation, FramesOfDotsDoNotAllocate) {
+TEST(PpuAllocation, frames_of_dots_do_not_allocate) {
   PpuRig rig;
   rig.board.recording = false;
   // Busy frames: every sprite on screen, 8x16, rows of them sharing lines, background on.
@@ -63,8 +63,8 @@ TEST(PpuAllocation, FramesOfDotsDoNotAllocate) {
 
 // A small game: rendering and NMI on, a pulse tone playing, sprite DMA in every NMI.
 std::vector<uint8_t> busy_image(bool pal) {
-  ImageSpec spec{.prg_banks = 2, .chr_banks = 1, .nes2 = true, .byte12 = uint8_t(pal ? 1 : 0)};
-  std::vector<uint8_t> image = make_image(spec);
+  TestImage layout{.prg_banks = 2, .chr_banks = 1, .nes2 = true, .byte12 = uint8_t(pal ? 1 : 0)};
+  std::vector<uint8_t> image = make_image(layout);
   const uint8_t program[] = {
       0xA9, 0x1E, 0x8D, 0x01, 0x20,  // LDA #$1E  STA $2001
       0xA9, 0x80, 0x8D, 0x00, 0x20,  // LDA #$80  STA $2000
@@ -85,7 +85,7 @@ std::vector<uint8_t> busy_image(bool pal) {
 
 // The whole console: CPU, bus, PPU, APU and board stay off the heap while frames run, on both
 // clock ratios (a PAL frame makes more samples than an NTSC one).
-TEST(ConsoleAllocation, RunningFramesDoesNotAllocate) {
+TEST(ConsoleAllocation, running_frames_does_not_allocate) {
   for (bool pal : {false, true}) {
     SCOPED_TRACE(pal ? "PAL" : "NTSC");
     testing::internal::CaptureStdout();

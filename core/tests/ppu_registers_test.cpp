@@ -6,7 +6,7 @@ namespace {
 
 using Kind = BoardEvent::Kind;
 
-TEST(PpuPowerUp, StartsOnThePreRenderLineWithTheSpriteLimitOff) {
+TEST(PpuPowerUp, starts_on_the_pre_render_line_with_the_sprite_limit_off) {
   for (auto [timing, last] : {std::pair{CartTiming::NTSC, 261u}, std::pair{CartTiming::PAL, 311u},
                               std::pair{CartTiming::Dendy, 261u}}) {
     PpuRig rig({.timing = timing});
@@ -21,7 +21,7 @@ TEST(PpuPowerUp, StartsOnThePreRenderLineWithTheSpriteLimitOff) {
 
 // Reading $2002 next to the dot that raises vertical blank: what the read returns, whether the
 // flag is up once dot 1 has passed, and whether an NMI comes this frame.
-TEST(PpuStatus, ReadRacingTheStartOfVerticalBlank) {
+TEST(PpuStatus, read_racing_the_start_of_vertical_blank) {
   struct Case {
     uint64_t read_dot;
     bool read_sees_vblank;
@@ -58,7 +58,7 @@ TEST(PpuStatus, ReadRacingTheStartOfVerticalBlank) {
 
 // A program that polls $2002 and then enables NMI must not get one at once when its read met the
 // dot that raises the flag: the read took the flag, dot 1 must not raise it again.
-TEST(PpuStatus, ReadOnTheDotTheFlagRisesLeavesNothingForALateNmiEnable) {
+TEST(PpuStatus, read_on_the_dot_the_flag_rises_leaves_nothing_for_a_late_nmi_enable) {
   PpuRig rig;
   rig.run_to(241, 1);
   EXPECT_EQ(rig.ppu.read_register(0x2002) & 0x80, 0x80);
@@ -71,7 +71,7 @@ TEST(PpuStatus, ReadOnTheDotTheFlagRisesLeavesNothingForALateNmiEnable) {
 
 // Reading $2002 next to dot 1 of the pre-render line, which clears all three flags: a read with
 // that dot still to come already sees them cleared.
-TEST(PpuStatus, ReadRacingTheEndOfVerticalBlank) {
+TEST(PpuStatus, read_racing_the_end_of_vertical_blank) {
   struct Case {
     CartTiming timing;
     uint64_t read_dot;
@@ -90,7 +90,7 @@ TEST(PpuStatus, ReadRacingTheEndOfVerticalBlank) {
   }
 }
 
-TEST(PpuStatus, ReadClearsVblankAndTheWriteToggle) {
+TEST(PpuStatus, read_clears_vblank_and_the_write_toggle) {
   PpuRig rig;
   rig.run_to(241, 5);
   rig.ppu.write_register(0x2005, 0x10);
@@ -100,7 +100,7 @@ TEST(PpuStatus, ReadClearsVblankAndTheWriteToggle) {
   EXPECT_EQ(rig.ppu.w, WriteLatch::FirstWrite);
 }
 
-TEST(PpuNmi, RaisedOnDotOneOfLine241WithFrameReady) {
+TEST(PpuNmi, raised_on_dot_one_of_line_241_with_frame_ready) {
   PpuRig rig;
   rig.ppu.write_register(0x2000, 0x80);
   rig.run_to(241, 1);
@@ -113,14 +113,14 @@ TEST(PpuNmi, RaisedOnDotOneOfLine241WithFrameReady) {
   EXPECT_EQ(rig.ppu.stat & 0x80, 0x80);
 }
 
-TEST(PpuNmi, NoNmiWhenDisabledButTheFlagStillRises) {
+TEST(PpuNmi, no_nmi_when_disabled_but_the_flag_still_rises) {
   PpuRig rig;
   rig.run_to(241, 2);
   EXPECT_FALSE(rig.ppu.nmi_tmp.is_present());
   EXPECT_EQ(rig.ppu.stat & 0x80, 0x80);
 }
 
-TEST(PpuNmi, EnablingDuringVerticalBlankFiresOnce) {
+TEST(PpuNmi, enabling_during_vertical_blank_fires_once) {
   PpuRig rig;
   rig.run_to(241, 10);
   rig.ppu.write_register(0x2000, 0x80);
@@ -133,7 +133,7 @@ TEST(PpuNmi, EnablingDuringVerticalBlankFiresOnce) {
   EXPECT_FALSE(rig.ppu.nmi_tmp.is_present());
 }
 
-TEST(PpuCtrl, EveryWriteReachesTheBoardAndSetsNametableBits) {
+TEST(PpuCtrl, every_write_reaches_the_board_and_sets_nametable_bits) {
   PpuRig rig;
   rig.ppu.write_register(0x2000, 0x03);
   rig.ppu.write_register(0x2000, 0x01);
@@ -144,7 +144,7 @@ TEST(PpuCtrl, EveryWriteReachesTheBoardAndSetsNametableBits) {
   EXPECT_EQ(ctrl[1].value, 0x01u);
 }
 
-TEST(PpuMask, TakesEffectAfterThreeDotsAndASecondWriteRestartsTheDelay) {
+TEST(PpuMask, takes_effect_after_three_dots_and_a_second_write_restarts_the_delay) {
   PpuRig rig;
   rig.run_to(10, 50);
   rig.ppu.write_register(0x2001, 0x08);
@@ -160,7 +160,7 @@ TEST(PpuMask, TakesEffectAfterThreeDotsAndASecondWriteRestartsTheDelay) {
   EXPECT_EQ(masks[0], (BoardEvent{Kind::Mask, 10, 54, 0x1E}));
 }
 
-TEST(PpuScroll, ScrollAndAddressWritesFillTheLatch) {
+TEST(PpuScroll, scroll_and_address_writes_fill_the_latch) {
   PpuRig rig;
   rig.ppu.write_register(0x2000, 0x02);
   rig.ppu.write_register(0x2005, 0x7D);  // coarse X 15, fine X 5
@@ -179,7 +179,7 @@ TEST(PpuScroll, ScrollAndAddressWritesFillTheLatch) {
   EXPECT_EQ(rig.ppu.w, WriteLatch::FirstWrite);
 }
 
-TEST(PpuRegisters, WriteOnlyRegistersReadZero) {
+TEST(PpuRegisters, write_only_registers_read_zero) {
   PpuRig rig;
   rig.ppu.write_register(0x2000, 0xFF);
   rig.ppu.write_register(0x2001, 0xFF);
@@ -188,7 +188,7 @@ TEST(PpuRegisters, WriteOnlyRegistersReadZero) {
     EXPECT_EQ(rig.ppu.read_register(addr), 0) << std::hex << addr;
 }
 
-TEST(PpuOam, DataPortStepsOnWritesOnlyAndKeepsAllBits) {
+TEST(PpuOam, data_port_steps_on_writes_only_and_keeps_all_bits) {
   PpuRig rig;
   rig.ppu.write_register(0x2003, 0xFE);
   for (uint8_t b : {0xE3, 0xFF, 0x42}) rig.ppu.write_register(0x2004, b);
@@ -201,7 +201,7 @@ TEST(PpuOam, DataPortStepsOnWritesOnlyAndKeepsAllBits) {
   EXPECT_EQ(rig.ppu.read_register(0x2004), 0xE3);
 }
 
-TEST(PpuData, ReadsBelowThePalettesComeThroughTheBuffer) {
+TEST(PpuData, reads_below_the_palettes_come_through_the_buffer) {
   PpuRig rig;
   rig.write_vram(0x2100, {0x11, 0x22});
   rig.write_vram(0x0040, {0x33});
@@ -231,7 +231,7 @@ TEST(PpuData, ReadsBelowThePalettesComeThroughTheBuffer) {
   EXPECT_EQ(rig.ppu.data_buf, 0);
 }
 
-TEST(PpuData, PaletteEntriesFoldAndKeepSixBits) {
+TEST(PpuData, palette_entries_fold_and_keep_six_bits) {
   PpuRig rig;
   rig.write_vram(0x3F00, {0x01, 0x02});
   rig.write_vram(0x3F10, {0x21});  // shares $3F00
@@ -247,7 +247,7 @@ TEST(PpuData, PaletteEntriesFoldAndKeepSixBits) {
   EXPECT_EQ(rig.read_vram(0x3F00), 0x3F);
 }
 
-TEST(PpuData, AddressStepsByOneOr32) {
+TEST(PpuData, address_steps_by_one_or_32) {
   PpuRig rig;
   rig.set_address(0x2000);
   rig.ppu.write_register(0x2007, 0);
@@ -261,7 +261,7 @@ TEST(PpuData, AddressStepsByOneOr32) {
   EXPECT_EQ(rig.ppu.v, 0x0000);
 }
 
-TEST(PpuData, AccessDuringRenderingAlsoStepsCoarseXAndY) {
+TEST(PpuData, access_during_rendering_also_steps_coarse_x_and_y) {
   struct Case {
     uint64_t line;
     uint8_t mask;
@@ -283,7 +283,7 @@ TEST(PpuData, AccessDuringRenderingAlsoStepsCoarseXAndY) {
   }
 }
 
-TEST(PpuData, TargetsOfTheBoardMapping) {
+TEST(PpuData, targets_of_the_board_mapping) {
   for (bool chr_ram : {true, false}) {
     PpuRig rig({.chr_ram = chr_ram});
     rig.board.own_memory_ranges = true;
@@ -301,7 +301,7 @@ TEST(PpuData, TargetsOfTheBoardMapping) {
   }
 }
 
-TEST(PpuReset, RestartsTheFrameAndKeepsMemories) {
+TEST(PpuReset, restarts_the_frame_and_keeps_memories) {
   PpuRig rig;
   rig.run_to(100, 77);
   rig.write_vram(0x3F01, {0x12});

@@ -51,7 +51,7 @@ void start(PpuRig& rig, uint8_t mask, uint8_t ctrl = 0) {
 // attribute quadrant 0 (palette 0), one under quadrant 3 (palette 3) and one in the second row
 // of attribute bytes (palette 2), and a solid tile of value 1 at the right end of the first row
 // under palette 1 of the eighth attribute byte.
-TEST(PpuRender, HandMadeNametableAndPatternTable) {
+TEST(PpuRender, hand_made_nametable_and_pattern_table) {
   for (uint8_t mask : {uint8_t(0x0A), uint8_t(0x00)}) {
     SCOPED_TRACE(int(mask));
     PpuRig rig;
@@ -97,7 +97,7 @@ TEST(PpuRender, HandMadeNametableAndPatternTable) {
 // Fine X picks the pixel of the leftmost tile shown at x = 0; the 33rd tile comes in at the
 // right. Nametable 0 column 0 holds a tile whose pixel 3 alone is set (value 3); nametable 1
 // column 0 one whose pixel 2 alone is set (value 2).
-TEST(PpuRender, FineXScroll) {
+TEST(PpuRender, fine_x_scroll) {
   struct Case {
     uint8_t fine_x;
     std::vector<std::pair<uint64_t, unsigned>> lit;  // x, value; everything else is backdrop
@@ -131,7 +131,7 @@ TEST(PpuRender, FineXScroll) {
 
 // One sprite over a background that is opaque (solid value 1) or transparent, probed on its
 // first line.
-TEST(PpuRender, SpritePriorityLeftColumnsAndSprite0Hit) {
+TEST(PpuRender, sprite_priority_left_columns_and_sprite_0_hit) {
   enum class Shows { Backdrop, Background, Sprite };
   struct Case {
     const char* what;
@@ -148,7 +148,12 @@ TEST(PpuRender, SpritePriorityLeftColumnsAndSprite0Hit) {
       {"behind opaque background", 0x1E, true, true, 50, 50, Shows::Background, true},
       {"behind transparent background", 0x1E, false, true, 50, 50, Shows::Sprite, false},
       {"behind hides even with background off", 0x16, true, true, 50, 50, Shows::Backdrop, false},
-      {"sprite left column hidden", 0x1A, true, false, 0, 2, Shows::Backdrop, false},
+      // A clipped sprite is absent: the background shows through, and sprite 0 cannot hit
+      // there even from behind.
+      {"sprite left column hidden", 0x1A, true, false, 0, 2, Shows::Background, false},
+      {"sprite left column hidden, behind", 0x1A, true, true, 0, 2, Shows::Background, false},
+      {"sprite left column hidden, no background", 0x1A, false, false, 0, 2, Shows::Backdrop,
+       false},
       {"both left columns hidden", 0x18, true, false, 0, 3, Shows::Backdrop, false},
       {"background left column hidden", 0x1C, true, false, 0, 3, Shows::Backdrop, false},
       {"past the left columns", 0x18, true, false, 2, 8, Shows::Sprite, true},
@@ -181,7 +186,7 @@ TEST(PpuRender, SpritePriorityLeftColumnsAndSprite0Hit) {
 }
 
 // Nine sprites on one line, all with a solid pattern, 20 pixels apart.
-TEST(PpuRender, SpriteOverflowAndTheSpriteLimit) {
+TEST(PpuRender, sprite_overflow_and_the_sprite_limit) {
   struct Case {
     unsigned sprites;
     uint8_t y;
@@ -222,7 +227,7 @@ TEST(PpuRender, SpriteOverflowAndTheSpriteLimit) {
 
 // An 8x16 sprite: tile 6 is solid 1; tile 7 has value 3 on rows 0-6 and value 2 on row 7. In the
 // $1000 table tile 6 is solid 3 and tile 7 solid 2.
-TEST(PpuRender, TallSpritesAndVerticalFlip) {
+TEST(PpuRender, tall_sprites_and_vertical_flip) {
   struct Case {
     uint8_t tile_id;
     bool flip;
@@ -252,7 +257,7 @@ TEST(PpuRender, TallSpritesAndVerticalFlip) {
 
 // Sprite 0 uses tile 8 (left half transparent, right half value 1), sprite 1 the solid tile 2,
 // both at x = 100 on the same lines.
-TEST(PpuRender, OverlappingSpritesAndHorizontalFlip) {
+TEST(PpuRender, overlapping_sprites_and_horizontal_flip) {
   for (bool flip : {false, true}) {
     SCOPED_TRACE(flip);
     PpuRig rig;
@@ -274,7 +279,7 @@ TEST(PpuRender, OverlappingSpritesAndHorizontalFlip) {
 
 // A $2001 write in the middle of a line: the dot of the write and the two after it still use the
 // old mask.
-TEST(PpuRender, MaskWriteChangesThePictureFromTheFourthDot) {
+TEST(PpuRender, mask_write_changes_the_picture_from_the_fourth_dot) {
   PpuRig rig;
   rig.board.recording = false;
   load_palettes(rig);

@@ -13,22 +13,24 @@
 #include <type_traits>
 #include <vector>
 
+#include "mapper/mmc2.h"
+#include "mapper/mmc3.h"
+#include "mapper/mmc5.h"
+#include "mapper/nrom.h"
 #include "ppu_test_rig.h"
 
 namespace {
 
-// Records every call the PPU makes, with the line and dot it came on, and declares the hooks it
-// is given. With `latches` it banks CHR like an MMC4: each 4 KB half shows one of two 4 KB banks,
-// switched by fetches of $xFD8-$xFDF and $xFE8-$xFEF after the fetch itself.
+// Records every call the PPU makes, with the line and dot it came on; not a board of the table, so
+// the PPU makes every call. With `latches` it banks CHR like an MMC4: each 4 KB half shows one of
+// two 4 KB banks, switched by fetches of $xFD8-$xFDF and $xFE8-$xFEF after the fetch itself.
 class SpanBoard final : public Mapper {
  public:
-  SpanBoard(const Ppu* const* ppu, PpuHooks hooks, bool latches)
-      : ppu_(ppu), hooks_(hooks), latches_(latches) {}
+  SpanBoard(const Ppu* const* ppu, bool latches) : ppu_(ppu), latches_(latches) {}
 
   std::vector<BoardEvent> events;
   uint64_t latch_switches = 0;
 
-  PpuHooks ppu_hooks() const override { return hooks_; }
   PpuTarget map_ppu_addr(MemConfig& cfg, uint16_t addr) override {
     log(BoardEvent::Kind::Map, addr);
     if (!latches_ || addr >= 0x2000) return Mapper::map_ppu_addr(cfg, addr);
@@ -53,37 +55,67 @@ class SpanBoard final : public Mapper {
     events.push_back({kind, p ? p->scanline : 0, p ? p->cycle : 0, value});
   }
   const Ppu* const* ppu_;
-  PpuHooks hooks_;
   bool latches_;
   uint8_t latch_[2] = {1, 1};
 };
 
+// The saved fields in which two boards of type B differ.
+using BoardCompare = std::vector<std::string> (*)(Mapper&, Mapper&);
+template <class B>
+std::vector<std::string> board_differs(Mapper& a, Mapper& b);
+
 struct TwinSetup {
   RigOptions rig;
-  PpuHooks hooks = PpuHooks::none();
+  uint16_t mapper = 0;  // the table's board for it, unless `logging`
+  BoardCompare compare_boards = board_differs<NROM>;
+  bool logging = false;  // a SpanBoard instead
   bool latches = false;
-  uint64_t chr_bytes = 8192;
-  // Reshapes the CHR window after the cartridge is built (bank size, page banks).
+  uint8_t chr_rom_banks = 0;  // 8 KB units; 0 is CHR-RAM
+  uint8_t chr_ram_shift = 7;  // NES 2.0: 64 << 7 = 8 KB
+  // Reshapes the CHR window after the cartridge is loaded (bank size, page banks).
   std::function<void(Cart&)> shape_chr;
 };
+
+// A table board with numbered CHR-ROM, and the logging board.
+TwinSetup table_board(uint16_t mapper, BoardCompare compare, uint8_t chr_rom_banks) {
+  TwinSetup s;
+  s.mapper = mapper;
+  s.compare_boards = compare;
+  s.chr_rom_banks = chr_rom_banks;
+  return s;
+}
+TwinSetup logging_board(bool latches = false, uint8_t chr_rom_banks = 0) {
+  TwinSetup s;
+  s.logging = true;
+  s.latches = latches;
+  s.chr_rom_banks = chr_rom_banks;
+  return s;
+}
 
 // One PPU with its cartridge and board.
 struct Side {
   Cart cart;
   std::unique_ptr<Ppu> ppu;
-  SpanBoard* board = nullptr;
+  SpanBoard* logger = nullptr;
   const Ppu* ppu_ptr = nullptr;
 
-  explicit Side(const TwinSetup& s) : cart(make_test_cart(s.rig)) {
-    cart.header.chr_ram_size = s.chr_bytes;
-    cart.chr.assign(s.chr_bytes, 0);
+  explicit Side(const TwinSetup& s)
+      : cart(load_cart(TestImage{.mapper = s.mapper,
+                                 .prg_banks = 8,
+                                 .chr_banks = s.chr_rom_banks,
+                                 .flags6 = mirroring_flags(s.rig.mirroring),
+                                 .nes2 = true,
+                                 .byte11 = uint8_t(s.chr_rom_banks == 0 ? s.chr_ram_shift : 0),
+                                 .byte12 = nes2_timing(s.rig.timing)})) {
+    // Patterned CHR, different in every bank, so that tiles and banks show.
     for (size_t i = 0; i < cart.chr.size(); ++i)
       cart.chr[i] = uint8_t(i * 13 + (i >> 4) + i / 4096);
-    cart.cfg = MemConfig::from_header(cart.header);
     if (s.shape_chr) s.shape_chr(cart);
-    auto board_ptr = std::make_unique<SpanBoard>(&ppu_ptr, s.hooks, s.latches);
-    board = board_ptr.get();
-    cart.mapper = std::move(board_ptr);
+    if (s.logging) {
+      auto board = std::make_unique<SpanBoard>(&ppu_ptr, s.latches);
+      logger = board.get();
+      cart.mapper = std::move(board);
+    }
     ppu = std::make_unique<Ppu>(&cart);
     ppu_ptr = ppu.get();
   }
@@ -106,13 +138,20 @@ std::vector<std::string> differing_fields(R& a, R& b) {
   return differ;
 }
 
+template <class B>
+std::vector<std::string> board_differs(Mapper& a, Mapper& b) {
+  return differing_fields(static_cast<B&>(a), static_cast<B&>(b));
+}
+
 // The reference ticks; the other runs the same dots through run_dots in random stretches.
 class Twin {
  public:
-  explicit Twin(const TwinSetup& s, unsigned seed = 1) : ref_(s), spans_(s), rng_(seed) {}
+  explicit Twin(const TwinSetup& s, unsigned seed = 1)
+      : ref_(s), spans_(s), compare_boards_(s.logging ? nullptr : s.compare_boards), rng_(seed) {}
 
   Ppu& ref() { return *ref_.ppu; }
-  SpanBoard& ref_board() { return *ref_.board; }
+  SpanBoard& ref_logger() { return *ref_.logger; }
+  Mapper& ref_board() { return *ref_.cart.mapper; }
   template <class F>
   void both(F f) {
     f(ref_);
@@ -136,6 +175,13 @@ class Twin {
       seen.push_back(uint32_t(bytes[i] | bytes[i + 1] << 8 | bytes[i + 2] << 16));
     std::sort(seen.begin(), seen.end());
     return size_t(std::unique(seen.begin(), seen.end()) - seen.begin());
+  }
+  // A CPU write to the board; the bus tells the PPU its windows may change.
+  void board_write(uint16_t addr, uint8_t value) {
+    both([&](Side& s) {
+      cpu_write(s.cart, addr, value);
+      s.ppu->board_windows_may_change();
+    });
   }
   void set_vram(uint16_t addr, const std::vector<uint8_t>& bytes) {
     write(0x2006, uint8_t(addr >> 8));
@@ -192,14 +238,23 @@ class Twin {
     const auto differ = differing_fields(*ref_.ppu, *spans_.ppu);
     ASSERT_TRUE(differ.empty()) << "after " << dots << " dots to line " << ref().scanline << " dot "
                                 << ref().cycle << ", first differing field " << differ.front();
-    ASSERT_EQ(ref_.board->events.size(), spans_.board->events.size())
-        << "board calls up to line " << ref().scanline << " dot " << ref().cycle;
-    ASSERT_TRUE(ref_.board->events == spans_.board->events)
-        << "board calls differ up to line " << ref().scanline << " dot " << ref().cycle;
+    ASSERT_TRUE(ref_.cart.cfg == spans_.cart.cfg && ref_.cart.chr == spans_.cart.chr)
+        << "cartridge windows or CHR-RAM differ at line " << ref().scanline;
+    if (compare_boards_ != nullptr) {
+      const auto board = compare_boards_(*ref_.cart.mapper, *spans_.cart.mapper);
+      ASSERT_TRUE(board.empty()) << "board field " << board.front() << " differs at line "
+                                 << ref().scanline << " dot " << ref().cycle;
+    } else {
+      ASSERT_EQ(ref_.logger->events.size(), spans_.logger->events.size())
+          << "board calls up to line " << ref().scanline << " dot " << ref().cycle;
+      ASSERT_TRUE(ref_.logger->events == spans_.logger->events)
+          << "board calls differ up to line " << ref().scanline << " dot " << ref().cycle;
+    }
   }
 
   Side ref_;
   Side spans_;
+  BoardCompare compare_boards_;
   std::mt19937 rng_;
 };
 
@@ -294,21 +349,28 @@ TEST(PpuSpans, a_picture_under_every_mask_is_what_the_dots_draw) {
 TEST(PpuSpans, mid_frame_register_writes_land_on_the_same_dots) {
   struct Case {
     const char* what;
-    PpuHooks hooks;
+    TwinSetup setup;
   };
   const Case cases[] = {
-      {"a board that watches nothing", PpuHooks::none()},
-      {"a board that watches everything", PpuHooks{}},
-      {"a board that counts lines",
-       {.maps_ppu_addr = false, .ppu_state = false, .new_scanline = false, .scanline_clock = true}},
-      {"a board told of the fetch phase",
-       {.maps_ppu_addr = false, .ppu_state = true, .new_scanline = true, .scanline_clock = false}},
+      {"a board that watches nothing", TwinSetup{}},
+      {"a board that watches everything", logging_board()},
+      {"an MMC3 counting lines", table_board(4, board_differs<MMC3>, 8)},
+      {"an MMC5 told of every fetch phase", table_board(5, board_differs<MMC5>, 8)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TwinSetup s;
-    s.hooks = c.hooks;
-    Twin t(s, 7);
+    Twin t(c.setup, 7);
+    // MMC3: 1 KB CHR banks, the scanline IRQ every 20 lines. MMC5: 1 KB CHR pages.
+    for (uint8_t r = 0; r < 6; ++r) {
+      t.board_write(0x8000, r);
+      t.board_write(0x8001, uint8_t(r * 9 + 3));
+    }
+    t.board_write(0xC000, 20);
+    t.board_write(0xC001, 0);
+    t.board_write(0xE001, 0);
+    t.board_write(0x5101, 3);
+    for (uint16_t r = 0; r < 12; ++r) t.board_write(uint16_t(0x5120 + r), uint8_t(r * 5 + 1));
+    t.board_write(0x5204, 0x80);
     paint(t);
     mid_frame_script(t);
     if (::testing::Test::HasFatalFailure()) return;
@@ -316,27 +378,40 @@ TEST(PpuSpans, mid_frame_register_writes_land_on_the_same_dots) {
 }
 
 TEST(PpuSpans, chr_latches_switch_on_the_same_fetches) {
-  TwinSetup s;
-  s.hooks = {
-      .maps_ppu_addr = true, .ppu_state = false, .new_scanline = false, .scanline_clock = false};
-  s.latches = true;
-  s.chr_bytes = 0x4000;
-  Twin t(s, 3);
-  paint(t, 2);
-  // Latch tiles on every row of both nametables, background and sprites.
-  for (uint16_t row = 0; row < 30; ++row) {
-    t.set_vram(uint16_t(0x2000 + row * 32 + (row % 7)), {0xFD, 0x11, 0xFE});
-    t.set_vram(uint16_t(0x2000 + row * 32 + (row % 5) + 9), {0xFE, 0xFD});
-    t.set_vram(uint16_t(0x2800 + row * 32 + (row % 3) + 20), {0xFE, 0xFD});
+  struct Case {
+    const char* what;
+    TwinSetup setup;
+  };
+  const Case cases[] = {
+      {"latches of the test board", logging_board(true, 2)},
+      {"MMC2", table_board(9, board_differs<MMC2>, 4)},
+      {"MMC4", table_board(10, board_differs<MMC2>, 4)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Twin t(c.setup, 3);
+    // Distinct FD and FE banks in both halves.
+    for (uint16_t reg = 0xB000; reg <= 0xE000; reg += 0x1000)
+      t.board_write(reg, uint8_t(reg >> 12));
+    paint(t, 2);
+    // Latch tiles on every row of both nametables, background and sprites.
+    for (uint16_t row = 0; row < 30; ++row) {
+      t.set_vram(uint16_t(0x2000 + row * 32 + (row % 7)), {0xFD, 0x11, 0xFE});
+      t.set_vram(uint16_t(0x2000 + row * 32 + (row % 5) + 9), {0xFE, 0xFD});
+      t.set_vram(uint16_t(0x2800 + row * 32 + (row % 3) + 20), {0xFE, 0xFD});
+    }
+    scroll(t, 0x10, 2, 100);
+    t.write(0x2003, 8);
+    for (uint8_t b : {60, 0xFD, 0, 100, 90, 0xFE, 0, 40}) t.write(0x2004, b);
+    t.write(0x2001, 0x1E);
+    t.frames(2);
+    t.write(0x2000, 0x08);  // background from $0000, sprites from $1000
+    t.frames(2);
+    if (c.setup.logging) {
+      EXPECT_GT(t.ref_logger().latch_switches, 1000u);
+    }
+    if (::testing::Test::HasFatalFailure()) return;
   }
-  scroll(t, 0x10, 2, 100);
-  t.write(0x2003, 8);
-  for (uint8_t b : {60, 0xFD, 0, 100, 90, 0xFE, 0, 40}) t.write(0x2004, b);
-  t.write(0x2001, 0x1E);
-  t.frames(2);
-  t.write(0x2000, 0x08);  // background from $0000, sprites from $1000
-  t.frames(2);
-  EXPECT_GT(t.ref_board().latch_switches, 1000u);
 }
 
 TEST(PpuSpans, odd_frames_pal_timing_and_sprite_limits) {
@@ -405,28 +480,30 @@ TEST(PpuSpans, restored_states_off_the_usual_schedule_run_as_the_dots_do) {
 TEST(PpuSpans, bank_windows_of_every_shape_read_as_through_the_board) {
   struct Case {
     const char* what;
-    uint64_t chr_bytes;
+    uint8_t chr_rom_banks;
+    uint8_t chr_ram_shift;
     std::function<void(Cart&)> shape;
   };
   const Case cases[] = {
-      {"1 KB pages on scattered banks", 0x8000,
+      {"1 KB pages on scattered banks", 4, 0,
        [](Cart& c) {
          c.cfg.chr = Banking::create(8, c.chr.size(), 0x400, 0);
          for (uint64_t p = 0; p < 8; ++p) c.cfg.chr.set_page(p, p * 5 + 3);
        }},
-      {"a memory smaller than its window", 0x1000, nullptr},
-      {"banks smaller than a page", 0x2000,
+      {"a memory smaller than its window", 0, 6, nullptr},
+      {"banks smaller than a page", 1, 0,
        [](Cart& c) {
          c.cfg.chr = Banking::create(32, c.chr.size(), 0x100, 0);
          for (uint64_t p = 0; p < 32; ++p) c.cfg.chr.set_page(p, 31 - p);
        }},
-      {"single-screen nametables", 0x2000,
+      {"single-screen nametables", 0, 7,
        [](Cart& c) { c.cfg.ciram.set_mirroring(Mirroring::SingleScreenB); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TwinSetup s;
-    s.chr_bytes = c.chr_bytes;
+    s.chr_rom_banks = c.chr_rom_banks;
+    s.chr_ram_shift = c.chr_ram_shift;
     s.shape_chr = c.shape;
     Twin t(s, 9);
     paint(t);
@@ -434,6 +511,27 @@ TEST(PpuSpans, bank_windows_of_every_shape_read_as_through_the_board) {
     t.frames(2);
     if (::testing::Test::HasFatalFailure()) return;
   }
+}
+
+// An MMC3 switching CHR banks and counting lines while the picture is drawn: the bus tells the
+// PPU that the windows may have changed, and the spans must fetch through the new banks.
+TEST(PpuSpans, bank_switches_mid_frame_are_seen_from_the_next_dot) {
+  Twin t(table_board(4, board_differs<MMC3>, 16), 13);
+  paint(t);
+  t.board_write(0xC000, 7);
+  t.board_write(0xC001, 0);
+  t.board_write(0xE001, 0);
+  t.write(0x2001, 0x1E);
+  t.frames(1);
+  for (uint64_t line = 3; line < 240; line += 17) {
+    t.to(line, (line * 37) % 341);
+    t.board_write(0x8000, uint8_t(line % 6 | (line & 0x80)));
+    t.board_write(0x8001, uint8_t(line * 3));
+    t.board_write(0xE000, 0);  // acknowledge
+    t.board_write(0xE001, 0);
+  }
+  t.frames(1);
+  EXPECT_GT(t.colours(), 12u);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// A PPU on a small hand-built cartridge, with a board that records what the PPU asks of it.
+// A PPU on a small test cartridge, with a board that records what the PPU asks of it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include "frame/master_palette.h"
 #include "mapper/mapper.h"
 #include "ppu/ppu.h"
+#include "test_cart.h"
 
 struct BoardEvent {
   enum class Kind : uint8_t {
@@ -76,24 +77,19 @@ class RecordingBoard final : public Mapper {
 };
 
 struct RigOptions {
-  CartTiming timing = CartTiming::NTSC;
-  Mirroring mirroring = Mirroring::Horizontal;
+  CartTiming timing = CartTiming::NTSC;         // NTSC, PAL, World or Dendy
+  Mirroring mirroring = Mirroring::Horizontal;  // or Vertical or FourScreen, as a header says
   bool chr_ram = true;
 };
 
+// An 8 KB CHR memory (all zero) and the nametable RAM the arrangement needs, behind a
+// RecordingBoard.
 inline Cart make_test_cart(const RigOptions& opt) {
-  Cart cart;
-  cart.header.timing = opt.timing;
-  cart.header.mirroring = opt.mirroring;
-  cart.header.uses_chr_ram = opt.chr_ram;
-  if (opt.chr_ram) {
-    cart.header.chr_ram_size = 8192;
-  } else {
-    cart.header.chr_size = 8192;
-  }
-  cart.chr.assign(8192, 0);
-  cart.ciram.assign(2048, 0);
-  cart.cfg = MemConfig::from_header(cart.header);
+  Cart cart = load_cart(TestImage{.chr_banks = uint8_t(opt.chr_ram ? 0 : 1),
+                                  .flags6 = mirroring_flags(opt.mirroring),
+                                  .nes2 = true,
+                                  .byte11 = uint8_t(opt.chr_ram ? 0x07 : 0),  // 64 << 7 bytes
+                                  .byte12 = nes2_timing(opt.timing)});
   cart.mapper = std::make_unique<RecordingBoard>();
   return cart;
 }

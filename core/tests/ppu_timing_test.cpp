@@ -9,7 +9,7 @@ namespace {
 
 using Kind = BoardEvent::Kind;
 
-TEST(PpuFrameTiming, FrameLengthByTelevisionSystemAndRendering) {
+TEST(PpuFrameTiming, frame_length_by_television_system_and_rendering) {
   struct Case {
     CartTiming timing;
     uint8_t mask;
@@ -35,7 +35,7 @@ TEST(PpuFrameTiming, FrameLengthByTelevisionSystemAndRendering) {
   }
 }
 
-TEST(PpuFrameTiming, PreRenderLineClearsStatusAndOamAddressOnDotOne) {
+TEST(PpuFrameTiming, pre_render_line_clears_status_and_oam_address_on_dot_one) {
   PpuRig rig;
   rig.run_to(261, 1);
   rig.ppu.stat = 0xE0;
@@ -45,7 +45,7 @@ TEST(PpuFrameTiming, PreRenderLineClearsStatusAndOamAddressOnDotOne) {
   EXPECT_EQ(rig.ppu.oam_addr, 0);
 }
 
-TEST(PpuFrameTiming, LineCounterWrapsAndClearsTheSuppressFlags) {
+TEST(PpuFrameTiming, line_counter_wraps_and_clears_the_suppress_flags) {
   PpuRig rig;
   rig.run_to(261, 340);
   rig.ppu.vblank_suppress = true;
@@ -59,7 +59,7 @@ TEST(PpuFrameTiming, LineCounterWrapsAndClearsTheSuppressFlags) {
   EXPECT_FALSE(rig.ppu.nmi_suppress);
 }
 
-TEST(PpuScrollTiming, PreRenderLineReloadsVerticalScrollOnDot304Only) {
+TEST(PpuScrollTiming, pre_render_line_reloads_vertical_scroll_on_dot_304_only) {
   PpuRig rig;
   rig.ppu.mask = 0x08;
   rig.run_to(261, 304);
@@ -72,7 +72,7 @@ TEST(PpuScrollTiming, PreRenderLineReloadsVerticalScrollOnDot304Only) {
   EXPECT_EQ(rig.ppu.v, 0x7FFF);
 }
 
-TEST(PpuScrollTiming, Dot257StepsYAndReloadsHorizontalScroll) {
+TEST(PpuScrollTiming, dot_257_steps_y_and_reloads_horizontal_scroll) {
   PpuRig rig;
   rig.ppu.mask = 0x08;
   rig.run_to(50, 257);
@@ -83,7 +83,7 @@ TEST(PpuScrollTiming, Dot257StepsYAndReloadsHorizontalScroll) {
 }
 
 // The notifications a board receives over a whole frame, by line and dot.
-TEST(PpuBoardNotifications, PhasesAndScanlinePointsOfAFrame) {
+TEST(PpuBoardNotifications, phases_and_scanline_points_of_a_frame) {
   for (bool rendering : {true, false}) {
     SCOPED_TRACE(rendering);
     PpuRig rig;
@@ -129,7 +129,7 @@ TEST(PpuBoardNotifications, PhasesAndScanlinePointsOfAFrame) {
   }
 }
 
-TEST(PpuBoardNotifications, Dot260OrderIsStateThenSpriteFetchesThenClock) {
+TEST(PpuBoardNotifications, dot_260_order_is_state_then_sprite_fetches_then_clock) {
   PpuRig rig;
   rig.ppu.mask = 0x18;
   rig.clear_sprites();
@@ -151,7 +151,7 @@ TEST(PpuBoardNotifications, Dot260OrderIsStateThenSpriteFetchesThenClock) {
 
 // The board sees one background fetch on every odd dot of the fetch windows, rendering or not;
 // with rendering off the scroll does not move, so the same tile addresses come again and again.
-TEST(PpuBoardNotifications, BackgroundFetchesOnOddDots) {
+TEST(PpuBoardNotifications, background_fetches_on_odd_dots) {
   for (bool rendering : {true, false}) {
     SCOPED_TRACE(rendering);
     PpuRig rig;

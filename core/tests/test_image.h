@@ -9,14 +9,14 @@
 #include "cart/cart_header.h"
 #include "cart/header_report.h"
 
-struct ImageSpec {
+struct TestImage {
   uint16_t mapper = 0;    // 8 bits in iNES; NES 2.0 adds bits 8-11 in byte 8
   uint8_t prg_banks = 2;  // byte 4, 16 KB units
   uint8_t chr_banks = 1;  // byte 5, 8 KB units; 0 = CHR-RAM
   uint8_t flags6 = 0;     // low nibble of byte 6: vertical, battery, trainer, four-screen
   bool nes2 = false;      // set the NES 2.0 identification in byte 7
   uint8_t submapper = 0;  // NES 2.0 only
-  uint8_t byte8 = 0;      // iNES PRG-RAM size in 1 KB units (ignored for NES 2.0)
+  uint8_t byte8 = 0;      // iNES PRG-RAM size in 8 KB units (ignored for NES 2.0)
   uint8_t byte9 = 0;      // NES 2.0 size high nibbles
   uint8_t byte10 = 0;     // NES 2.0 PRG-RAM / PRG-NVRAM shifts
   uint8_t byte11 = 0;     // NES 2.0 CHR-RAM / CHR-NVRAM shifts
@@ -26,43 +26,49 @@ struct ImageSpec {
   uint64_t chr_unit = 0x2000;
 };
 
-inline std::vector<uint8_t> make_header(const ImageSpec& s) {
+// The byte 6 bits that give a header's nametable arrangement: vertical, or four-screen; no bit is
+// horizontal (one-screen arrangements are the boards' own).
+inline uint8_t mirroring_flags(Mirroring m) {
+  return m == Mirroring::Vertical ? 0x01 : m == Mirroring::FourScreen ? 0x08 : 0x00;
+}
+
+inline std::vector<uint8_t> make_header(const TestImage& t) {
   std::vector<uint8_t> h(16, 0);
   h[0] = 'N', h[1] = 'E', h[2] = 'S', h[3] = 0x1A;
-  h[4] = s.prg_banks;
-  h[5] = s.chr_banks;
-  h[6] = uint8_t((s.flags6 & 0x0F) | ((s.mapper & 0x0F) << 4));
-  h[7] = uint8_t(s.mapper & 0xF0);
-  if (s.nes2) {
-    h[7] |= uint8_t(0x08 | (s.console & 3));
-    h[8] = uint8_t(((s.mapper >> 8) & 0x0F) | (s.submapper << 4));
-    h[9] = s.byte9, h[10] = s.byte10, h[11] = s.byte11, h[12] = s.byte12;
+  h[4] = t.prg_banks;
+  h[5] = t.chr_banks;
+  h[6] = uint8_t((t.flags6 & 0x0F) | ((t.mapper & 0x0F) << 4));
+  h[7] = uint8_t(t.mapper & 0xF0);
+  if (t.nes2) {
+    h[7] |= uint8_t(0x08 | (t.console & 3));
+    h[8] = uint8_t(((t.mapper >> 8) & 0x0F) | (t.submapper << 4));
+    h[9] = t.byte9, h[10] = t.byte10, h[11] = t.byte11, h[12] = t.byte12;
   } else {
-    h[8] = s.byte8;
+    h[8] = t.byte8;
   }
   return h;
 }
 
 // The PRG and CHR-ROM sizes the header declares, in bytes, with the NES 2.0 high nibbles.
-inline uint64_t spec_prg_bytes(const ImageSpec& s) {
-  uint64_t banks = s.prg_banks + (s.nes2 ? uint64_t(s.byte9 & 0x0F) << 8 : 0);
+inline uint64_t image_prg_bytes(const TestImage& t) {
+  uint64_t banks = t.prg_banks + (t.nes2 ? uint64_t(t.byte9 & 0x0F) << 8 : 0);
   return banks * 0x4000;
 }
-inline uint64_t spec_chr_bytes(const ImageSpec& s) {
-  uint64_t banks = s.chr_banks + (s.nes2 ? uint64_t(s.byte9 >> 4) << 8 : 0);
+inline uint64_t image_chr_bytes(const TestImage& t) {
+  uint64_t banks = t.chr_banks + (t.nes2 ? uint64_t(t.byte9 >> 4) << 8 : 0);
   return banks * 0x2000;
 }
 
 // A whole image: header, a 512-byte trainer of $EE when flags6 asks for one, PRG-ROM, then
 // CHR-ROM unless byte 5 is 0.
-inline std::vector<uint8_t> make_image(const ImageSpec& s) {
-  std::vector<uint8_t> image = make_header(s);
-  if (s.flags6 & 0x04) image.insert(image.end(), 512, 0xEE);
-  uint64_t prg = spec_prg_bytes(s);
-  for (uint64_t i = 0; i < prg; ++i) image.push_back(uint8_t(i / s.prg_unit));
-  if (s.chr_banks != 0) {
-    uint64_t chr = spec_chr_bytes(s);
-    for (uint64_t i = 0; i < chr; ++i) image.push_back(uint8_t(i / s.chr_unit));
+inline std::vector<uint8_t> make_image(const TestImage& t) {
+  std::vector<uint8_t> image = make_header(t);
+  if (t.flags6 & 0x04) image.insert(image.end(), 512, 0xEE);
+  uint64_t prg = image_prg_bytes(t);
+  for (uint64_t i = 0; i < prg; ++i) image.push_back(uint8_t(i / t.prg_unit));
+  if (t.chr_banks != 0) {
+    uint64_t chr = image_chr_bytes(t);
+    for (uint64_t i = 0; i < chr; ++i) image.push_back(uint8_t(i / t.chr_unit));
   }
   return image;
 }

@@ -24,6 +24,7 @@ class Window {
   virtual bool fullscreen() const = 0;
   // The error text when the switch failed.
   virtual std::optional<std::string> set_fullscreen(bool on) = 0;
+  virtual void set_title(const std::string& title) = 0;
 };
 
 class Controllers {

@@ -42,4 +42,11 @@ class Emulator {
   // Reads the save-state file and becomes that console; on failure the line to report, and
   // the console is unchanged.
   virtual std::optional<std::string> load_state(const std::string& path) = 0;
+
+  // The whole machine in memory, for rewinding: `out` is replaced by the encoded state (its
+  // buffer reused); the encoder's text on failure.
+  virtual std::optional<std::string> snapshot(std::vector<std::uint8_t>& out) = 0;
+  // Becomes the machine of a snapshot taken from this same game; on failure the decoder's text,
+  // and the console is unchanged.
+  virtual std::optional<std::string> restore(std::span<const std::uint8_t> snapshot) = 0;
 };

@@ -1,36 +1,35 @@
 #include "game_files.h"
 
-#include <iostream>
-
 #include "persist/battery_file.h"
 #include "persist/file_names.h"
+#include "screenshot_file.h"
 
 namespace {
 
-// Battery and save-state files beside the game image, named after it. Failures go to standard
-// error as one line each; the game runs on.
+// Battery, save-state and screenshot files beside the game image, named after it.
 class DiskGameFiles final : public GameFiles {
  public:
-  void save_battery(const LoadedGame& game) override {
-    report(write_battery_file(battery_path(game.game_path), game.console->battery_ram()));
+  std::optional<std::string> save_battery(const LoadedGame& game) override {
+    return write_battery_file(battery_path(game.game_path), game.console->battery_ram());
   }
-  void load_battery(LoadedGame& game) override {
+  std::optional<std::string> load_battery(LoadedGame& game) override {
     if (auto bytes = read_battery_file(battery_path(game.game_path))) {
       game.console->set_battery_ram(std::move(*bytes));
     }
+    return std::nullopt;
   }
-  void save_state(LoadedGame& game) override {
-    report(game.console->save_state(save_state_path(game.game_path)));
+  std::optional<std::string> save_state(LoadedGame& game) override {
+    return game.console->save_state(save_state_path(game.game_path));
   }
-  bool load_state(LoadedGame& game) override {
-    auto failure = game.console->load_state(save_state_path(game.game_path));
-    report(failure);
-    return !failure;
+  std::optional<std::string> load_state(LoadedGame& game) override {
+    return game.console->load_state(save_state_path(game.game_path));
   }
-
- private:
-  static void report(const std::optional<std::string>& failure) {
-    if (failure) std::cerr << *failure << '\n';
+  Result<std::string> save_screenshot(const LoadedGame& game) override {
+    auto written =
+        write_screenshot(game.game_path, game.console->frame_rgba(), kFrameWidth, kFrameHeight);
+    if (!written)
+      return Result<std::string>::failure("Couldn't save screenshot: " + written.error());
+    return written;
   }
 };
 

@@ -11,7 +11,7 @@ constexpr KeyAction button(std::uint8_t mask) {
   return {Kind::Button, mask};
 }
 
-constexpr std::array<std::pair<std::int32_t, KeyAction>, 14> kKeyMap{{
+constexpr std::array<std::pair<std::int32_t, KeyAction>, 17> kKeyMap{{
     {keycode::kS, button(pad::kA)},
     {keycode::kA, button(pad::kB)},
     {keycode::kE, button(pad::kSelect)},
@@ -26,6 +26,9 @@ constexpr std::array<std::pair<std::int32_t, KeyAction>, 14> kKeyMap{{
     {keycode::k9, {Kind::SaveState}},
     {keycode::k0, {Kind::LoadState}},
     {keycode::k1, {Kind::ToggleSpriteLimit}},
+    {keycode::kTab, {Kind::FastForward}},
+    {keycode::kBackspace, {Kind::Rewind}},
+    {keycode::kF12, {Kind::Screenshot}},
 }};
 
 // B and Start both give Start, Y and Back both give Select: the pad's face buttons sit where

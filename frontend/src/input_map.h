@@ -7,7 +7,10 @@
 // SDL2's keycode, controller-button and axis values, kept here as plain numbers so the maps
 // need no SDL header.
 namespace keycode {
+inline constexpr std::int32_t kBackspace = 8;
+inline constexpr std::int32_t kTab = 9;
 inline constexpr std::int32_t kReturn = 13;
+inline constexpr std::int32_t kEscape = 27;
 inline constexpr std::int32_t kSpace = 0x20;
 inline constexpr std::int32_t k0 = 0x30;
 inline constexpr std::int32_t k1 = 0x31;
@@ -18,6 +21,7 @@ inline constexpr std::int32_t kM = 0x6D;
 inline constexpr std::int32_t kR = 0x72;
 inline constexpr std::int32_t kS = 0x73;
 inline constexpr std::int32_t kW = 0x77;
+inline constexpr std::int32_t kF12 = 0x40000045;
 inline constexpr std::int32_t kRight = 0x4000004F;
 inline constexpr std::int32_t kLeft = 0x40000050;
 inline constexpr std::int32_t kDown = 0x40000051;

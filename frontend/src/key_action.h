@@ -11,6 +11,9 @@ struct KeyAction {
     SaveState,
     LoadState,
     ToggleSpriteLimit,
+    FastForward,  // held: the game runs unpaced
+    Rewind,       // held: the game steps back through its recent past
+    Screenshot,
   };
   Kind kind;
   std::uint8_t mask = 0;  // Button only

@@ -1,10 +1,36 @@
+#include <iostream>
 #include <memory>
+#include <string_view>
+#include <vector>
 
+#include "command_line.h"
 #include "game_files.h"
 #include "open_emulator.h"
 #include "sdl_app.h"
 
-int main() {
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const CommandLine command = parse_command_line(args);
+  switch (command.mode) {
+    case CommandLine::Mode::Help: std::cout << usage_text(); return 0;
+    case CommandLine::Mode::Version:
+      std::cout << "varn (VARN Emulator) " VARN_VERSION "\n";
+      return 0;
+    case CommandLine::Mode::Error:
+      std::cerr << "varn: " << command.error
+                << "\nTry 'varn --help' for the command line and the keys.\n";
+      return 2;
+    case CommandLine::Mode::Run: break;
+  }
+  LoadedGame first_game;
+  if (command.game) {
+    EmulatorResult opened = open_emulator(*command.game);
+    if (!opened) {
+      std::cerr << "varn: " << *command.game << ": " << opened.error() << '\n';
+      return 2;
+    }
+    first_game = {std::move(opened).value(), *command.game};
+  }
   const std::unique_ptr<GameFiles> files = make_game_files();
-  return run_desktop({open_emulator, make_empty_emulator, *files});
+  return run_desktop({open_emulator, make_empty_emulator, *files, std::move(first_game)});
 }

@@ -4,7 +4,8 @@
 #include <utility>
 
 #include "bus/console.h"
-#include "image/game_image.h"
+#include "console_snapshot.h"
+#include "image/open_console.h"
 #include "persist/state_file.h"
 
 namespace {
@@ -20,10 +21,12 @@ class ConsoleEmulator final : public Emulator {
   std::vector<float> take_samples() override { return cpu_->take_samples(); }
   std::span<const std::uint8_t> frame_rgba() const override { return cpu_->frame_bytes(); }
 
-  std::uint8_t buttons1() const override { return cpu_->bus.joypad.buttons1; }
-  void set_buttons1(std::uint8_t buttons) override { cpu_->bus.joypad.buttons1 = buttons; }
-  std::uint8_t sprite_limit() const override { return cpu_->bus.ppu.oam_sprite_limit; }
-  void set_sprite_limit(std::uint8_t limit) override { cpu_->bus.ppu.oam_sprite_limit = limit; }
+  std::uint8_t buttons1() const override { return cpu_->buttons(ControllerPort::One); }
+  void set_buttons1(std::uint8_t buttons) override {
+    cpu_->set_buttons(ControllerPort::One, buttons);
+  }
+  std::uint8_t sprite_limit() const override { return cpu_->sprite_limit(); }
+  void set_sprite_limit(std::uint8_t limit) override { cpu_->set_sprite_limit(limit); }
 
   std::optional<std::vector<std::uint8_t>> battery_ram() const override {
     return cpu_->battery_ram();
@@ -37,6 +40,12 @@ class ConsoleEmulator final : public Emulator {
   std::optional<std::string> load_state(const std::string& path) override {
     return load_state_file(*cpu_, path);
   }
+  std::optional<std::string> snapshot(std::vector<std::uint8_t>& out) override {
+    return write_snapshot(*cpu_, out);
+  }
+  std::optional<std::string> restore(std::span<const std::uint8_t> snapshot) override {
+    return restore_snapshot(*cpu_, snapshot);
+  }
 
  private:
   std::unique_ptr<Cpu> cpu_;
@@ -45,12 +54,9 @@ class ConsoleEmulator final : public Emulator {
 }  // namespace
 
 EmulatorResult open_emulator(const std::string& path) {
-  auto bytes = open_game_image(path);
-  if (!bytes) return EmulatorResult::failure(bytes.error());
-  auto created = Cpu::create(bytes.value());
-  if (!created) return EmulatorResult::failure(created.error());
-  auto cpu = std::make_unique<Cpu>(std::move(created).value());
-  return std::unique_ptr<Emulator>(std::make_unique<ConsoleEmulator>(std::move(cpu)));
+  auto cpu = open_console(path);
+  if (!cpu) return EmulatorResult::failure(cpu.error());
+  return std::unique_ptr<Emulator>(std::make_unique<ConsoleEmulator>(std::move(cpu).value()));
 }
 
 std::unique_ptr<Emulator> make_empty_emulator() {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,6 +14,8 @@
 #include "pacing.h"
 #include "sdl_devices.h"
 #include "session.h"
+#include "silent_audio.h"
+#include "text_overlay.h"
 
 namespace {
 
@@ -26,6 +29,8 @@ struct SdlHandles {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   SDL_AudioDeviceID audio = 0;
+  // Why there is no audio device, when there is none.
+  std::string audio_failure;
 
   SdlHandles() = default;
   SdlHandles(const SdlHandles&) = delete;
@@ -48,11 +53,13 @@ int fatal_sdl() {
   return fatal(SDL_GetError());
 }
 
-// Start-up steps up to and including the renderer's logical size, in SDL2's required order.
+// Start-up steps up to and including the renderer's logical size, in SDL2's required order. A
+// machine without sound (no server, no device) still gets a window: the audio failure is kept
+// and the program runs silent.
 bool open_video_and_audio(SdlHandles& sdl) {
   if (SDL_Init(0) != 0) return false;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) sdl.audio_failure = SDL_GetError();
   sdl.window = SDL_CreateWindow("VARN Emulator", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 kWindowWidth, kWindowHeight, SDL_WINDOW_RESIZABLE);
   if (sdl.window == nullptr) return false;
@@ -66,11 +73,15 @@ bool open_input() {
   return SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0 && SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
 }
 
-bool open_texture_and_audio_device(SdlHandles& sdl) {
+bool open_texture(SdlHandles& sdl) {
   // ABGR8888 on a little-endian host reads memory as red, green, blue, alpha: the frame's order.
   sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET,
                                   kFrameWidth, kFrameHeight);
-  if (sdl.texture == nullptr) return false;
+  return sdl.texture != nullptr;
+}
+
+void open_audio_device(SdlHandles& sdl) {
+  if (!sdl.audio_failure.empty()) return;
   SDL_AudioSpec desired{};
   desired.freq = kAudioFrequency;
   desired.format = AUDIO_F32LSB;
@@ -79,13 +90,13 @@ bool open_texture_and_audio_device(SdlHandles& sdl) {
   desired.callback = nullptr;  // queue mode
   // No allowed changes: SDL2 converts to whatever the device needs. Opened paused.
   sdl.audio = SDL_OpenAudioDevice(nullptr, 0, &desired, nullptr, 0);
-  return sdl.audio != 0;
+  if (sdl.audio == 0) sdl.audio_failure = SDL_GetError();
 }
 
 std::optional<InputEvent> to_input_event(const SDL_Event& event) {
   using K = InputEvent::Kind;
   switch (event.type) {
-    case SDL_KEYDOWN: return InputEvent{K::KeyDown, event.key.keysym.sym};
+    case SDL_KEYDOWN: return InputEvent{K::KeyDown, event.key.keysym.sym, 0, event.key.repeat != 0};
     case SDL_KEYUP: return InputEvent{K::KeyUp, event.key.keysym.sym};
     case SDL_CONTROLLERBUTTONDOWN: return InputEvent{K::ControllerButtonDown, event.cbutton.button};
     case SDL_CONTROLLERBUTTONUP: return InputEvent{K::ControllerButtonUp, event.cbutton.button};
@@ -114,65 +125,163 @@ void release_event_text(SDL_Event& event) {
   }
 }
 
-// Handles every pending event; the exit status once the program should end.
-std::optional<int> handle_pending_events(Session& session) {
-  SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) {
-    if (event.type == SDL_QUIT) {
-      session.quit();
-      return 0;
-    }
-    if (event.type == SDL_DROPFILE && event.drop.file != nullptr) {
-      const std::string path(event.drop.file);
-      release_event_text(event);
-      session.drop_file(path);
-      continue;
-    }
+// What the loop must do after an event: go on, draw the window again, or end.
+struct EventOutcome {
+  std::optional<int> exit_status;
+  bool window_changed = false;
+};
+
+EventOutcome handle_event(Session& session, SDL_Event& event) {
+  if (event.type == SDL_QUIT) {
+    session.quit();
+    return {0};
+  }
+  if (event.type == SDL_WINDOWEVENT) return {std::nullopt, true};
+  if (event.type == SDL_DROPFILE && event.drop.file != nullptr) {
+    const std::string path(event.drop.file);
     release_event_text(event);
-    if (std::optional<InputEvent> input = to_input_event(event)) {
-      if (FatalError failure = session.handle_input(*input)) return fatal(*failure);
+    session.drop_file(path);
+    return {};
+  }
+  release_event_text(event);
+  if (std::optional<InputEvent> input = to_input_event(event)) {
+    if (FatalError failure = session.handle_input(*input)) return {fatal(*failure)};
+  }
+  return {};
+}
+
+// Handles every pending event, after waiting up to `wait` for the first one.
+EventOutcome handle_events(Session& session, std::chrono::milliseconds wait) {
+  EventOutcome total;
+  SDL_Event event;
+  const int timeout = static_cast<int>(wait.count());
+  bool have = timeout > 0 ? SDL_WaitEventTimeout(&event, timeout) != 0 : SDL_PollEvent(&event) != 0;
+  while (have) {
+    EventOutcome one = handle_event(session, event);
+    if (one.exit_status) return one;
+    total.window_changed = total.window_changed || one.window_changed;
+    have = SDL_PollEvent(&event) != 0;
+  }
+  return total;
+}
+
+// Draws the picture and the messages; the picture is uploaded only when it changed.
+class Screen {
+ public:
+  Screen(const SdlHandles& sdl, TextOverlay* overlay) : sdl_(sdl), overlay_(overlay) {}
+
+  FatalError draw(Session& session) {
+    const std::span<const std::uint8_t> frame = session.game().console->frame_rgba();
+    if (frame.size() < kFrameBytes) return std::string("frame buffer is smaller than 256 x 240");
+    if (SDL_RenderClear(sdl_.renderer) != 0) {
+      return "Could not clear: " + std::string(SDL_GetError());
     }
+    if (session.picture_revision() != uploaded_ &&
+        SDL_UpdateTexture(sdl_.texture, nullptr, frame.data(), kFrameWidth * 4) != 0) {
+      return std::string(SDL_GetError());
+    }
+    uploaded_ = session.picture_revision();
+    if (SDL_RenderCopy(sdl_.renderer, sdl_.texture, nullptr, nullptr) != 0) {
+      return std::string(SDL_GetError());
+    }
+    if (overlay_ != nullptr) {
+      if (auto failure = overlay_->draw(session.messages())) return failure;
+    }
+    SDL_RenderPresent(sdl_.renderer);
+    shown_picture_ = session.picture_revision();
+    shown_messages_ = session.messages().revision();
+    return std::nullopt;
   }
+
+  // True when the picture or the messages differ from what the window shows.
+  bool stale(Session& session) const {
+    return session.picture_revision() != shown_picture_ ||
+           session.messages().revision() != shown_messages_;
+  }
+
+ private:
+  const SdlHandles& sdl_;
+  TextOverlay* overlay_;
+  std::uint64_t uploaded_ = ~std::uint64_t{0};
+  std::uint64_t shown_picture_ = ~std::uint64_t{0};
+  std::uint64_t shown_messages_ = ~std::uint64_t{0};
+};
+
+// One iteration's emulation: a frame (or a rewind step), or under fast-forward as many frames
+// as fit in one picture's time.
+FatalError run_game(Session& session, const Clock& clock) {
+  const TimePoint until = clock.now() + kFastForwardDrawInterval;
+  do {
+    if (FatalError failure = session.run_frames()) return failure;
+  } while (session.speed() == Speed::FastForward && session.active() && clock.now() < until);
   return std::nullopt;
 }
 
-FatalError draw(const SdlHandles& sdl, std::span<const std::uint8_t> frame) {
-  if (frame.size() < kFrameBytes) return std::string("frame buffer is smaller than 256 x 240");
-  if (SDL_RenderClear(sdl.renderer) != 0) return "Could not clear: " + std::string(SDL_GetError());
-  if (SDL_UpdateTexture(sdl.texture, nullptr, frame.data(), kFrameWidth * 4) != 0 ||
-      SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, nullptr) != 0) {
-    return std::string(SDL_GetError());
-  }
-  SDL_RenderPresent(sdl.renderer);
-  return std::nullopt;
-}
-
-int run_loop(Session& session, const SdlHandles& sdl) {
-  using Clock = std::chrono::steady_clock;
+int run_loop(Session& session, Screen& screen, const Clock& clock) {
+  FramePacer pacer;
   for (;;) {
-    const Clock::time_point start = Clock::now();
-    if (FatalError failure = session.run_frames()) return fatal(*failure);
-    if (std::optional<int> status = handle_pending_events(session)) return *status;
-    if (FatalError failure = draw(sdl, session.game().console->frame_rgba())) {
-      return fatal(*failure);
+    const bool active = session.active();
+    if (active) {
+      if (FatalError failure = run_game(session, clock)) return fatal(*failure);
     }
-    const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start);
-    std::this_thread::sleep_for(rest_of_frame(session.frame_duration(), elapsed));
+    // With nothing running, the loop sleeps in the event queue until something happens or a
+    // message is due to go.
+    const std::chrono::milliseconds wait =
+        active ? std::chrono::milliseconds{0}
+               : idle_wait(clock.now(), session.messages().next_expiry());
+    const EventOutcome events = handle_events(session, wait);
+    if (events.exit_status) return *events.exit_status;
+    session.flush_battery();
+    session.messages().expire(clock.now());
+    if (events.window_changed || screen.stale(session)) {
+      if (FatalError failure = screen.draw(session)) return fatal(*failure);
+    }
+    if (active && session.speed() != Speed::FastForward) {
+      std::this_thread::sleep_until(pacer.next_due(clock.now(), session.frame_duration()));
+    }
   }
+}
+
+// The text overlay, or nothing when the system has no usable font: messages then stay on
+// standard error only.
+std::unique_ptr<TextOverlay> open_overlay(SDL_Renderer* renderer) {
+  auto overlay = TextOverlay::open(renderer);
+  if (!overlay) {
+    std::cerr << "No font for messages in the window: " << overlay.error() << '\n';
+    return nullptr;
+  }
+  return std::move(overlay).value();
 }
 
 }  // namespace
 
-int run_desktop(const DesktopParts& parts) {
+int run_desktop(DesktopParts parts) {
   SdlHandles sdl;
   if (!open_video_and_audio(sdl) || !open_input()) return fatal_sdl();
   std::unique_ptr<Emulator> empty_console = parts.make_empty();
-  if (!open_texture_and_audio_device(sdl)) return fatal_sdl();
+  if (!open_texture(sdl)) return fatal_sdl();
+  open_audio_device(sdl);
 
-  SdlAudio audio(sdl.audio);
+  SteadyClock clock;
+  std::unique_ptr<AudioOut> audio;
+  if (sdl.audio != 0) {
+    audio = std::make_unique<SdlAudio>(sdl.audio);
+  } else {
+    audio = std::make_unique<SilentAudio>(clock);
+  }
   SdlWindow window(sdl.window);
   SdlControllers controllers;
   Session session(std::move(empty_console), parts.open_game,
-                  {audio, window, controllers, parts.files, std::cout, std::cerr});
-  return run_loop(session, sdl);
+                  {*audio, window, controllers, parts.files, clock, std::cout, std::cerr});
+  if (!sdl.audio_failure.empty()) {
+    const std::string text = "No sound device: running silent: " + sdl.audio_failure;
+    std::cerr << text << '\n';
+    session.show(text);
+  }
+  const std::unique_ptr<TextOverlay> overlay = open_overlay(sdl.renderer);
+  Screen screen(sdl, overlay.get());
+  if (parts.first_game.console) {
+    session.start_game(std::move(parts.first_game.game_path), std::move(parts.first_game.console));
+  }
+  return run_loop(session, screen, clock);
 }

@@ -1,13 +1,16 @@
 #pragma once
 #include "game_files.h"
+#include "loaded_game.h"
 #include "open_emulator.h"
 
 struct DesktopParts {
   GameOpener open_game;
   EmptyEmulatorFactory make_empty;
   GameFiles& files;
+  // A game opened from the command line, started as if dropped; no console: none.
+  LoadedGame first_game;
 };
 
 // Brings up SDL2, runs the loop until Quit and returns the exit status: 0 on Quit, non-zero
 // after a fatal SDL2 failure (its text goes to standard error).
-int run_desktop(const DesktopParts& parts);
+int run_desktop(DesktopParts parts);

@@ -35,6 +35,10 @@ std::optional<std::string> SdlWindow::set_fullscreen(bool on) {
   return std::nullopt;
 }
 
+void SdlWindow::set_title(const std::string& title) {
+  SDL_SetWindowTitle(window_, title.c_str());
+}
+
 SdlControllers::~SdlControllers() {
   for (SDL_GameController* controller : open_) SDL_GameControllerClose(controller);
 }

@@ -23,6 +23,7 @@ class SdlWindow final : public Window {
   explicit SdlWindow(SDL_Window* window) : window_(window) {}
   bool fullscreen() const override;
   std::optional<std::string> set_fullscreen(bool on) override;
+  void set_title(const std::string& title) override;
 
  private:
   SDL_Window* window_;

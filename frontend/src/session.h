@@ -1,16 +1,21 @@
 #pragma once
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 
+#include "battery_watch.h"
+#include "clock.h"
 #include "devices.h"
 #include "game_files.h"
 #include "input_event.h"
 #include "key_action.h"
 #include "loaded_game.h"
+#include "message_board.h"
 #include "open_emulator.h"
+#include "rewind_ring.h"
 
 // Everything the session acts on besides the console itself.
 struct SessionDevices {
@@ -18,6 +23,7 @@ struct SessionDevices {
   Window& window;
   Controllers& controllers;
   GameFiles& files;
+  const Clock& clock;
   std::ostream& out;
   std::ostream& err;
 };
@@ -25,34 +31,72 @@ struct SessionDevices {
 // A fatal failure of a device call: the program ends with this text on standard error.
 using FatalError = std::optional<std::string>;
 
+// How the game moves while its console runs, set by the held Tab and Backspace keys.
+enum class Speed : std::uint8_t { Normal, FastForward, Rewind };
+
+// The last 30 seconds of play, one snapshot every few frames (30 s at 60.1 frames per second
+// in steps of 4 frames), in at most 64 MiB.
+inline constexpr int kFramesPerSnapshot = 4;
+inline constexpr std::size_t kRewindSnapshots = 451;
+inline constexpr std::size_t kRewindByteBudget = std::size_t{64} << 20;
+
+// "VARN Emulator - Game.nes": the program's name and the file name of the game's image.
+std::string window_title_for(const std::string& game_path);
+
 // The desktop program's state between loop iterations and the decisions taken on it: running
-// the console, swapping in dropped games, and turning input into buttons and hot keys.
+// the console, swapping in dropped games, turning input into buttons and hot keys, and saying
+// what happened on standard error and in the window.
 class Session {
  public:
   Session(std::unique_ptr<Emulator> empty_console, GameOpener open, SessionDevices devices);
 
   // Runs this iteration's frame (and the catch-up frame) and hands its samples to the audio
-  // device, or discards them while the device is paused.
+  // device, or discards them while no sound plays; while rewinding, steps back instead.
   FatalError run_frames();
   FatalError handle_input(const InputEvent& event);
   void drop_file(const std::string& path);
+  // Starts a game opened before the window existed, exactly as a successful drop would.
+  void start_game(std::string path, std::unique_ptr<Emulator> console);
+  // Writes the battery file when its RAM has changed and a look is due; call every iteration.
+  void flush_battery();
   // Before the program ends: the current game's battery RAM goes to its file.
   void quit();
+
+  // Shows a message in the window only (standard error has its own line already).
+  void show(std::string text);
 
   const LoadedGame& game() const { return game_; }
   bool paused() const { return paused_; }
   bool game_loaded() const { return game_loaded_; }
   bool jammed() const { return jammed_; }
+  // The player's own setting; whether sound actually plays also depends on pause and speed.
+  bool sound_on() const { return sound_on_; }
+  Speed speed() const;
+  // False while nothing on screen can change by itself (no game, paused or jammed).
+  bool active() const;
   std::chrono::nanoseconds frame_duration() const { return frame_duration_; }
+  MessageBoard& messages() { return messages_; }
+  // Changes with every new picture, so an unchanged one is not drawn again.
+  std::uint64_t picture_revision() const { return picture_revision_; }
 
  private:
+  bool console_runs() const { return game_loaded_ && !paused_ && !jammed_; }
   bool run_one_frame();
+  void record_if_due();
+  void step_back();
+  void install(std::string path, std::unique_ptr<Emulator> console);
   void apply_game_input(const InputEvent& event);
-  void apply_action(const KeyAction& action, bool pressed);
+  void apply_action(const KeyAction& action, bool pressed, bool repeat);
+  void apply_hot_key(KeyAction::Kind kind);
   void set_button_bits(std::uint8_t mask, bool pressed);
-  void flip_audio();
-  FatalError toggle_fullscreen();
+  void sync_audio();
+  void save_state();
+  void load_state();
+  void save_screenshot();
+  FatalError handle_window_keys(const InputEvent& event);
   void announce_controller(int device_index);
+  // Writes the line to standard error and shows it in the window.
+  void report(const std::string& text);
 
   LoadedGame game_;
   GameOpener open_;
@@ -61,5 +105,15 @@ class Session {
   bool game_loaded_ = false;
   // Set once the console jammed: it is never run again, and the message is shown once.
   bool jammed_ = false;
+  bool sound_on_ = true;
+  bool fast_forward_held_ = false;
+  bool rewind_held_ = false;
   std::chrono::nanoseconds frame_duration_;
+  MessageBoard messages_;
+  RewindRing rewind_{kRewindSnapshots, kRewindByteBudget};
+  int frames_since_snapshot_ = 0;
+  BatteryWatch battery_watch_;
+  // The last failed background battery write, so a lasting failure is reported once.
+  std::string battery_failure_;
+  std::uint64_t picture_revision_ = 0;
 };

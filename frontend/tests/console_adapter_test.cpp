@@ -12,6 +12,8 @@
 
 #include "game_files.h"
 #include "open_emulator.h"
+#include "screenshot_file.h"
+#include "session.h"
 
 namespace {
 
@@ -82,7 +84,7 @@ TEST_F(ConsoleAdapter, battery_and_state_files_sit_beside_the_image) {
     auto ram = *game.console->battery_ram();
     ram[5] = 0x5A;
     game.console->set_battery_ram(ram);
-    files->save_battery(game);
+    ASSERT_EQ(files->save_battery(game), std::nullopt);
   }
   ASSERT_TRUE(fs::exists(dir_ / "Game.srm"));
   LoadedGame again = open(path);
@@ -91,13 +93,79 @@ TEST_F(ConsoleAdapter, battery_and_state_files_sit_beside_the_image) {
 
   again.console->set_buttons1(0x81);
   again.console->set_sprite_limit(8);
-  files->save_state(again);
+  ASSERT_EQ(files->save_state(again), std::nullopt);
   ASSERT_TRUE(fs::exists(dir_ / "Game.vrnst"));
   again.console->set_buttons1(0);
   again.console->set_sprite_limit(255);
-  ASSERT_TRUE(files->load_state(again));
+  ASSERT_EQ(files->load_state(again), std::nullopt);
   EXPECT_EQ(again.console->buttons1(), 0x81);
   EXPECT_EQ(again.console->sprite_limit(), 8);
+}
+
+TEST_F(ConsoleAdapter, snapshot_round_trip_returns_to_the_moment_and_fits_the_rewind_budget) {
+  LoadedGame game = open(write("Game.nes", looping_image(0x02)));
+  for (int i = 0; i < 10; ++i) ASSERT_FALSE(game.console->run_frame());
+  game.console->take_samples();  // as the loop does before each snapshot
+  game.console->set_buttons1(0x81);
+  std::vector<uint8_t> before;
+  ASSERT_EQ(game.console->snapshot(before), std::nullopt);
+  // The whole ring of a plain game fits the budget: the full 30 seconds are kept.
+  EXPECT_LE(before.size() * kRewindSnapshots, kRewindByteBudget) << before.size() << " bytes";
+
+  for (int i = 0; i < 5; ++i) ASSERT_FALSE(game.console->run_frame());
+  game.console->take_samples();
+  game.console->set_buttons1(0);
+  std::vector<uint8_t> later;
+  ASSERT_EQ(game.console->snapshot(later), std::nullopt);
+  ASSERT_NE(later, before);
+
+  ASSERT_EQ(game.console->restore(before), std::nullopt);
+  std::vector<uint8_t> again;
+  ASSERT_EQ(game.console->snapshot(again), std::nullopt);
+  EXPECT_EQ(again, before);
+  EXPECT_EQ(game.console->buttons1(), 0x81);
+  EXPECT_FALSE(game.console->run_frame()) << "the restored console runs on";
+  game.console->take_samples();
+
+  // A damaged snapshot is refused and changes nothing.
+  std::vector<uint8_t> damaged(before.begin(), before.begin() + before.size() / 2);
+  ASSERT_EQ(game.console->snapshot(before), std::nullopt);
+  EXPECT_NE(game.console->restore(damaged), std::nullopt);
+  ASSERT_EQ(game.console->snapshot(again), std::nullopt);
+  EXPECT_EQ(again, before);
+}
+
+TEST_F(ConsoleAdapter, screenshots_are_pngs_beside_the_image_named_by_the_time) {
+  std::tm when{};
+  when.tm_year = 2024 - 1900;
+  when.tm_mon = 2;
+  when.tm_mday = 5;
+  when.tm_hour = 14;
+  when.tm_min = 7;
+  when.tm_sec = 9;
+  EXPECT_EQ(screenshot_path("dir/Game.nes", when), "dir/Game-20240305-140709.png");
+  EXPECT_EQ(screenshot_path("dir/Game.old.zip", when, 2), "dir/Game.old-20240305-140709-2.png");
+  EXPECT_EQ(screenshot_path("dir.d/Game", when), "dir.d/Game-20240305-140709.png");
+
+  const std::string image = write("Game.nes", looping_image());
+  const std::vector<uint8_t> picture(kFrameBytes, 0x80);
+  auto first = write_screenshot(image, picture, kFrameWidth, kFrameHeight);
+  auto second = write_screenshot(image, picture, kFrameWidth, kFrameHeight);
+  ASSERT_TRUE(first.ok()) << first.error();
+  ASSERT_TRUE(second.ok()) << second.error();
+  EXPECT_NE(first.value(), second.value()) << "a second shot never replaces the first";
+  for (const std::string& path : {first.value(), second.value()}) {
+    EXPECT_EQ(fs::path(path).parent_path(), dir_);
+    EXPECT_TRUE(fs::path(path).filename().string().starts_with("Game-")) << path;
+    std::ifstream in(path, std::ios::binary);
+    char signature[8] = {};
+    in.read(signature, 8);
+    EXPECT_EQ(std::string(signature + 1, 3), "PNG") << path;
+  }
+
+  auto refused = write_screenshot((dir_ / "missing" / "Game.nes").string(), picture, kFrameWidth,
+                                  kFrameHeight);
+  EXPECT_FALSE(refused.ok());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "clock.h"
 #include "devices.h"
 #include "emulator.h"
 #include "game_files.h"
@@ -49,14 +50,30 @@ struct FakeEmulator : Emulator {
   void set_buttons1(std::uint8_t b) override { buttons = b; }
   std::uint8_t sprite_limit() const override { return limit; }
   void set_sprite_limit(std::uint8_t l) override { limit = l; }
-  std::optional<std::vector<std::uint8_t>> battery_ram() const override { return std::nullopt; }
-  void set_battery_ram(std::vector<std::uint8_t>) override {}
+  std::optional<std::vector<std::uint8_t>> battery_ram() const override { return battery; }
+  void set_battery_ram(std::vector<std::uint8_t> bytes) override { battery = std::move(bytes); }
   std::optional<std::string> save_state(const std::string&) override {
     return "not used by the tests";
   }
   std::optional<std::string> load_state(const std::string&) override {
     return "not used by the tests";
   }
+  // The fake's machine state is its frame count: a snapshot holds it, a restore brings it back.
+  std::optional<std::string> snapshot(std::vector<std::uint8_t>& out) override {
+    out.assign(snapshot_bytes, 0);
+    for (std::size_t i = 0; i < 4 && i < out.size(); ++i)
+      out[i] = std::uint8_t(frames_run >> (8 * i));
+    return std::nullopt;
+  }
+  std::optional<std::string> restore(std::span<const std::uint8_t> bytes) override {
+    if (bytes.size() < 4) return "snapshot too short";
+    frames_run = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | bytes[3] << 24;
+    ++restores;
+    return std::nullopt;
+  }
+  std::size_t snapshot_bytes = 16;
+  int restores = 0;
+  std::optional<std::vector<std::uint8_t>> battery;  // nothing: no battery on the cartridge
 };
 
 struct FakeAudio final : AudioOut {
@@ -85,6 +102,7 @@ struct FakeAudio final : AudioOut {
 
 struct FakeWindow final : Window {
   bool is_fullscreen = false;
+  std::string title = "VARN Emulator";
   std::optional<std::string> failure;
   bool fullscreen() const override { return is_fullscreen; }
   std::optional<std::string> set_fullscreen(bool on) override {
@@ -92,6 +110,13 @@ struct FakeWindow final : Window {
     is_fullscreen = on;
     return std::nullopt;
   }
+  void set_title(const std::string& t) override { title = t; }
+};
+
+struct FakeClock final : Clock {
+  TimePoint at{std::chrono::seconds{1000}};
+  TimePoint now() const override { return at; }
+  void advance(std::chrono::nanoseconds by) { at += by; }
 };
 
 struct FakeControllers final : Controllers {
@@ -106,12 +131,27 @@ struct FakeControllers final : Controllers {
 struct FakeGameFiles final : GameFiles {
   CallLog* log = nullptr;
   bool state_loads = false;
-  void save_battery(const LoadedGame& game) override { record("save battery", game); }
-  void load_battery(LoadedGame& game) override { record("load battery", game); }
-  void save_state(LoadedGame& game) override { record("save state", game); }
-  bool load_state(LoadedGame& game) override {
+  std::optional<std::string> battery_failure;  // every battery write fails with this
+  std::optional<std::string> save_battery(const LoadedGame& game) override {
+    record("save battery", game);
+    return battery_failure;
+  }
+  std::optional<std::string> load_battery(LoadedGame& game) override {
+    record("load battery", game);
+    return std::nullopt;
+  }
+  std::optional<std::string> save_state(LoadedGame& game) override {
+    record("save state", game);
+    return std::nullopt;
+  }
+  std::optional<std::string> load_state(LoadedGame& game) override {
     record("load state", game);
-    return state_loads;
+    if (state_loads) return std::nullopt;
+    return "Couldn't load state: No such file or directory";
+  }
+  Result<std::string> save_screenshot(const LoadedGame& game) override {
+    record("screenshot", game);
+    return std::string("dir/game-20240305-140709.png");
   }
 
  private:

@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 
@@ -45,13 +46,11 @@ TEST(DesktopShell, runs_a_dropped_game_headless_and_quits_with_status_0) {
   int game_frames = 0;
   std::string opened_path;
 
+  // The empty console is made once SDL2's event queue is up; without a game nothing is drawn
+  // again until something happens, so the drop is queued right away.
   auto make_empty = [] {
-    auto console = std::make_unique<ScriptedEmulator>();
-    console->on_draw = [](int draw) {
-      if (draw == 2) push_event(SDL_DROPFILE, "smoke.nes");
-      if (draw == 60) push_event(SDL_QUIT);  // the drop never arrived: end anyway
-    };
-    return std::unique_ptr<Emulator>(std::move(console));
+    push_event(SDL_DROPFILE, "smoke.nes");
+    return std::unique_ptr<Emulator>(std::make_unique<ScriptedEmulator>());
   };
   auto open_game = [&](const std::string& path) {
     opened_path = path;
@@ -63,12 +62,47 @@ TEST(DesktopShell, runs_a_dropped_game_headless_and_quits_with_status_0) {
     return EmulatorResult(std::unique_ptr<Emulator>(std::move(console)));
   };
 
-  const int status = run_desktop({open_game, make_empty, files});
+  const int status = run_desktop({open_game, make_empty, files, {}});
 
   EXPECT_EQ(status, 0);
   EXPECT_EQ(opened_path, "smoke.nes");
   EXPECT_GE(game_frames, 2);
   const CallLog expected{"save battery []", "load battery [smoke.nes]", "save battery [smoke.nes]"};
+  EXPECT_EQ(log, expected);
+}
+
+// No sound device: the program says so once and runs the game given at start-up silent, paced
+// by the clock.
+TEST(DesktopShell, runs_silent_without_a_sound_device_and_starts_the_given_game) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+
+  CallLog log;
+  FakeGameFiles files;
+  files.log = &log;
+  int game_frames = 0;
+  auto game = std::make_unique<ScriptedEmulator>();
+  game->frames_counter = &game_frames;
+  game->on_draw = [](int draw) {
+    if (draw == 30) push_event(SDL_QUIT);
+  };
+  auto make_empty = [] { return std::unique_ptr<Emulator>(std::make_unique<ScriptedEmulator>()); };
+  auto refuse = [](const std::string&) { return EmulatorResult::failure("not used"); };
+
+  testing::internal::CaptureStderr();
+  const auto start = std::chrono::steady_clock::now();
+  const int status = run_desktop({refuse, make_empty, files, {std::move(game), "given.nes"}});
+  const auto took = std::chrono::steady_clock::now() - start;
+  const std::string err = testing::internal::GetCapturedStderr();
+
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(err.find("No sound device: running silent: "), std::string::npos) << err;
+  EXPECT_EQ(err.find("No sound device"), err.rfind("No sound device")) << "said once";
+  EXPECT_GE(game_frames, 29);
+  // 30 pictures at 60.1 per second take half a second by the clock, with or without sound.
+  EXPECT_GE(took, std::chrono::milliseconds{450});
+  const CallLog expected{"save battery []", "load battery [given.nes]", "save battery [given.nes]"};
   EXPECT_EQ(log, expected);
 }
 

@@ -5,11 +5,10 @@
 #include <vector>
 
 #include "common/result.h"
+#include "persist/png_file.h"
 
 // Small file helpers of the headless runner: PNG screenshots, WAV audio, whole-file reads.
 // Each returns an empty text on success or the reason it failed.
-std::string write_png_rgba(const std::string& path, std::span<const uint8_t> rgba, int width,
-                           int height);
 std::string write_wav_mono_f32(const std::string& path, std::span<const float> samples,
                                uint32_t rate);
 Result<std::string> read_text_file(const std::string& path);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bus/console.h"
-#include "image/game_image.h"
+#include "image/open_console.h"
 #include "image_files.h"
 #include "input_script.h"
 #include "persist/state_file.h"
@@ -25,13 +25,12 @@ constexpr uint64_t kResetWaitFrames = 6;
 // status byte ($80 running, $81 reset wanted, below $80 the result) and a text at $6004.
 struct StatusReader {
   static bool has_signature(Cpu& cpu) {
-    return cpu.bus.read(0x6001) == 0xDE && cpu.bus.read(0x6002) == 0xB0 &&
-           cpu.bus.read(0x6003) == 0x61;
+    return cpu.peek(0x6001) == 0xDE && cpu.peek(0x6002) == 0xB0 && cpu.peek(0x6003) == 0x61;
   }
   static std::string text(Cpu& cpu) {
     std::string s;
     for (uint16_t a = 0x6004; a < 0x7FFF && s.size() < 4096; ++a) {
-      uint8_t c = cpu.bus.read(a);
+      uint8_t c = cpu.peek(a);
       if (c == 0) break;
       s.push_back(char(c));
     }
@@ -44,7 +43,7 @@ class TestResultWatch {
   // Called after every frame; returns the exit status once the ROM has reported.
   std::optional<int> after_frame(Cpu& cpu, uint64_t frame) {
     if (!StatusReader::has_signature(cpu)) return std::nullopt;
-    uint8_t status = cpu.bus.read(0x6000);
+    uint8_t status = cpu.peek(0x6000);
     if (status == 0x81) {
       if (!reset_seen_at_) reset_seen_at_ = frame;
       if (frame - *reset_seen_at_ >= kResetWaitFrames) {
@@ -65,131 +64,144 @@ class TestResultWatch {
   std::optional<uint64_t> reset_seen_at_;
 };
 
-// One frame, stepping by hand so that every instruction can be logged before it runs.
+// One frame, logging every instruction before it runs.
 std::optional<std::string> run_frame_traced(Cpu& cpu, std::FILE* trace) {
-  while (!cpu.bus.ppu.frame_ready.take()) {
-    if (!dma_pending(cpu)) {
-      std::fprintf(trace, "%s\n", format_trace_line(cpu).c_str());
-    }
-    if (auto jam = cpu.step_checked()) return jam;
-  }
-  return std::nullopt;
+  return cpu.run_until_frame_observed([trace](const Cpu& c) {
+    if (!c.dma_pending()) std::fprintf(trace, "%s\n", format_trace_line(c).c_str());
+  });
 }
 
-struct TraceFile {
-  std::FILE* f = nullptr;
-  ~TraceFile() {
-    if (f) std::fclose(f);
-  }
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-}  // namespace
+// What a run works with once its files are open.
+struct HeadlessRun {
+  std::unique_ptr<Cpu> cpu;
+  std::optional<InputPlayer> input;
+  std::unique_ptr<std::FILE, FileCloser> trace;
+};
 
-int run_headless(const Options& options) {
-  auto bytes = open_game_image(options.image);
-  if (!bytes) {
-    std::cerr << bytes.error() << "\n";
-    return kExitUsage;
-  }
-  auto created = Cpu::create(bytes.value());
-  if (!created) {
-    std::cerr << created.error() << "\n";
-    return kExitUsage;
-  }
-  auto cpu = std::make_unique<Cpu>(std::move(created).value());
+// Opens the image, adopts the state to load, reads the input script and opens the trace file;
+// the text of the first failure.
+Result<HeadlessRun> set_up(const Options& options) {
+  using Setup = Result<HeadlessRun>;
+  HeadlessRun run;
+  auto cpu = open_console(options.image);
+  if (!cpu) return Setup::failure(cpu.error());
+  run.cpu = std::move(cpu).value();
   if (!options.load_state.empty()) {
-    if (auto failure = load_state_file(*cpu, options.load_state)) {
-      std::cerr << *failure << "\n";
-      return kExitUsage;
+    if (auto failure = load_state_file(*run.cpu, options.load_state)) {
+      return Setup::failure(*failure);
     }
   }
-  if (options.start_pc) cpu->pc = *options.start_pc;
-
-  std::optional<InputPlayer> input;
+  if (options.start_pc) run.cpu->pc = *options.start_pc;
   if (!options.input.empty()) {
     auto text = read_text_file(options.input);
-    if (!text) {
-      std::cerr << text.error() << "\n";
-      return kExitUsage;
-    }
+    if (!text) return Setup::failure(text.error());
     auto script = parse_input_script(text.value());
-    if (!script) {
-      std::cerr << script.error() << "\n";
-      return kExitUsage;
-    }
-    input.emplace(std::move(script).value());
+    if (!script) return Setup::failure(script.error());
+    run.input.emplace(std::move(script).value());
   }
-  TraceFile trace;
   if (!options.trace.empty()) {
-    trace.f = std::fopen(options.trace.c_str(), "w");
-    if (!trace.f) {
-      std::cerr << options.trace << ": cannot open for writing\n";
-      return kExitUsage;
-    }
+    run.trace.reset(std::fopen(options.trace.c_str(), "w"));
+    if (!run.trace) return Setup::failure(options.trace + ": cannot open for writing");
   }
+  return run;
+}
 
+// What the frame loop leaves for the outputs.
+struct LoopOutcome {
+  uint64_t frames = 0;  // frames run
+  double seconds = 0.0;
   std::vector<float> audio;
+  std::optional<int> test_exit;  // once the ROM has reported
+};
+
+// Runs up to options.frames frames, or until a test ROM reports; the jam text if the CPU jams.
+Result<LoopOutcome> run_frames(const Options& options, HeadlessRun& run) {
+  Cpu& cpu = *run.cpu;
+  LoopOutcome outcome;
   TestResultWatch watch;
-  std::optional<int> test_exit;
   auto start = std::chrono::steady_clock::now();
   uint64_t frame = 0;
   for (; frame < options.frames; ++frame) {
-    if (input) cpu->bus.joypad.buttons1 = input->buttons_for(frame);
-    auto jam = trace.f ? run_frame_traced(*cpu, trace.f) : cpu->run_until_frame();
-    if (jam) {
-      std::cerr << *jam << "\n";
-      return kExitJammed;
+    if (run.input) cpu.set_buttons(ControllerPort::One, run.input->buttons_for(frame));
+    auto jam = run.trace ? run_frame_traced(cpu, run.trace.get()) : cpu.run_until_frame();
+    if (jam) return Result<LoopOutcome>::failure(*jam);
+    auto samples = cpu.take_samples();
+    if (!options.audio.empty()) {
+      outcome.audio.insert(outcome.audio.end(), samples.begin(), samples.end());
     }
-    auto samples = cpu->take_samples();
-    if (!options.audio.empty()) audio.insert(audio.end(), samples.begin(), samples.end());
     if (options.test_result) {
-      test_exit = watch.after_frame(*cpu, frame);
-      if (test_exit) {
+      outcome.test_exit = watch.after_frame(cpu, frame);
+      if (outcome.test_exit) {
         ++frame;
         break;
       }
     }
   }
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  outcome.frames = frame;
+  outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return outcome;
+}
 
+// The results the options ask for, in a fixed order; the exit status.
+int report(const Options& options, Cpu& cpu, const LoopOutcome& outcome) {
   int status = kExitOk;
   if (options.test_result) {
-    if (!test_exit) std::cout << "no test result within " << options.frames << " frames\n";
-    status = test_exit.value_or(kExitTestFailed);
+    if (!outcome.test_exit) std::cout << "no test result within " << options.frames << " frames\n";
+    status = outcome.test_exit.value_or(kExitTestFailed);
   }
   if (options.result_byte) {
-    uint8_t value = cpu->bus.read(*options.result_byte);
+    uint8_t value = cpu.peek(*options.result_byte);
     std::printf("%02X\n", value);
     if (status == kExitOk && value != 0x01) status = kExitTestFailed;
   }
   if (!options.save_state.empty()) {
-    if (auto failure = save_state_file(*cpu, options.save_state)) {
+    if (auto failure = save_state_file(cpu, options.save_state)) {
       std::cerr << *failure << "\n";
       return kExitUsage;
     }
   }
   if (!options.screenshot.empty()) {
-    auto err = write_png_rgba(options.screenshot, cpu->frame_bytes(), 256, 240);
+    auto err = write_png_rgba(options.screenshot, cpu.frame_bytes(), 256, 240);
     if (!err.empty()) {
       std::cerr << err << "\n";
       return kExitUsage;
     }
   }
   if (!options.audio.empty()) {
-    auto err = write_wav_mono_f32(options.audio, audio, kSampleRate);
+    auto err = write_wav_mono_f32(options.audio, outcome.audio, kSampleRate);
     if (!err.empty()) {
       std::cerr << err << "\n";
       return kExitUsage;
     }
   }
   if (options.bench) {
-    double fps = seconds > 0 ? double(frame) / seconds : 0.0;
-    std::printf("frames=%" PRIu64 " seconds=%.3f fps=%.1f realtime=%.2f\n", frame, seconds, fps,
-                fps / double(cpu->frames_per_second()));
+    double fps = outcome.seconds > 0 ? double(outcome.frames) / outcome.seconds : 0.0;
+    std::printf("frames=%" PRIu64 " seconds=%.3f fps=%.1f realtime=%.2f\n", outcome.frames,
+                outcome.seconds, fps, fps / double(cpu.frames_per_second()));
   }
   if (options.frame_hash) {
-    std::printf("%016" PRIx64 "\n", fnv1a64(cpu->frame_bytes()));
+    std::printf("%016" PRIx64 "\n", fnv1a64(cpu.frame_bytes()));
   }
   std::fflush(stdout);
   return status;
+}
+
+}  // namespace
+
+int run_headless(const Options& options) {
+  auto run = set_up(options);
+  if (!run) {
+    std::cerr << run.error() << "\n";
+    return kExitUsage;
+  }
+  auto outcome = run_frames(options, run.value());
+  if (!outcome) {
+    std::cerr << outcome.error() << "\n";
+    return kExitJammed;
+  }
+  return report(options, *run.value().cpu, outcome.value());
 }

@@ -9,7 +9,3 @@ std::string format_trace_line(const Cpu& cpu) {
                 cpu.a, cpu.x, cpu.y, cpu.p, cpu.sp, uint64_t(cpu.cycles));
   return line;
 }
-
-bool dma_pending(const Cpu& cpu) {
-  return cpu.bus.oam_dma.offset != 0 || cpu.bus.apu.dmc.fetch_needed();
-}

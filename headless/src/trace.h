@@ -5,5 +5,3 @@
 
 // One trace line for the instruction about to run: "C000 A:00 X:00 Y:00 P:24 SP:FD CYC:7".
 std::string format_trace_line(const Cpu& cpu);
-// True while a DMA unit is due, so the next step runs no instruction.
-bool dma_pending(const Cpu& cpu);

@@ -40,6 +40,7 @@ set(status_roms
   apu_test/rom_singles/1-len_ctr.nes
   apu_test/rom_singles/2-len_table.nes
   apu_test/rom_singles/3-irq_flag.nes
+  apu_test/rom_singles/7-dmc_basics.nes
 )
 set(zero_page_roms
   "sprite_hit_tests_2005.10.05/01.basics.nes|F8"

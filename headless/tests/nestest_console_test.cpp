@@ -32,7 +32,7 @@ TEST(NestestConsole, trace_matches_reference_log) {
   const uint64_t start = cpu->cycles;
   uint64_t reread_cycles = 0;
   for (size_t i = 0; i < trace.size(); ++i) {
-    while (dma_pending(*cpu)) ASSERT_FALSE(cpu->step_checked());
+    while (cpu->dma_pending()) ASSERT_FALSE(cpu->step_checked());
     // Our own trace line, parsed the way the log is.
     auto got = nestest::parse_line(format_trace_line(*cpu));
     got.cycles = got.cycles - start - reread_cycles + trace[0].cycles;
@@ -41,11 +41,11 @@ TEST(NestestConsole, trace_matches_reference_log) {
                 (got.p & 0xEF) == (want.p & 0xEF) && got.sp == want.sp && got.cycles == want.cycles;
     ASSERT_TRUE(same) << "log line " << i + 1 << "\n  want " << nestest::describe(want)
                       << "\n  got  " << nestest::describe(got);
-    if (nestest::rereads_operand(cpu->bus.read(cpu->pc))) ++reread_cycles;
+    if (nestest::rereads_operand(cpu->peek(cpu->pc))) ++reread_cycles;
     ASSERT_FALSE(cpu->step_checked()) << "log line " << i + 1;
   }
-  EXPECT_EQ(cpu->bus.ram[0x02], 0) << "official-opcode error code";
-  EXPECT_EQ(cpu->bus.ram[0x03], 0) << "unofficial-opcode error code";
+  EXPECT_EQ(cpu->peek(0x02), 0) << "official-opcode error code";
+  EXPECT_EQ(cpu->peek(0x03), 0) << "unofficial-opcode error code";
 }
 
 }  // namespace

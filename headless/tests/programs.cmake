@@ -22,10 +22,12 @@ function(varn_assemble_program name)
   set(${name}_image ${image} PARENT_SCOPE)
 endfunction()
 
-# varn_add_test_program(NAME SOURCE file.s CONFIG file.cfg [FRAMES n]): assembles the program and
-# adds the test "program:NAME", which passes when the program reports $00 within n frames.
+# varn_add_test_program(NAME SOURCE file.s CONFIG file.cfg [FRAMES n] [RESULT_BYTE addr]):
+# assembles the program and adds the test "program:NAME", which passes when the program reports
+# $00 within n frames. With RESULT_BYTE (for boards that cannot show PRG-RAM at $6000) the program
+# leaves $01 for a pass at that address instead, read after n frames.
 function(varn_add_test_program name)
-  cmake_parse_arguments(P "" "SOURCE;CONFIG;FRAMES" "" ${ARGN})
+  cmake_parse_arguments(P "" "SOURCE;CONFIG;FRAMES;RESULT_BYTE" "" ${ARGN})
   if(NOT P_FRAMES)
     set(P_FRAMES 600)
   endif()
@@ -35,12 +37,21 @@ function(varn_add_test_program name)
     return()
   endif()
   varn_assemble_program(${name} SOURCE ${P_SOURCE} CONFIG ${P_CONFIG})
+  if(P_RESULT_BYTE)
+    set(protocol --result-byte ${P_RESULT_BYTE})
+  else()
+    set(protocol --test-result)
+  endif()
   add_test(NAME "program:${name}"
-    COMMAND $<TARGET_FILE:varn-headless> --test-result --frames ${P_FRAMES} ${${name}_image})
+    COMMAND $<TARGET_FILE:varn-headless> ${protocol} --frames ${P_FRAMES} ${${name}_image})
   set_tests_properties("program:${name}" PROPERTIES TIMEOUT 120)
 endfunction()
 
 varn_add_test_program(uxrom_banks SOURCE uxrom_banks.s CONFIG uxrom_banks.cfg FRAMES 60)
+varn_add_test_program(namco129_163 SOURCE namco129_163.s CONFIG namco129_163.cfg FRAMES 60)
+varn_add_test_program(sunsoft4 SOURCE sunsoft4.s CONFIG sunsoft4.cfg FRAMES 60)
+varn_add_test_program(sunsoft_fme_7 SOURCE sunsoft_fme_7.s CONFIG sunsoft_fme_7.cfg FRAMES 60)
+varn_add_test_program(bandai_fcg SOURCE bandai_fcg.s CONFIG bandai_fcg.cfg FRAMES 10 RESULT_BYTE 10)
 
 # audio_probe measures a stretch of a WAV written with --audio (pitch, duty, level).
 add_executable(audio_probe ${CMAKE_CURRENT_SOURCE_DIR}/tests/tools/audio_probe.cpp)
@@ -69,5 +80,44 @@ function(varn_add_audio_program name)
 endfunction()
 
 varn_add_audio_program(apu_pulse_tone SOURCE apu_pulse_tone.s CONFIG nrom.cfg FRAMES 90
-  CHECKS "0.2 0.9 --expect-freq 440.4 --tolerance 0.5 --expect-duty 0.5 --duty-tolerance 0.05"
+  CHECKS "0.2 0.9 --expect-freq 440.4 --tolerance 0.1 --expect-duty 0.5 --duty-tolerance 0.05"
          "1.2 1.45 --expect-silent")
+# Short-mode noise at period 64 repeats every 93 x 64 cycles, at 300.7 Hz; an octave down means the
+# timer is clocked at half rate.
+varn_add_audio_program(apu_noise_pitch SOURCE apu_noise_pitch.s CONFIG nrom.cfg FRAMES 90
+  CHECKS "0.2 0.9 --expect-repeat 300.7 --tolerance 0.5"
+         "1.2 1.45 --expect-silent")
+# The sample sounds at 4,143 Hz until 0.985 s (59.2 frames), and its last level step has died
+# away by 1.06 s; with a ninth step per byte it would play at 3,683 Hz until 1.11 s.
+varn_add_audio_program(apu_dmc_sample_length SOURCE apu_dmc_sample_length.s CONFIG nrom_sample.cfg
+  FRAMES 90
+  CHECKS "0.2 0.95 --expect-freq 4143 --tolerance 0.5"
+         "0.96 0.98 --expect-sound"
+         "1.06 1.45 --expect-silent")
+
+varn_add_test_program(mmc2_banks SOURCE mmc2_banks.s CONFIG mmc2.cfg FRAMES 60)
+varn_add_test_program(mmc4_banks SOURCE mmc4_banks.s CONFIG mmc2.cfg FRAMES 60)
+varn_add_test_program(mmc5_banks SOURCE mmc5_banks.s CONFIG mmc5.cfg FRAMES 60)
+varn_add_audio_program(mmc5_pulse_tone SOURCE mmc5_pulse_tone.s CONFIG mmc5.cfg FRAMES 170
+  CHECKS "0.2 0.9 --expect-freq 440.4 --tolerance 0.1 --expect-duty 0.5 --duty-tolerance 0.05"
+         "1.2 1.9 --expect-freq 588.7 --tolerance 0.1 --expect-duty 0.5 --duty-tolerance 0.05"
+         "2.2 2.6 --expect-silent")
+# Konami boards: banking and the cycle on which the IRQ arrives, one image per mapper number.
+foreach(mapper 21 22 23 25)
+  varn_add_test_program(vrc2_4_${mapper} SOURCE vrc2_4_${mapper}.s CONFIG konami.cfg FRAMES 60)
+endforeach()
+foreach(mapper 24 26)
+  varn_add_test_program(vrc6_${mapper} SOURCE vrc6_${mapper}.s CONFIG konami.cfg FRAMES 60)
+endforeach()
+varn_add_test_program(vrc3 SOURCE vrc3.s CONFIG vrc3.cfg FRAMES 60)
+varn_add_test_program(vrc7 SOURCE vrc7.s CONFIG konami.cfg FRAMES 60)
+# The VRC6's channels at the chip's pitch (0.1 %), pulse duty, the sawtooth's ramp, and silence
+# when halted or disabled.
+varn_add_audio_program(vrc6_sound SOURCE vrc6_sound.s CONFIG konami.cfg FRAMES 220
+  CHECKS "0.1 0.45 --expect-freq 440.40 --tolerance 0.1 --expect-duty 0.5"
+         "0.6 0.95 --expect-freq 880.80 --tolerance 0.1 --expect-duty 0.25"
+         "1.1 1.45 --expect-freq 249.69 --tolerance 0.1 --expect-ramp"
+         "1.6 1.95 --expect-freq 436.96 --tolerance 0.1 --expect-duty 0.5"
+         "2.15 2.45 --expect-silent"
+         "2.6 2.98 --expect-freq 27.31 --tolerance 0.5"
+         "3.15 3.45 --expect-silent")

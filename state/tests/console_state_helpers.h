@@ -44,22 +44,24 @@ inline std::vector<uint8_t> busy_program_bank() {
   return bank;
 }
 
-// An image for the board with `mapper`: PRG of identical busy banks, then CHR-ROM (chr_banks
-// of 8 KB, bytes numbered) or CHR-RAM when chr_banks is 0.
-inline std::vector<uint8_t> busy_image(uint16_t mapper, uint8_t chr_banks, uint8_t flags6 = 0) {
-  ImageSpec spec;
-  spec.mapper = mapper;
-  spec.prg_banks = 8;
-  spec.chr_banks = chr_banks;
-  spec.flags6 = flags6;
+// An image for the board with `mapper` whose every 8 KB PRG bank holds `bank`, then CHR-ROM
+// (chr_banks of 8 KB, bytes numbered) or CHR-RAM when chr_banks is 0.
+inline std::vector<uint8_t> program_image(const std::vector<uint8_t>& bank, uint16_t mapper,
+                                          uint8_t chr_banks, uint8_t flags6 = 0) {
+  const TestImage layout{
+      .mapper = mapper, .prg_banks = 8, .chr_banks = chr_banks, .flags6 = flags6};
   // Header, PRG banks of the program, then numbered CHR-ROM banks (no trainer).
-  std::vector<uint8_t> image = make_header(spec);
-  const std::vector<uint8_t> bank = busy_program_bank();
-  for (uint64_t at = 0; at < spec_prg_bytes(spec); at += bank.size()) {
+  std::vector<uint8_t> image = make_header(layout);
+  for (uint64_t at = 0; at < image_prg_bytes(layout); at += bank.size()) {
     image.insert(image.end(), bank.begin(), bank.end());
   }
-  for (uint64_t i = 0; i < spec_chr_bytes(spec); ++i) image.push_back(uint8_t(i / 0x2000));
+  for (uint64_t i = 0; i < image_chr_bytes(layout); ++i) image.push_back(uint8_t(i / 0x2000));
   return image;
+}
+
+// The busy program's image for the board with `mapper`.
+inline std::vector<uint8_t> busy_image(uint16_t mapper, uint8_t chr_banks, uint8_t flags6 = 0) {
+  return program_image(busy_program_bank(), mapper, chr_banks, flags6);
 }
 
 inline std::unique_ptr<Cpu> make_console(const std::vector<uint8_t>& image) {

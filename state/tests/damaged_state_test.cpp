@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <functional>
@@ -7,7 +8,7 @@
 #include <vector>
 
 #include "console_state_helpers.h"
-#include "mapper/board_types.h"
+#include "mapper/board_table.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ struct BadField {
 TEST(DamagedState, out_of_range_fields_are_refused_and_the_running_game_is_untouched) {
   const std::vector<BadField> cases = {
       {"cpu.bus.ppu_pal_cycles", 0, [](Cpu& c) { c.bus.ppu_pal_cycles = 5; }},
-      {"cpu.bus.joypad.button_idx2", 0, [](Cpu& c) { c.bus.joypad.button_idx2 = 8; }},
+      {"cpu.bus.joypad.button_idx2", 0, [](Cpu& c) { c.bus.joypad.button_idx2 = 9; }},
       {"cpu.bus.oam_dma.offset", 0, [](Cpu& c) { c.bus.oam_dma.offset = 257; }},
       {"cpu.bus.cart.ciram", 0, [](Cpu& c) { c.bus.cart->ciram.resize(1024); }},
       {"cpu.bus.cart.cfg.prg.bank_size", 0, [](Cpu& c) { c.bus.cart->cfg.prg.bank_size = 0; }},
@@ -125,7 +126,8 @@ TEST(DamagedState, out_of_range_fields_are_refused_and_the_running_game_is_untou
     run_frames(*damaged, 1);
     run_frames(*running, 2);
     c.damage(*damaged);
-    const std::string path = dir + "/damaged.vrnst";
+    // Named per process: test runs of other checkouts share the temporary folder.
+    const std::string path = dir + "/varn_damaged_" + std::to_string(getpid()) + ".vrnst";
     ASSERT_FALSE(save_state_file(*damaged, path).has_value());
     const Bytes before = state_bytes(*running);
     auto failure = load_state_file(*running, path);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -19,7 +20,8 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
 std::string fresh_dir(const std::string& name) {
-  fs::path dir = fs::path(::testing::TempDir()) / ("varn_" + name);
+  // Named per process: test runs of other checkouts share the temporary folder.
+  fs::path dir = fs::path(::testing::TempDir()) / ("varn_" + std::to_string(getpid()) + "_" + name);
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir.string();

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "bus/timing.h"
+#include "cart/timing.h"
 #include "state/document.h"
 #include "state_test_util.h"
 #include "test_records.h"
@@ -18,7 +18,7 @@ struct Fixed {
 };
 
 struct Timed {
-  Timing timing = Timing::NSTC;
+  Timing timing = Timing::Ntsc;
   template <class V>
   void fields(V& v) {
     v("timing", timing);

@@ -10,7 +10,7 @@
 
 #include "common/fields.h"
 #include "common/presence.h"
-#include "mapper/board_types.h"
+#include "mapper/board_table.h"
 #include "mapper/mapper.h"
 
 enum class Mode : uint8_t { Off = 0, Fast = 1, Slow = 2 };

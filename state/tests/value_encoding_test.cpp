@@ -3,7 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "bus/timing.h"
+#include "cart/timing.h"
+#include "mapper/sunsoft_fme_7.h"
 #include "state/atom.h"
 #include "state/error.h"
 #include "state_test_util.h"
@@ -159,8 +160,24 @@ TEST(SimpleValues, specials_text_options_and_enums) {
 
 TEST(SimpleValues, enum_reads_with_or_without_named_and_from_bytes) {
   EXPECT_EQ(decode_value<Timing>({0x04, 0xC6, 'P', 'A', 'L'}), Timing::PAL);
-  EXPECT_EQ(decode_value<Timing>({0xC8, 'N', 'S', 'T', 'C'}), Timing::NSTC);
+  EXPECT_EQ(decode_value<Timing>({0xC8, 'N', 'S', 'T', 'C'}), Timing::Ntsc);
   EXPECT_EQ(decode_value<Timing>({0x04, 0xE3, 'P', 'A', 'L'}), Timing::PAL);
+}
+
+// A variant that wraps a value writes the value after its name; a unit variant is its name alone.
+TEST(SimpleValues, enum_variant_with_a_value_follows_its_name_with_the_value) {
+  using Command = SunsoftFME7::Command;
+  const Bytes chr3 = {0x04, 0xC6, 'C', 'h', 'r', 0x40, 0x03};
+  const Bytes prg0 = {0x04, 0xC8, 'P', 'r', 'g', '0'};
+  EXPECT_EQ(encode_value(Command{Command::Kind::Chr, 3}), chr3);
+  EXPECT_EQ(encode_value(Command{Command::Kind::Prg0, 0}), prg0);
+  EXPECT_EQ(decode_value<Command>(chr3), (Command{Command::Kind::Chr, 3}));
+  EXPECT_EQ(decode_value<Command>(prg0), (Command{Command::Kind::Prg0, 0}));
+  EXPECT_EQ(decode_value<Command>({0xC8, 'P', 'r', 'g', '1', 0x40, 0x02}),
+            (Command{Command::Kind::Prg1, 2}));
+  // The value must be there and fit its type.
+  EXPECT_NE(decode_error<Command>({0x04, 0xC6, 'C', 'h', 'r'}), "");
+  EXPECT_NE(decode_error<Command>({0x04, 0xC6, 'C', 'h', 'r', 0x41, 0x00, 0x01}), "");
 }
 
 TEST(EncoderForms, dynamic_map_and_unsized_sequence) {

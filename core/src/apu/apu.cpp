@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "apu/console_clock.h"
+#include "mapper/board_hooks.h"
 
 namespace {
 // Filter time constants in seconds.
@@ -31,7 +32,7 @@ Apu::Apu(Cart* cart_link, CartTiming cart_timing) {
 
 void Apu::attach(Cart* cart_link) {
   cart = cart_link;
-  board_has_audio_ = cart && cart->mapper && cart->mapper->has_audio();
+  board_has_audio_ = cart && cart->mapper && board_hooks(*cart->mapper).audio;
 }
 
 void Apu::write_register(uint16_t addr, uint8_t value) {
@@ -112,10 +113,11 @@ void Apu::tick() {
 
   bool stepped = dmc.clock_output();
   stepped |= triangle.clock_timer();
+  // The noise periods are already counted in CPU cycles; only the pulse timers run at half rate.
+  stepped |= noise.clock_timer();
   if (cycles & 1) {
     stepped |= pulse1.clock_timer();
     stepped |= pulse2.clock_timer();
-    stepped |= noise.clock_timer();
   }
   stepped |= step_frame_sequencer();
   stepped |= apply_pending_frame_write();

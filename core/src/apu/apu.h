@@ -8,7 +8,7 @@
 #include "apu/noise.h"
 #include "apu/pulse/pulse.h"
 #include "apu/triangle/triangle.h"
-#include "bus/timing.h"
+#include "cart/timing.h"
 #include "cart/cart.h"
 #include "common/presence.h"
 #include "common/state_check.h"
@@ -17,7 +17,7 @@
 // cartridge's expansion sound, four filters and the resampling to 44,100 samples per second.
 // The bus calls tick once per CPU cycle and forwards $4000-$4013, $4015 and $4017.
 struct Apu {
-  Timing timing = Timing::NSTC;  // selects the frame sequencer table
+  Timing timing = Timing::Ntsc;  // selects the frame sequencer table
   Pulse pulse1;
   Pulse pulse2;
   Triangle triangle;

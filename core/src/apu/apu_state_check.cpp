@@ -8,9 +8,7 @@ constexpr uint64_t kMaxPendingSamples = 4096;
 
 void validate_pulse(StateCheck& check, std::string_view name, const Pulse& p) {
   StateCheck::Scope scope(check, name);
-  check.range("duty_idx", p.duty_idx, 0, 7);
-  check.range("sweep_shift", p.sweep_shift, 0, 7);
-  check.range("sweep_period", p.sweep_period, 0, 7);
+  p.validate(check);
 }
 
 }  // namespace

@@ -6,17 +6,11 @@ void Dmc::write_register(uint16_t addr, uint8_t value) {
       irq_enabled = (value & 0x80) != 0;
       loop_enabled = (value & 0x40) != 0;
       const auto& rates = timing == CartTiming::PAL ? kRatesPal : kRatesNtsc;
-      timer.period = rates[value & 0x0F];
+      timer.period = uint16_t(rates[value & 0x0F] - 1);
       if (!irq_enabled) irq_flag.clear();
       break;
     }
-    case 0x4011: {
-      // A direct load lands only when it is near the current level; a larger jump goes to 50.
-      int n = value & 0x7F;
-      int diff = n - level;
-      level = uint8_t((diff > -51 && diff < 51) ? n : 50);
-      break;
-    }
+    case 0x4011: level = value & 0x7F; break;  // a direct load: raw PCM lands as written
     case 0x4012: address = uint16_t(0xC000 + value * 64); break;
     case 0x4013: length = uint16_t(value * 16 + 1); break;
     default: break;

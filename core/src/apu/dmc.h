@@ -24,7 +24,8 @@ struct DmcReader {
 // bytes read from CPU memory. The byte fetch itself is done by the bus, which stalls the CPU for
 // it; this record only says when a fetch is needed and what a fetched byte does.
 struct Dmc {
-  // Output-unit periods in CPU cycles (as loaded into the divider), indexed by $4010 bits 0-3.
+  // CPU cycles between output-unit steps, indexed by $4010 bits 0-3. The divider, clocked every
+  // CPU cycle, is loaded with one less.
   static constexpr std::array<uint16_t, 16> kRatesPal = {398, 354, 316, 298, 276, 236, 210, 198,
                                                          176, 148, 132, 118, 98,  78,  66,  50};
   static constexpr std::array<uint16_t, 16> kRatesNtsc = {428, 380, 340, 320, 286, 254, 226, 214,
@@ -74,11 +75,12 @@ struct Dmc {
       }
       shift_reg >>= 1;
     }
-    if (bits_remaining != 0) {
+    // A new output cycle starts as soon as the eighth bit is out: eight clocks per byte. A
+    // counter at 0 (power-up) starts one at once.
+    if (bits_remaining > 1) {
       --bits_remaining;
       return playing;
     }
-    // The counter is tested before it is decreased, so an output cycle lasts 9 clocks.
     bits_remaining = 8;
     if (buffer) {
       shift_reg = *buffer;

@@ -2,7 +2,7 @@
 #include <array>
 #include <cstdint>
 
-#include "bus/timing.h"
+#include "cart/timing.h"
 #include "common/fields.h"
 
 enum class FrameMode : uint8_t { Step4 = 0, Step5 = 1 };
@@ -25,6 +25,6 @@ struct FrameSteps {
 
 // Indexed by Timing.
 inline constexpr std::array<FrameSteps, 2> kFrameSteps = {{
-    {7457, 14913, 22371, 29828, 29829, 29830, 37281, 37282},  // NSTC
+    {7457, 14913, 22371, 29828, 29829, 29830, 37281, 37282},  // Ntsc
     {8313, 16627, 24939, 33252, 33252, 33254, 41565, 41566},  // PAL
 }};

@@ -9,7 +9,7 @@ void Noise::write_register(uint16_t addr, uint8_t value) {
     case 0x400E: {
       loop_enabled = (value & 0x80) != 0;
       const auto& periods = timing == CartTiming::PAL ? kPeriodsPal : kPeriodsNtsc;
-      timer.period = periods[value & 0x0F];
+      timer.period = uint16_t(periods[value & 0x0F] - 1);
       break;
     }
     case 0x400F:

@@ -9,7 +9,8 @@
 
 // Pseudo-random noise from a 15-bit linear-feedback shift register, through an envelope.
 struct Noise {
-  // Timer periods in CPU cycles (as loaded into the divider), indexed by $400E bits 0-3.
+  // CPU cycles between shift-register steps, indexed by $400E bits 0-3. The divider, clocked
+  // every CPU cycle, is loaded with one less.
   static constexpr std::array<uint16_t, 16> kPeriodsPal = {
       4, 8, 14, 30, 60, 88, 118, 148, 188, 236, 354, 472, 708, 944, 1890, 3778};
   static constexpr std::array<uint16_t, 16> kPeriodsNtsc = {
@@ -27,7 +28,7 @@ struct Noise {
   // addr is $400C, $400E or $400F; other addresses are ignored.
   void write_register(uint16_t addr, uint8_t value);
 
-  // On odd APU cycles only.
+  // Every CPU cycle.
   // Returns true when the shift register moved while the channel can be heard (only then can the
   // output change).
   bool clock_timer() {

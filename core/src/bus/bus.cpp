@@ -8,8 +8,43 @@ Bus::Bus(std::unique_ptr<Cart> c)
       ppu(cart.get()),
       timing(timing_for(checked_cart().header.timing)),
       apu(cart.get(), checked_cart().header.timing),
-      cpu_hooks_(checked_cart().mapper->cpu_hooks()) {
+      cpu_hooks_(board_hooks(*checked_cart().mapper).cpu) {
+  map_read_pages();
   choose_lock_step();
+}
+
+Bus::Bus(Bus&& other) noexcept {
+  *this = std::move(other);
+}
+
+Bus& Bus::operator=(Bus&& other) noexcept {
+  ram = other.ram;
+  cart = std::move(other.cart);
+  ppu = std::move(other.ppu);
+  ppu_pal_cycles = other.ppu_pal_cycles;
+  timing = other.timing;
+  apu = std::move(other.apu);
+  joypad = other.joypad;
+  oam_dma = other.oam_dma;
+  clock_ = other.clock_;
+  cpu_hooks_ = other.cpu_hooks_;
+  // The table points into the arrays: the cartridge's moved with it, the work RAM did not.
+  map_read_pages();
+  return *this;
+}
+
+void Bus::map_read_pages() {
+  read_pages_.fill(nullptr);
+  for (unsigned page = 0; page < 0x2000 / kReadPageSize; ++page) read_pages_[page] = ram.data();
+  if (!cart || cpu_hooks_.maps_cpu_addr) return;
+  const Cart& c = *cart;
+  // A page reads from one piece of PRG-ROM when the window's pages are at least as large and the
+  // bank lies wholly inside the memory; otherwise read_other wraps the offset.
+  if (c.cfg.prg.bank_size < kReadPageSize) return;
+  for (unsigned page = 0x8000 / kReadPageSize; page < read_pages_.size(); ++page) {
+    const uint64_t offset = c.cfg.prg.translate(uint16_t(page * kReadPageSize));
+    if (offset + kReadPageSize <= c.prg.size()) read_pages_[page] = c.prg.data() + offset;
+  }
 }
 
 Cart& Bus::checked_cart() const {
@@ -23,8 +58,9 @@ Cart& Bus::checked_cart() const {
 void Bus::relink() {
   ppu.attach(&checked_cart());
   apu.attach(&checked_cart());
-  cpu_hooks_ = checked_cart().mapper->cpu_hooks();
-  clock_ = CatchUpClock{};
+  cpu_hooks_ = board_hooks(*checked_cart().mapper).cpu;
+  clock_ = CatchUpClock{.lock_step_forced = clock_.lock_step_forced};
+  map_read_pages();
   choose_lock_step();
 }
 
@@ -43,6 +79,14 @@ uint8_t Bus::read_other(uint16_t addr) {
     case 0x4017: return joypad.read2();
     default: return 0;  // write-only and unused registers: no open bus
   }
+}
+
+uint8_t Bus::peek(uint16_t addr) {
+  if (addr < 0x2000) return ram[addr & 0x07FF];
+  if (addr < 0x4020) return 0;
+  Cart& c = checked_cart();
+  CpuTarget t = map_cpu_addr(c, addr);
+  return t.kind == CpuTarget::Kind::None ? 0 : read_memory(c, t);
 }
 
 void Bus::write(uint16_t addr, uint8_t value) {
@@ -77,14 +121,15 @@ void Bus::write_apu(uint16_t addr, uint8_t value) {
   schedule();
 }
 
+uint8_t Bus::read_memory(const Cart& c, CpuTarget t) {
+  if (t.kind == CpuTarget::Kind::Prg) return read_wrapped(c.prg, t.offset);
+  return t.enabled ? read_wrapped(c.sram, t.offset) : 0xDE;
+}
+
 uint8_t Bus::read_cart(uint16_t addr) {
   Cart& c = checked_cart();
   CpuTarget t = map_cpu_addr(c, addr);
-  switch (t.kind) {
-    case CpuTarget::Kind::Prg: return read_wrapped(c.prg, t.offset);
-    case CpuTarget::Kind::SRam: return t.enabled ? read_wrapped(c.sram, t.offset) : 0xDE;
-    case CpuTarget::Kind::None: break;
-  }
+  if (t.kind != CpuTarget::Kind::None) return read_memory(c, t);
   // The board's own registers may show what its PPU or cycle counters did.
   sync_for_board_access();
   const uint8_t value = c.mapper->cpu_read(addr);
@@ -107,6 +152,7 @@ void Bus::write_cart(uint16_t addr, uint8_t value) {
     case CpuTarget::Kind::SRam: c.mapper->notify_sram_write(c.cfg, addr, value); break;
     case CpuTarget::Kind::None: c.mapper->cpu_write(c.cfg, addr, value); break;
   }
+  map_read_pages();
   schedule();
 }
 

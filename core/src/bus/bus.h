@@ -5,8 +5,9 @@
 
 #include "apu/apu.h"
 #include "bus/joypad.h"
-#include "bus/timing.h"
 #include "cart/cart.h"
+#include "cart/timing.h"
+#include "mapper/board_hooks.h"
 #include "ppu/ppu.h"
 
 // The system bus: work RAM, the cartridge, PPU, APU, controller ports and sprite DMA, and the
@@ -26,28 +27,29 @@ struct Bus {
   std::unique_ptr<Cart> cart;
   Ppu ppu;
   uint8_t ppu_pal_cycles = 0;  // 0..4: the fifth CPU cycle gets a fourth dot on PAL
-  Timing timing = Timing::NSTC;
+  Timing timing = Timing::Ntsc;
   Apu apu;
   Joypad joypad;
   OamDma oam_dma;
 
   // Power-up around a cartridge.
   explicit Bus(std::unique_ptr<Cart> cart);
-  Bus(Bus&&) = default;
-  Bus& operator=(Bus&&) = default;
+  Bus(Bus&&) noexcept;
+  Bus& operator=(Bus&&) noexcept;
 
   // Work RAM and PRG-ROM behind a default-mapped board are most of the CPU's reads; they are
-  // answered inline, everything else by read_other.
+  // answered inline from the page table, everything else by read_other.
   [[gnu::always_inline]] uint8_t read(uint16_t addr) {
-    if (addr < 0x2000) return ram[addr & 0x07FF];
-    if (addr >= 0x8000 && !cpu_hooks_.maps_cpu_addr) {
-      const Cart& c = checked_cart();
-      return read_wrapped(c.prg, c.cfg.prg.translate(addr));
-    }
+    if (const uint8_t* page = read_pages_[addr >> kReadPageShift]) [[likely]]
+      return page[addr & (kReadPageSize - 1)];
     return read_other(addr);
   }
   uint8_t read_other(uint16_t addr);
   void write(uint16_t addr, uint8_t value);
+  // What a read of memory would give, without a read's side effects: work RAM, PRG-ROM and
+  // PRG-RAM as the board maps them. Registers (the PPU's, the APU's, the controller ports and the
+  // board's own) are not read and give 0. Changes nothing.
+  uint8_t peek(uint16_t addr);
   // One cycle of machine time. Only counts it, unless a component is due.
   [[gnu::always_inline]] void tick() {
     if (++clock_.now >= clock_.next_sync) [[unlikely]]
@@ -58,6 +60,7 @@ struct Bus {
   void catch_up();
   // One DMC sample fetch or one sprite-DMA byte, if either is pending; true if the step was used.
   bool dma_step();
+  bool dma_pending() const { return apu.dmc.fetch_needed() || oam_dma.offset != 0; }
   // The two-stage NMI latch, run at the start of every non-DMA step: reports whether an NMI is
   // to be entered now, and moves a freshly raised NMI into the second stage.
   bool take_nmi() {
@@ -69,7 +72,7 @@ struct Bus {
   // brought up to date first; the PPU and APU sources are kept current by their due ticks.
   bool irq_level() {
     if (cpu_hooks_.cpu_cycle) sync_board();
-    return checked_cart().mapper->poll_irq() || apu.irq_level();
+    return (cpu_hooks_.polls_irq && checked_cart().mapper->poll_irq()) || apu.irq_level();
   }
 
   // The cartridge; a bus without one is a broken internal invariant.
@@ -99,12 +102,21 @@ struct Bus {
     uint64_t ppu = 0;
     uint64_t apu = 0;
     uint64_t board = 0;
-    uint64_t next_sync = 0;  // the tick on which tick() must look at the due components
-    bool lock_step = false;  // every component runs on every tick
+    uint64_t next_sync = 0;         // the tick on which tick() must look at the due components
+    bool lock_step = false;         // every component runs on every tick
+    bool lock_step_forced = false;  // set_lock_step: kept when a state is loaded
   };
   CatchUpClock clock_;
   // Not saved: what the board does on the CPU side, refreshed whenever the cartridge is linked.
   CpuHooks cpu_hooks_;
+  // Not saved: for each 2 KB page of CPU space, where reads come straight from an array, or null
+  // where they take read_other: work RAM, and PRG-ROM behind a default-mapped board whose window
+  // shows the page in one piece. Rebuilt whenever the board may have switched banks (any call
+  // into the board from the CPU side) and when the cartridge is linked.
+  static constexpr unsigned kReadPageShift = 11;
+  static constexpr unsigned kReadPageSize = 1u << kReadPageShift;
+  std::array<const uint8_t*, 0x10000 / kReadPageSize> read_pages_{};
+  void map_read_pages();
   CpuTarget map_cpu_addr(Cart& c, uint16_t addr) {
     return cpu_hooks_.maps_cpu_addr ? c.mapper->map_cpu_addr(c.cfg, addr)
                                     : Mapper::default_cpu_target(c.cfg, addr);
@@ -117,6 +129,8 @@ struct Bus {
   void sync_for_board_access();
   void schedule();
   void choose_lock_step();
+  // PRG-ROM or PRG-RAM for a target that is not None.
+  static uint8_t read_memory(const Cart& c, CpuTarget t);
   uint8_t read_cart(uint16_t addr);
   void write_cart(uint16_t addr, uint8_t value);
   void write_apu(uint16_t addr, uint8_t value);

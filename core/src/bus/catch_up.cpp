@@ -27,19 +27,18 @@ uint64_t pal_dots(uint64_t ticks, uint8_t phase) {
 }  // namespace
 
 void Bus::choose_lock_step() {
-  const Mapper& board = *checked_cart().mapper;
-  const PpuHooks ppu_hooks = board.ppu_hooks();
-  const bool watches_ppu = ppu_hooks.ppu_state || ppu_hooks.new_scanline ||
-                           ppu_hooks.scanline_clock || ppu_hooks.maps_ppu_addr;
-  clock_.lock_step = clock_.lock_step || board.has_audio() || (cpu_hooks_.cpu_cycle && watches_ppu);
+  const BoardHooks hooks = board_hooks(*checked_cart().mapper);
+  const bool watches_ppu = hooks.ppu.ppu_state || hooks.ppu.new_scanline ||
+                           hooks.ppu.scanline_clock || hooks.ppu.maps_ppu_addr;
+  clock_.lock_step = clock_.lock_step_forced || hooks.audio || (hooks.cpu.cpu_cycle && watches_ppu);
+  // Forced in step, the PPU also takes every dot through its per-dot model (the reference).
+  ppu.set_per_dot(clock_.lock_step_forced);
   schedule();
 }
 
 void Bus::set_lock_step(bool on) {
   catch_up();
-  clock_.lock_step = on;
-  // In step, the PPU also takes every dot through its per-dot model.
-  ppu.set_per_dot(on);
+  clock_.lock_step_forced = on;
   choose_lock_step();
 }
 
@@ -47,7 +46,7 @@ void Bus::sync_ppu() {
   const uint64_t ticks = clock_.now - clock_.ppu;
   if (ticks == 0) return;
   clock_.ppu = clock_.now;
-  if (timing == Timing::NSTC) {
+  if (timing == Timing::Ntsc) {
     ppu.run_dots(3 * ticks);
   } else {
     const uint64_t dots = pal_dots(ticks, ppu_pal_cycles);
@@ -103,7 +102,7 @@ void Bus::schedule() {
   // Ticks from the PPU's position (clock_.ppu) until its next event dot has been processed.
   const uint64_t dots = ppu.dots_until_event();
   uint64_t ppu_ticks = 0;
-  if (timing == Timing::NSTC) {
+  if (timing == Timing::Ntsc) {
     ppu_ticks = (dots + 2) / 3;
   } else {
     ppu_ticks = dots * 5 / 16;

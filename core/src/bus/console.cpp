@@ -81,3 +81,11 @@ void Cpu::load_state(Cpu&& loaded) {
 std::span<const uint8_t> Cpu::frame_bytes() const {
   return bus.ppu.frame().pixel_bytes();
 }
+
+uint8_t Cpu::buttons(ControllerPort port) const {
+  return port == ControllerPort::One ? bus.joypad.buttons1 : bus.joypad.buttons2;
+}
+
+void Cpu::set_buttons(ControllerPort port, uint8_t buttons) {
+  (port == ControllerPort::One ? bus.joypad.buttons1 : bus.joypad.buttons2) = buttons;
+}

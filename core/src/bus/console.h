@@ -9,9 +9,10 @@
 #include "common/result.h"
 #include "cpu/cpu.h"
 
+enum class ControllerPort : uint8_t { One, Two };
+
 // The console object: the CPU, owning the bus and everything on it. The front ends hold it
-// through these few operations, plus the controller byte `bus.joypad.buttons1` and the PPU's
-// sprite limit `bus.ppu.oam_sprite_limit`.
+// through these few operations.
 class Cpu : public BasicCpu<Bus> {
  public:
   // The empty console: an empty cartridge, never stepped; it exists so that the front end has a
@@ -23,8 +24,24 @@ class Cpu : public BasicCpu<Bus> {
   // Steps the CPU until the PPU has completed a picture. Returns the jam text if the CPU hit a
   // JAM opcode (then, and on every later call, nothing runs).
   std::optional<std::string> run_until_frame();
+  // Like run_until_frame, calling before_step(*this) ahead of every step, DMA steps included
+  // (dma_pending tells them apart). For tracing.
+  template <class F>
+  std::optional<std::string> run_until_frame_observed(F&& before_step) {
+    while (!bus.ppu.frame_ready.take()) {
+      before_step(static_cast<const Cpu&>(*this));
+      if (auto jam = step_checked()) {
+        bus.catch_up();
+        return jam;
+      }
+    }
+    bus.catch_up();
+    return std::nullopt;
+  }
   // One step, with the jam text on a jam.
   std::optional<std::string> step_checked();
+  // Whether the next step is a DMC sample fetch or a sprite-DMA byte rather than an instruction.
+  bool dma_pending() const { return bus.dma_pending(); }
   void reset();
   // Brings the PPU, APU and board up to the CPU's time; done by run_until_frame and reset, and
   // needed before anything outside the bus reads or changes them (a state save, a test).
@@ -39,6 +56,19 @@ class Cpu : public BasicCpu<Bus> {
   void load_state(Cpu&& loaded);
   // The last picture: 256 x 240 pixels of red, green, blue, alpha.
   std::span<const uint8_t> frame_bytes() const;
+
+  // The button byte of a controller port: bit 0 A, B, Select, Start, Up, Down, Left, bit 7 Right.
+  uint8_t buttons(ControllerPort port) const;
+  void set_buttons(ControllerPort port, uint8_t buttons);
+  // How many in-range sprites the PPU keeps per line: 8 as the hardware does, or 255.
+  uint8_t sprite_limit() const { return bus.ppu.oam_sprite_limit; }
+  void set_sprite_limit(uint8_t limit) {
+    bus.catch_up();
+    bus.ppu.oam_sprite_limit = limit;
+  }
+  // A byte of CPU memory as a read would give it, with none of a read's side effects: for the
+  // test-ROM protocols, which look at work RAM and PRG-RAM. Registers give 0.
+  uint8_t peek(uint16_t addr) { return bus.peek(addr); }
 
  private:
   explicit Cpu(std::unique_ptr<Cart> cart);

@@ -7,15 +7,16 @@ struct Joypad {
   bool strobe = false;
   uint8_t buttons1 = 0;
   uint8_t buttons2 = 0;
-  uint8_t button_idx1 = 0;  // next bit to report on port 1, 0..7
+  uint8_t button_idx1 = 0;  // next bit to report on port 1, 0..7; 8 once all are out
   uint8_t button_idx2 = 0;
 
-  // While strobe is high the port keeps reporting bit 1 (sic) of its byte. Otherwise each read
-  // shifts out the next bit, with bit 6 set; after the eighth the index wraps to A again.
+  // While strobe is high the shift register keeps reloading, so the port reports A (bit 0).
+  // Otherwise each read shifts out the next bit, with bit 6 set; once the eighth is out an
+  // official controller shifts in 1s, so every further read reports 1 until the next strobe.
   static uint8_t read_port(bool strobe, uint8_t buttons, uint8_t& index) {
-    if (strobe) return (buttons >> 1) & 1;
-    uint8_t i = index;
-    index = (i + 1) & 7;
+    if (strobe) return buttons & 1;
+    if (index >= 8) return 0x41;
+    uint8_t i = index++;
     return ((buttons >> i) & 1) | 0x40;
   }
   uint8_t read1() { return read_port(strobe, buttons1, button_idx1); }

@@ -10,8 +10,8 @@ std::string check_loaded_console(const Cpu& cpu) {
   check.range("ppu_pal_cycles", bus.ppu_pal_cycles, 0, 4);
   {
     StateCheck::Scope scope(check, "joypad");
-    check.range("button_idx1", bus.joypad.button_idx1, 0, 7);
-    check.range("button_idx2", bus.joypad.button_idx2, 0, 7);
+    check.range("button_idx1", bus.joypad.button_idx1, 0, 8);
+    check.range("button_idx2", bus.joypad.button_idx2, 0, 8);
   }
   {
     StateCheck::Scope scope(check, "oam_dma");

@@ -80,10 +80,12 @@ struct CartHeader {
   friend bool operator==(const CartHeader&, const CartHeader&) = default;
 };
 
-// PRG-RAM size: the non-volatile size for a battery board that declares one, else the volatile
-// size, else 8 KB. Both the SRAM array and its window are sized by this rule.
+// PRG-RAM size: for a battery board that declares non-volatile RAM, that and the volatile RAM
+// together (SOROM-style boards carry both and bank between them); else the volatile size, else
+// 8 KB. Both the SRAM array and its window are sized by this rule, and the battery file holds
+// the whole array.
 inline uint64_t prg_ram_bytes(const CartHeader& h) {
-  if (h.has_battery && h.eeprom_size != 0) return h.eeprom_size;
+  if (h.has_battery && h.eeprom_size != 0) return h.eeprom_size + h.prg_ram_size;
   if (h.prg_ram_size != 0) return h.prg_ram_size;
   return 8192;
 }

@@ -53,7 +53,7 @@ void decode_ines(std::span<const uint8_t> image, CartHeader& h) {
   h.mapper = uint16_t((b7 & 0xF0) | (b6 >> 4));
   h.mapper_name = std::string(mapper_name(h.mapper));
   h.format = (b7 & 0x0C) == 0x08 ? HeaderFormat::Nes2_0 : HeaderFormat::INes;
-  h.prg_ram_size = uint64_t(image[8]) * 1024;
+  h.prg_ram_size = uint64_t(image[8]) * 8192;  // 8 KB units; 0 means the 8 KB of old images
   h.console_type = ConsoleType::NES;
   h.timing = CartTiming::Unknown;
   h.submapper = 0;

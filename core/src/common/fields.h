@@ -19,10 +19,13 @@
 //   OmittedIf<T>                                              (see below)
 //   enums: an overload `variant_names(E)` found by argument-dependent lookup returns the
 //          variant names in value order; the value is saved by name
+//   enum variants that may wrap a value: a struct with a named-enum member `kind`, a member
+//          `value` and a static `carries_value(kind)`; saved as the variant's name, followed by
+//          `value` only for the variants that carry one
 //   nested records with their own fields() member
 //
 // Cartridge boards are reached through the Mapper interface; the list of board types the state
-// code knows is mapper/board_types.h.
+// code knows is mapper/board_table.h.
 #include <array>
 #include <cstddef>
 #include <string_view>

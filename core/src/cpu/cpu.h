@@ -19,6 +19,7 @@
 // The member functions live in cpu/cpu_impl.h. A .cpp includes it and instantiates the template
 // once per bus type (`template class BasicCpu<Bus>;`), so the instruction code is compiled once
 // and the bus calls inline into it.
+#include <array>
 #include <concepts>
 #include <cstdint>
 #include <string_view>
@@ -70,8 +71,7 @@ class BasicCpu {
   uint16_t effective_addr = 0;
   uint16_t uncorrected_addr = 0;  // indexed modes: base high byte with the indexed low byte
   bool page_crossed = false;      // the page-crossing dummy read was made in this instruction
-  AddressingMode mode = AddressingMode::Imp;
-  uint8_t operand = 0;  // immediate / relative byte, copy of `a` in acc mode, RMW result
+  uint8_t operand = 0;            // immediate / relative byte, copy of `a` in acc mode, RMW result
 
   template <class V>
   void fields(V& v) {
@@ -101,25 +101,41 @@ class BasicCpu {
  private:
   static_assert(CpuBus<BusT>, "BasicCpu needs the bus operations listed at the top of cpu.h");
 
-  void end_cycle();
-  uint8_t read_cycle(uint16_t addr);
-  void write_cycle(uint16_t addr, uint8_t value);
+  [[gnu::always_inline]] void end_cycle();
+  [[gnu::always_inline]] uint8_t read_cycle(uint16_t addr);
+  [[gnu::always_inline]] void write_cycle(uint16_t addr, uint8_t value);
   void internal_cycle() { end_cycle(); }
-  uint8_t fetch_pc();
-  uint16_t fetch_pc_word();
+  [[gnu::always_inline]] uint8_t fetch_pc();
+  [[gnu::always_inline]] uint16_t fetch_pc_word();
   uint16_t read_vector(uint16_t addr);
 
-  void push(uint8_t value);
-  uint8_t pull();
+  [[gnu::always_inline]] void push(uint8_t value);
+  [[gnu::always_inline]] uint8_t pull();
   void enter_interrupt(uint16_t vector);
 
-  void address_operand();
-  void address_indexed_abs(uint8_t index);
-  void address_izy();
-  uint8_t operand_value();
-  void forced_dummy_read();
+  // Each opcode is its addressing mode and its operation, both known at compile time: one
+  // instantiation per opcode, reached through a table indexed by the opcode byte.
+  template <uint8_t kOpcode>
+  StepResult run_opcode();
+  using OpcodeRoutine = StepResult (BasicCpu::*)();
+  template <std::size_t... kOpcodes>
+  static constexpr std::array<OpcodeRoutine, 256> make_opcode_routines(
+      std::index_sequence<kOpcodes...>) {
+    return {&BasicCpu::template run_opcode<uint8_t(kOpcodes)>...};
+  }
+  static const std::array<OpcodeRoutine, 256> kOpcodeRoutines;
 
-  StepResult execute(Operation op);
+  template <AddressingMode M>
+  [[gnu::always_inline]] void address_operand();
+  [[gnu::always_inline]] void address_indexed_abs(uint8_t index);
+  [[gnu::always_inline]] void address_izy();
+  template <AddressingMode M>
+  [[gnu::always_inline]] uint8_t operand_value();
+  template <AddressingMode M>
+  [[gnu::always_inline]] void forced_dummy_read();
+
+  template <Operation O, AddressingMode M>
+  [[gnu::always_inline]] StepResult execute();
   void set_flag(uint8_t mask, bool on) { p = static_cast<uint8_t>(on ? (p | mask) : (p & ~mask)); }
   void set_nz(uint8_t value);
   void compare(uint8_t reg, uint8_t value);
@@ -128,8 +144,9 @@ class BasicCpu {
   uint8_t lsr(uint8_t v);
   uint8_t rol(uint8_t v);
   uint8_t ror(uint8_t v);
-  template <class F>
+  template <AddressingMode M, class F>
   uint8_t modify(F op);
+  template <AddressingMode M>
   void store(uint8_t value);
   void store_high_anded(uint8_t value);
   void branch(bool taken);

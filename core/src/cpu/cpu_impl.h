@@ -13,33 +13,33 @@ inline constexpr uint16_t kIrqVector = 0xFFFE;
 // ---- cycles and bus access
 
 template <class BusT>
-inline void BasicCpu<BusT>::end_cycle() {
+[[gnu::always_inline]] inline void BasicCpu<BusT>::end_cycle() {
   ++cycles;
   bus.tick();
 }
 
 template <class BusT>
-inline uint8_t BasicCpu<BusT>::read_cycle(uint16_t addr) {
+[[gnu::always_inline]] inline uint8_t BasicCpu<BusT>::read_cycle(uint16_t addr) {
   uint8_t value = bus.read(addr);
   end_cycle();
   return value;
 }
 
 template <class BusT>
-inline void BasicCpu<BusT>::write_cycle(uint16_t addr, uint8_t value) {
+[[gnu::always_inline]] inline void BasicCpu<BusT>::write_cycle(uint16_t addr, uint8_t value) {
   bus.write(addr, value);
   end_cycle();
 }
 
 template <class BusT>
-inline uint8_t BasicCpu<BusT>::fetch_pc() {
+[[gnu::always_inline]] inline uint8_t BasicCpu<BusT>::fetch_pc() {
   uint8_t value = read_cycle(pc);
   ++pc;
   return value;
 }
 
 template <class BusT>
-inline uint16_t BasicCpu<BusT>::fetch_pc_word() {
+[[gnu::always_inline]] inline uint16_t BasicCpu<BusT>::fetch_pc_word() {
   uint8_t lo = fetch_pc();
   uint8_t hi = fetch_pc();
   return static_cast<uint16_t>(hi << 8 | lo);
@@ -53,13 +53,13 @@ inline uint16_t BasicCpu<BusT>::read_vector(uint16_t addr) {
 }
 
 template <class BusT>
-inline void BasicCpu<BusT>::push(uint8_t value) {
+[[gnu::always_inline]] inline void BasicCpu<BusT>::push(uint8_t value) {
   write_cycle(cpu_detail::kStackPage | sp, value);
   --sp;
 }
 
 template <class BusT>
-inline uint8_t BasicCpu<BusT>::pull() {
+[[gnu::always_inline]] inline uint8_t BasicCpu<BusT>::pull() {
   ++sp;
   return read_cycle(cpu_detail::kStackPage | sp);
 }
@@ -108,12 +108,22 @@ StepResult BasicCpu<BusT>::step() {
     enter_interrupt(cpu_detail::kIrqVector);
   }
   uint8_t opcode = fetch_pc();
-  mode = decode::kModes[opcode];
   page_crossed = false;
   operand = 0;
-  address_operand();
-  return execute(decode::kOperations[opcode]);
+  return (this->*kOpcodeRoutines[opcode])();
 }
+
+template <class BusT>
+template <uint8_t kOpcode>
+StepResult BasicCpu<BusT>::run_opcode() {
+  constexpr AddressingMode kMode = decode::kModes[kOpcode];
+  address_operand<kMode>();
+  return execute<decode::kOperations[kOpcode], kMode>();
+}
+
+template <class BusT>
+const std::array<typename BasicCpu<BusT>::OpcodeRoutine, 256> BasicCpu<BusT>::kOpcodeRoutines =
+    make_opcode_routines(std::make_index_sequence<256>{});
 
 // ---- addressing modes: every dummy read of a mode lives here
 
@@ -144,9 +154,10 @@ inline void BasicCpu<BusT>::address_izy() {
 }
 
 template <class BusT>
+template <AddressingMode M>
 inline void BasicCpu<BusT>::address_operand() {
   using enum AddressingMode;
-  switch (mode) {
+  switch (M) {
     case Imp: read_cycle(pc); break;
     case Acc:
       read_cycle(pc);
@@ -159,7 +170,7 @@ inline void BasicCpu<BusT>::address_operand() {
     case Zpy: {
       uint8_t base = fetch_pc();
       read_cycle(base);
-      effective_addr = static_cast<uint8_t>(base + (mode == Zpx ? x : y));
+      effective_addr = static_cast<uint8_t>(base + (M == Zpx ? x : y));
       break;
     }
     case Abs: effective_addr = fetch_pc_word(); break;
@@ -187,18 +198,25 @@ inline void BasicCpu<BusT>::address_operand() {
 }
 
 template <class BusT>
+template <AddressingMode M>
 inline uint8_t BasicCpu<BusT>::operand_value() {
-  if (operand_in_instruction(mode)) return operand;
-  return read_cycle(effective_addr);
+  if constexpr (operand_in_instruction(M)) {
+    return operand;
+  } else {
+    return read_cycle(effective_addr);
+  }
 }
 
 // Stores and read-modify-writes on abx / aby always spend the page-crossing cycle, reading the
 // uncorrected address whether or not the page was crossed.
 template <class BusT>
+template <AddressingMode M>
 inline void BasicCpu<BusT>::forced_dummy_read() {
-  if (page_crossed || !is_absolute_indexed(mode)) return;
-  read_cycle(uncorrected_addr);
-  page_crossed = true;
+  if constexpr (is_absolute_indexed(M)) {
+    if (page_crossed) return;
+    read_cycle(uncorrected_addr);
+    page_crossed = true;
+  }
 }
 
 #include "cpu/cpu_ops_impl.h"

@@ -97,14 +97,14 @@ inline void BasicCpu<BusT>::set_pulled_p(uint8_t value) {
 // Read-modify-write: the old value is written back before the new one, so a register behind the
 // address sees two writes.
 template <class BusT>
-template <class F>
+template <AddressingMode M, class F>
 inline uint8_t BasicCpu<BusT>::modify(F op) {
-  if (mode == AddressingMode::Acc) {
+  if constexpr (M == AddressingMode::Acc) {
     a = op(operand);
     operand = a;
     return a;
   }
-  forced_dummy_read();
+  forced_dummy_read<M>();
   uint8_t old = read_cycle(effective_addr);
   write_cycle(effective_addr, old);
   operand = op(old);
@@ -113,8 +113,9 @@ inline uint8_t BasicCpu<BusT>::modify(F op) {
 }
 
 template <class BusT>
+template <AddressingMode M>
 inline void BasicCpu<BusT>::store(uint8_t value) {
-  forced_dummy_read();
+  forced_dummy_read<M>();
   write_cycle(effective_addr, value);
 }
 
@@ -175,7 +176,8 @@ inline void BasicCpu<BusT>::brk() {
 }
 
 template <class BusT>
-inline StepResult BasicCpu<BusT>::execute(Operation op) {
+template <Operation O, AddressingMode M>
+inline StepResult BasicCpu<BusT>::execute() {
   using enum Operation;
   auto inc = [this](uint8_t v) {
     set_nz(++v);
@@ -190,94 +192,94 @@ inline StepResult BasicCpu<BusT>::execute(Operation op) {
   auto do_rol = [this](uint8_t v) { return rol(v); };
   auto do_ror = [this](uint8_t v) { return ror(v); };
 
-  switch (op) {
-    case LDA: set_nz(a = operand_value()); break;
-    case LDX: set_nz(x = operand_value()); break;
-    case LDY: set_nz(y = operand_value()); break;
-    case AND: set_nz(a &= operand_value()); break;
-    case ORA: set_nz(a |= operand_value()); break;
-    case EOR: set_nz(a ^= operand_value()); break;
-    case ADC: adc(operand_value()); break;
+  switch (O) {
+    case LDA: set_nz(a = operand_value<M>()); break;
+    case LDX: set_nz(x = operand_value<M>()); break;
+    case LDY: set_nz(y = operand_value<M>()); break;
+    case AND: set_nz(a &= operand_value<M>()); break;
+    case ORA: set_nz(a |= operand_value<M>()); break;
+    case EOR: set_nz(a ^= operand_value<M>()); break;
+    case ADC: adc(operand_value<M>()); break;
     case SBC:
-    case USBC: adc(static_cast<uint8_t>(~operand_value())); break;
-    case CMP: compare(a, operand_value()); break;
-    case CPX: compare(x, operand_value()); break;
-    case CPY: compare(y, operand_value()); break;
-    case BIT: bit(operand_value()); break;
-    case LAS: las(operand_value()); break;
-    case NOP: (void)operand_value(); break;
+    case USBC: adc(static_cast<uint8_t>(~operand_value<M>())); break;
+    case CMP: compare(a, operand_value<M>()); break;
+    case CPX: compare(x, operand_value<M>()); break;
+    case CPY: compare(y, operand_value<M>()); break;
+    case BIT: bit(operand_value<M>()); break;
+    case LAS: las(operand_value<M>()); break;
+    case NOP: (void)operand_value<M>(); break;
 
     case STA:
       // (zp),Y spends its fix-up read on stores even without a page crossing.
-      if (mode == AddressingMode::Izy && !page_crossed) {
+      if (M == AddressingMode::Izy && !page_crossed) {
         read_cycle(uncorrected_addr);
         page_crossed = true;
       }
-      store(a);
+      store<M>(a);
       break;
-    case STX: store(x); break;
-    case STY: store(y); break;
+    case STX: store<M>(x); break;
+    case STY: store<M>(y); break;
     case SAX: write_cycle(effective_addr, a & x); break;
 
-    case ASL: modify(do_asl); break;
-    case LSR: modify(do_lsr); break;
-    case ROL: modify(do_rol); break;
-    case ROR: modify(do_ror); break;
-    case INC: modify(inc); break;
-    case DEC: modify(dec); break;
+    case ASL: modify<M>(do_asl); break;
+    case LSR: modify<M>(do_lsr); break;
+    case ROL: modify<M>(do_rol); break;
+    case ROR: modify<M>(do_ror); break;
+    case INC: modify<M>(inc); break;
+    case DEC: modify<M>(dec); break;
 
     // The second half reads the operand again and sees the value just written.
     case SLO:
-      modify(do_asl);
-      set_nz(a |= operand_value());
+      modify<M>(do_asl);
+      set_nz(a |= operand_value<M>());
       break;
     case RLA:
-      modify(do_rol);
-      set_nz(a &= operand_value());
+      modify<M>(do_rol);
+      set_nz(a &= operand_value<M>());
       break;
     case SRE:
-      modify(do_lsr);
-      set_nz(a ^= operand_value());
+      modify<M>(do_lsr);
+      set_nz(a ^= operand_value<M>());
       break;
     case RRA:
-      modify(do_ror);
-      adc(operand_value());
+      modify<M>(do_ror);
+      adc(operand_value<M>());
       break;
     case DCP:
-      modify(dec);
-      compare(a, operand_value());
+      modify<M>(dec);
+      compare(a, operand_value<M>());
       break;
     case ISC:
-      modify(inc);
-      adc(static_cast<uint8_t>(~operand_value()));
+      modify<M>(inc);
+      adc(static_cast<uint8_t>(~operand_value<M>()));
       break;
     case LAX:
-      set_nz(a = operand_value());
-      set_nz(x = operand_value());
+      set_nz(a = operand_value<M>());
+      set_nz(x = operand_value<M>());
       break;
 
     case ANC:
-      set_nz(a &= operand_value());
+      set_nz(a &= operand_value<M>());
       set_flag(flag::kCarry, (a & 0x80) != 0);
       break;
     case ALR:
-      set_nz(a &= operand_value());
+      set_nz(a &= operand_value<M>());
       a = lsr(a);
       break;
-    case ARR: arr(operand_value()); break;
-    case ANE: set_nz(a = x & operand_value()); break;
-    case LXA: set_nz(a = x = operand_value()); break;
-    case SBX: sbx(operand_value()); break;
+    case ARR: arr(operand_value<M>()); break;
+    case ANE: set_nz(a = x & operand_value<M>()); break;
+    case LXA: set_nz(a = x = operand_value<M>()); break;
+    case SBX: sbx(operand_value<M>()); break;
     case SHA:
-      forced_dummy_read();
+      forced_dummy_read<M>();
       store_high_anded(a & x);
       break;
     case SHX:
-      forced_dummy_read();
+      forced_dummy_read<M>();
       store_high_anded(x);
       break;
     case SHY:
-      forced_dummy_read();
+      forced_dummy_read<M>();
       store_high_anded(y);
       break;
     case TAS:

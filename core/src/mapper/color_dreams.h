@@ -11,8 +11,6 @@ struct ColorDreams final : Mapper {
   ColorDreams() = default;
   ColorDreams(const CartHeader& header, MemConfig& cfg);
   std::string_view type_name() const override { return kTypeName; }
-  PpuHooks ppu_hooks() const override { return PpuHooks::none(); }
-  CpuHooks cpu_hooks() const override { return CpuHooks::none(); }
   void write(MemConfig& cfg, uint16_t addr, uint8_t value) override;
 
   template <class V>

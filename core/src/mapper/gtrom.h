@@ -13,12 +13,6 @@ struct GTROM final : Mapper {
   GTROM() = default;
   GTROM(const CartHeader& header, MemConfig& cfg);
   std::string_view type_name() const override { return kTypeName; }
-  // Its nametables live in CHR-RAM, so its mapping is its own.
-  PpuHooks ppu_hooks() const override {
-    return {
-        .maps_ppu_addr = true, .ppu_state = false, .new_scanline = false, .scanline_clock = false};
-  }
-  CpuHooks cpu_hooks() const override { return {.maps_cpu_addr = true, .cpu_cycle = false, .sram_write = false}; }
   CpuTarget map_cpu_addr(MemConfig& cfg, uint16_t addr) override;
   PpuTarget map_ppu_addr(MemConfig& cfg, uint16_t addr) override;
   void write(MemConfig& cfg, uint16_t addr, uint8_t value) override;

@@ -13,8 +13,6 @@ struct INesMapper031 final : Mapper {
   INesMapper031() = default;
   INesMapper031(const CartHeader& header, MemConfig& cfg);
   std::string_view type_name() const override { return kTypeName; }
-  PpuHooks ppu_hooks() const override { return PpuHooks::none(); }
-  CpuHooks cpu_hooks() const override { return CpuHooks::none(); }
   void cpu_write(MemConfig& cfg, uint16_t addr, uint8_t value) override;
 
   template <class V>

@@ -12,20 +12,25 @@
 #include "mapper/mapper.h"
 
 struct INesMapper034 final : Mapper {
+  // The wiring is saved as the NES 2.0 submapper number it comes from; any other number wires no
+  // register at all.
+  enum class Wiring : uint8_t { None = 0, Nina001 = 1, Bnrom = 2 };
+
   static constexpr std::string_view kTypeName = "INesMapper034";
-  uint8_t submapper = 0;  // 1 = NINA-001 wiring, 2 = BNROM wiring, others switch nothing
+  uint8_t submapper = 0;  // a Wiring value, or another number that switches nothing
 
   INesMapper034() = default;
   INesMapper034(const CartHeader& header, MemConfig& cfg);
   std::string_view type_name() const override { return kTypeName; }
-  PpuHooks ppu_hooks() const override { return PpuHooks::none(); }
-  CpuHooks cpu_hooks() const override {
-    return {.maps_cpu_addr = false, .cpu_cycle = false, .sram_write = true};
-  }
   void write(MemConfig& cfg, uint16_t addr, uint8_t value) override;
   // NINA-001 decodes its registers from RAM writes to $7FFD-$7FFF.
   void notify_sram_write(MemConfig& cfg, uint16_t addr, uint8_t value) override {
-    if (submapper == 1 && addr >= 0x7FFD) write(cfg, addr, value);
+    if (wiring() == Wiring::Nina001 && addr >= 0x7FFD) write(cfg, addr, value);
+  }
+  Wiring wiring() const {
+    return submapper == uint8_t(Wiring::Nina001) || submapper == uint8_t(Wiring::Bnrom)
+               ? Wiring(submapper)
+               : Wiring::None;
   }
 
   template <class V>

@@ -1,8 +1,8 @@
 #pragma once
 // Mapper 87 (Jaleco): PRG as NROM; one register choosing the 8 KB CHR bank, with its two bank
-// bits wired in swapped order.
+// bits wired in swapped order. The register sits where PRG-RAM would be; the board has none.
 //
-//   $8000-$FFFF  ......LH  CHR bank = H + 2 * L
+//   $6000-$7FFF  ......LH  CHR bank = H + 2 * L
 #include "mapper/mapper.h"
 
 struct INesMapper087 final : Mapper {
@@ -11,9 +11,8 @@ struct INesMapper087 final : Mapper {
   INesMapper087() = default;
   INesMapper087(const CartHeader& header, MemConfig& cfg);
   std::string_view type_name() const override { return kTypeName; }
-  PpuHooks ppu_hooks() const override { return PpuHooks::none(); }
-  CpuHooks cpu_hooks() const override { return CpuHooks::none(); }
-  void write(MemConfig& cfg, uint16_t addr, uint8_t value) override;
+  CpuTarget map_cpu_addr(MemConfig& cfg, uint16_t addr) override;
+  void cpu_write(MemConfig& cfg, uint16_t addr, uint8_t value) override;
 
   template <class V>
   void fields(V&) {}

@@ -39,29 +39,6 @@ struct PpuTarget {
   static constexpr PpuTarget byte(uint8_t value) { return {Kind::Value, value, 0}; }
 };
 
-// Which PPU-side calls a board has behaviour in. The PPU reads it once when it is linked to the
-// cartridge and skips the calls a board declares empty (the default map_ppu_addr it then performs
-// itself). The default claims every call, so a board that does not answer gets all of them.
-struct PpuHooks {
-  bool maps_ppu_addr = true;   // map_ppu_addr is the board's own or moves latches
-  bool ppu_state = true;       // notify_ppu_state
-  bool new_scanline = true;    // notify_new_scanline
-  bool scanline_clock = true;  // clock_scanline
-
-  static constexpr PpuHooks none() { return {false, false, false, false}; }
-};
-
-// Which CPU-side calls a board has behaviour in, read once when the bus is linked to the cartridge.
-// A board that keeps the default map_cpu_addr lets the bus resolve addresses itself, and one that
-// keeps the empty notify_cpu_cycle is not called every cycle. The default claims both.
-struct CpuHooks {
-  bool maps_cpu_addr = true;  // map_cpu_addr is the board's own
-  bool cpu_cycle = true;      // notify_cpu_cycle
-  bool sram_write = true;     // notify_sram_write
-
-  static constexpr CpuHooks none() { return {false, false, false}; }
-};
-
 // A cartridge board. The board holds only its registers, modes, counters and latches; the bank
 // windows live in the cartridge's MemConfig, handed to every call that needs them. Each board
 // type has a constructor taking (const CartHeader&, MemConfig&) that may re-create windows and
@@ -125,19 +102,11 @@ class Mapper {
   }
   // Expansion sound, added to the APU's mix before its filters.
   virtual float get_sample() { return 0.0f; }
-  // Whether get_sample is overridden. A board that makes sound returns true; for the others the
-  // APU leaves out the call, whose answer is always 0.
-  virtual bool has_audio() const { return false; }
   virtual void clock_scanline() {}
   virtual void notify_ppuctrl(uint8_t value) { (void)value; }
   virtual void notify_ppumask(uint8_t value) { (void)value; }
   virtual void notify_ppu_state(PpuState state) { (void)state; }
   virtual void notify_new_scanline() {}
-  // Read once when the PPU is linked; a board overriding any of the calls above must claim it.
-  virtual PpuHooks ppu_hooks() const { return {}; }
-  // Read once when the bus is linked; a board overriding map_cpu_addr or notify_cpu_cycle must
-  // claim it.
-  virtual CpuHooks cpu_hooks() const { return {}; }
   // The save-state tag of the board type.
   virtual std::string_view type_name() const = 0;
   // Refuses loaded register values the board's code cannot run with.
@@ -148,8 +117,6 @@ class Mapper {
 struct Dummy final : Mapper {
   static constexpr std::string_view kTypeName = "Dummy";
   std::string_view type_name() const override { return kTypeName; }
-  PpuHooks ppu_hooks() const override { return PpuHooks::none(); }
-  CpuHooks cpu_hooks() const override { return CpuHooks::none(); }
   template <class V>
   void fields(V&) {}
 };

@@ -49,11 +49,11 @@ struct MMC1 final : Mapper {
   void notify_cpu_cycle() override {
     if (write_lock_delay != 0) --write_lock_delay;
   }
+  void notify_cpu_cycles(uint64_t count) override {
+    write_lock_delay = count >= write_lock_delay ? 0 : uint8_t(write_lock_delay - count);
+  }
   std::string_view type_name() const override { return kTypeName; }
   void validate(StateCheck& check) const override;
-  PpuHooks ppu_hooks() const override { return PpuHooks::none(); }
-  // The serial port's write lock counts CPU cycles; addresses map by default.
-  CpuHooks cpu_hooks() const override { return {.maps_cpu_addr = false, .cpu_cycle = true, .sram_write = false}; }
 
   template <class V>
   void fields(V& v) {

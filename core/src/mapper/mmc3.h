@@ -50,12 +50,6 @@ struct MMC3 final : Mapper {
   void clock_scanline() override;
   std::string_view type_name() const override { return kTypeName; }
   void validate(StateCheck& check) const override { check.range("reg_select", reg_select, 0, 7); }
-  // The IRQ counter steps on clock_scanline; the mapping and the other notifications are defaults.
-  PpuHooks ppu_hooks() const override {
-    return {
-        .maps_ppu_addr = false, .ppu_state = false, .new_scanline = false, .scanline_clock = true};
-  }
-  CpuHooks cpu_hooks() const override { return CpuHooks::none(); }
 
   template <class V>
   void fields(V& v) {
@@ -86,7 +80,6 @@ struct INesMapper206 final : Mapper {
   MMC3 mmc3;
 
   INesMapper206() = default;
-  explicit INesMapper206(MMC3 board) : mmc3(board) {}
   INesMapper206(const CartHeader& header, MemConfig& cfg) : mmc3(header, cfg) {}
 
   void write(MemConfig& cfg, uint16_t addr, uint8_t value) override {
@@ -97,8 +90,6 @@ struct INesMapper206 final : Mapper {
     StateCheck::Scope scope(check, "mmc3");
     mmc3.validate(check);
   }
-  PpuHooks ppu_hooks() const override { return PpuHooks::none(); }
-  CpuHooks cpu_hooks() const override { return CpuHooks::none(); }
 
   template <class V>
   void fields(V& v) {

@@ -9,8 +9,6 @@ struct NROM final : Mapper {
   NROM() = default;
   NROM(const CartHeader& header, MemConfig& cfg);
   std::string_view type_name() const override { return kTypeName; }
-  PpuHooks ppu_hooks() const override { return PpuHooks::none(); }
-  CpuHooks cpu_hooks() const override { return CpuHooks::none(); }
 
   template <class V>
   void fields(V&) {}

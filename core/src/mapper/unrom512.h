@@ -1,9 +1,10 @@
 #pragma once
-// UNROM512 (mapper 30): a UxROM-like board with banked CHR-RAM and one-screen mirroring under
-// software control. 16 KB PRG page at $8000 switched, last bank fixed at $C000; one 8 KB CHR
-// page.
+// UNROM512 (mapper 30): a UxROM-like board with banked CHR-RAM and, when its header sets the
+// four-screen flag, one-screen mirroring under software control. 16 KB PRG page at $8000
+// switched, last bank fixed at $C000; one 8 KB CHR page.
 //
-//   $8000-$FFFF  MCCPPPPP  M: one-screen B / A, C: CHR bank, P: PRG bank at $8000
+//   $8000-$FFFF  MCCPPPPP  M: one-screen B / A (switchable boards only), C: CHR bank,
+//                          P: PRG bank at $8000
 #include "mapper/mapper.h"
 
 struct UNROM512 final : Mapper {
@@ -12,8 +13,6 @@ struct UNROM512 final : Mapper {
   UNROM512() = default;
   UNROM512(const CartHeader& header, MemConfig& cfg);
   std::string_view type_name() const override { return kTypeName; }
-  PpuHooks ppu_hooks() const override { return PpuHooks::none(); }
-  CpuHooks cpu_hooks() const override { return CpuHooks::none(); }
   void write(MemConfig& cfg, uint16_t addr, uint8_t value) override;
 
   template <class V>

@@ -16,8 +16,6 @@ struct UxROM final : Mapper {
   UxROM(const CartHeader& header, MemConfig& cfg);
   std::string_view type_name() const override { return kTypeName; }
   void validate(StateCheck& check) const override { check.range("banked_page", banked_page, 0, 1); }
-  PpuHooks ppu_hooks() const override { return PpuHooks::none(); }
-  CpuHooks cpu_hooks() const override { return CpuHooks::none(); }
   void write(MemConfig& cfg, uint16_t addr, uint8_t value) override;
 
   template <class V>

@@ -2,12 +2,19 @@
 
 namespace {
 
-// The board keeps no copy of the CHR bank numbers: the bank a page shows now is read back from
-// its page entry, and only its bit 4 is replaced.
-void set_chr_high_bit(Banking& chr, uint64_t page, bool high) {
+// A CHR bank number is five bits from two registers: bit 4 from $9000, bits 0-3 from $E000 /
+// $F000. The board keeps no copy of them: the bank a page shows now is read back from its page
+// entry, and only the bits the written register owns are replaced.
+void set_chr_bits(Banking& chr, uint64_t page, uint64_t owned_bits, uint64_t bits) {
   if (page >= chr.bankings.size()) return;
   uint64_t bank = chr.bankings[page] >> chr.bank_size_shift;
-  chr.set_page(page, (bank & ~uint64_t(0x10)) | (high ? 0x10 : 0));
+  chr.set_page(page, (bank & ~owned_bits) | (bits & owned_bits));
+}
+void set_chr_high_bit(Banking& chr, uint64_t page, bool high) {
+  set_chr_bits(chr, page, 0x10, high ? 0x10 : 0);
+}
+void set_chr_low_bits(Banking& chr, uint64_t page, uint8_t value) {
+  set_chr_bits(chr, page, 0x0F, value);
 }
 
 }  // namespace
@@ -28,8 +35,8 @@ void VRC1::write(MemConfig& cfg, uint16_t addr, uint8_t value) {
       break;
     case 0xA000: cfg.prg.set_page(1, value & 0x0F); break;
     case 0xC000: cfg.prg.set_page(2, value & 0x0F); break;
-    case 0xE000: cfg.chr.set_page(0, value); break;
-    case 0xF000: cfg.chr.set_page(1, value); break;
+    case 0xE000: set_chr_low_bits(cfg.chr, 0, value); break;
+    case 0xF000: set_chr_low_bits(cfg.chr, 1, value); break;
     default: break;  // $B000 and $D000 are not decoded
   }
 }

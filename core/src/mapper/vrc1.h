@@ -6,8 +6,8 @@
 //   $9000  .....BAM  M: horizontal / vertical; A, B: bit 4 of the CHR bank at PPU $0000 / $1000
 //   $A000  ....PPPP  PRG bank at $A000
 //   $C000  ....PPPP  PRG bank at $C000
-//   $E000  CCCCCCCC  CHR bank at PPU $0000 (the whole number, bit 4 included)
-//   $F000  CCCCCCCC  CHR bank at PPU $1000
+//   $E000  ....CCCC  CHR bank bits 0-3 at PPU $0000
+//   $F000  ....CCCC  CHR bank bits 0-3 at PPU $1000
 #include "mapper/mapper.h"
 
 struct VRC1 final : Mapper {
@@ -16,8 +16,6 @@ struct VRC1 final : Mapper {
   VRC1() = default;
   VRC1(const CartHeader& header, MemConfig& cfg);
   std::string_view type_name() const override { return kTypeName; }
-  PpuHooks ppu_hooks() const override { return PpuHooks::none(); }
-  CpuHooks cpu_hooks() const override { return CpuHooks::none(); }
   void write(MemConfig& cfg, uint16_t addr, uint8_t value) override;
 
   template <class V>

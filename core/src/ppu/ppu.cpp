@@ -29,7 +29,7 @@ void Ppu::attach(Cart* linked) {
   cart = linked;
   pal_timing_ = linked->header.timing == CartTiming::PAL;
   chr_writable_ = linked->header.uses_chr_ram;
-  hooks_ = linked->mapper ? linked->mapper->ppu_hooks() : PpuHooks{};
+  hooks_ = linked->mapper ? board_hooks(*linked->mapper).ppu : PpuHooks{};
   // A loaded state brings its own memories, windows and sprite line.
   fetch_pages_.mark_stale();
   sprite_columns_.fill(~uint64_t{0});
@@ -85,28 +85,25 @@ uint64_t Ppu::dots_until_event() const {
     const uint64_t d = until(line, dot);
     if (d < best) best = d;
   };
-  // The line notifications of the calls the board claims: the fetch phase on dots 1, 260 and
-  // 321 of rendered lines (and on every dot of line 241), the new line on dot 3 and the scanline
-  // clock on dot 260 while rendering is on. A pending $2001 write may switch rendering on.
-  const bool may_render = rendering_enabled() || mask_write_delay != 0;
-  const bool new_scanline = hooks_.new_scanline && may_render;
-  const bool scanline_clock = hooks_.scanline_clock && may_render;
-  if (hooks_.ppu_state || new_scanline || scanline_clock) {
+  if (hooks_.ppu_state || hooks_.new_scanline || hooks_.scanline_clock) {
+    // Board notifications come on dots 1, 3, 260 and 321 of rendered lines (and on every dot
+    // of line 241 for the fetch phase).
     if (hooks_.ppu_state && scanline == kVblankLine) return 1;
     const bool rendered_line = scanline < kVisibleLines || scanline == last_scanline;
     const uint64_t next_rendered = scanline < kVisibleLines - 1 ? scanline + 1
                                    : scanline == last_scanline  ? 0
                                                                 : last_scanline;
-    auto consider_dot = [&](uint64_t dot) {
-      if (rendered_line && dot >= cycle) consider(scanline, dot);
-      consider(next_rendered, dot);
-    };
-    if (hooks_.ppu_state) {
-      for (uint64_t dot : {uint64_t{1}, uint64_t{260}, uint64_t{321}}) consider_dot(dot);
-      consider(kVblankLine, 0);
+    // Only the dots of the calls the board has: the fetch phase on 1, 260 and 321, the new
+    // line on 3, the scanline clock on 260.
+    const bool wanted[4] = {hooks_.ppu_state, hooks_.new_scanline,
+                            hooks_.ppu_state || hooks_.scanline_clock, hooks_.ppu_state};
+    const uint64_t dots[4] = {1, 3, 260, 321};
+    for (int i = 0; i < 4; ++i) {
+      if (!wanted[i]) continue;
+      if (rendered_line && dots[i] >= cycle) consider(scanline, dots[i]);
+      consider(next_rendered, dots[i]);
     }
-    if (new_scanline) consider_dot(3);
-    if (scanline_clock) consider_dot(260);
+    if (hooks_.ppu_state) consider(kVblankLine, 0);
   }
   return best;
 }

@@ -7,6 +7,7 @@
 #include "common/presence.h"
 #include "common/state_check.h"
 #include "frame/frame.h"
+#include "mapper/board_hooks.h"
 #include "mapper/mapper.h"
 #include "ppu/fetch_pages.h"
 #include "ppu/render/renderer.h"
@@ -119,6 +120,12 @@ class Ppu {
   static constexpr uint8_t kStatVblank = 0x80;
   static constexpr uint8_t kStatSprite0Hit = 0x40;
   static constexpr uint8_t kStatOverflow = 0x20;
+  // PPUMASK bits; the two "left" bits show their layer in the leftmost 8 pixels too.
+  static constexpr uint8_t kMaskBgLeft = 0x02;
+  static constexpr uint8_t kMaskSpritesLeft = 0x04;
+  static constexpr uint8_t kMaskBg = 0x08;
+  static constexpr uint8_t kMaskSprites = 0x10;
+  static constexpr uint8_t kMaskRendering = kMaskBg | kMaskSprites;
   static constexpr uint64_t kLastDot = 340;
   static constexpr uint64_t kVblankLine = 241;
   static constexpr uint64_t kVisibleLines = 240;
@@ -147,7 +154,7 @@ class Ppu {
   // sprite fetch stores, cleared when the line is emptied, all set for a state from outside.
   ColumnBits sprite_columns_{~0ull, ~0ull, ~0ull, ~0ull};
 
-  bool rendering_enabled() const { return (mask & 0x18) != 0; }
+  bool rendering_enabled() const { return (mask & kMaskRendering) != 0; }
 
   // Dot work (ppu/ppu.cpp and ppu/render/).
   template <bool kDrawsPixels>

@@ -1,12 +1,17 @@
 // Measures a stretch of a mono float WAV as written by varn-headless --audio, for tests that check
 // what a sound channel plays: its pitch (from rising crossings of the stretch's mean), the share of
-// samples above the mean (a pulse's duty, blurred by the output filters), and its level.
+// samples above the mean (a pulse's duty, blurred by the output filters), its level, and how much
+// steeper its steepest fall is than its steepest rise (a rising ramp that drops back at once, like
+// a sawtooth, falls several times faster than it climbs; a pulse falls as fast as it rises). For
+// a signal that repeats without being a tone (short-mode noise crosses its mean many times per
+// period) --expect-repeat finds the repeat rate from the signal's autocorrelation instead.
 //
 // usage: audio_probe FILE.wav --from SECONDS --to SECONDS
-//          [--expect-freq HZ [--tolerance PERCENT]] [--expect-duty SHARE [--duty-tolerance D]]
-//          [--expect-silent] [--expect-sound]
-// Prints "freq=... duty=... peak_to_peak=... rms=..." and exits 1 when an expectation fails,
-// 2 on bad arguments or an unreadable file.
+//          [--expect-freq HZ [--tolerance PERCENT]] [--expect-repeat HZ [--tolerance PERCENT]]
+//          [--expect-duty SHARE [--duty-tolerance D]] [--expect-silent] [--expect-sound]
+//          [--expect-ramp]
+// Prints "freq=... duty=... peak_to_peak=... rms=... fall_to_rise=..." (and "repeat=..." when
+// asked) and exits 1 when an expectation fails, 2 on bad arguments or an unreadable file.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -21,13 +26,15 @@
 namespace {
 
 constexpr double kSilentPeakToPeak = 1e-4;
+// A ramp's one-sample drop must be at least this many times its largest one-sample climb.
+constexpr double kRampFallToRise = 3.0;
 
 struct Args {
   std::string path;
   double from = 0, to = 0;
-  std::optional<double> freq, duty;
+  std::optional<double> freq, repeat, duty;
   double tolerance = 2.0, duty_tolerance = 0.05;
-  bool silent = false, sound = false;
+  bool silent = false, sound = false, ramp = false;
 };
 
 struct Wav {
@@ -87,6 +94,10 @@ bool parse(int argc, char** argv, Args& a) {
       a.sound = true;
       continue;
     }
+    if (k == "--expect-ramp") {
+      a.ramp = true;
+      continue;
+    }
     if (!(v = value())) return false;
     if (k == "--from")
       a.from = *v;
@@ -94,6 +105,8 @@ bool parse(int argc, char** argv, Args& a) {
       a.to = *v;
     else if (k == "--expect-freq")
       a.freq = v;
+    else if (k == "--expect-repeat")
+      a.repeat = v;
     else if (k == "--tolerance")
       a.tolerance = *v;
     else if (k == "--expect-duty")
@@ -108,6 +121,7 @@ bool parse(int argc, char** argv, Args& a) {
 
 struct Measure {
   double freq = 0, duty = 0, peak_to_peak = 0, rms = 0;
+  double fall_to_rise = 0;  // steepest one-sample fall over steepest one-sample rise
 };
 
 Measure measure(const std::vector<float>& s, double rate) {
@@ -135,7 +149,42 @@ Measure measure(const std::vector<float>& s, double rate) {
     }
   }
   if (rises.size() >= 2) m.freq = double(rises.size() - 1) / (rises.back() - rises.front());
+  double max_rise = 0, max_fall = 0;
+  for (size_t i = 1; i < s.size(); ++i) {
+    double step = double(s[i]) - double(s[i - 1]);
+    max_rise = std::fmax(max_rise, step);
+    max_fall = std::fmax(max_fall, -step);
+  }
+  if (max_rise > 0) m.fall_to_rise = max_fall / max_rise;
   return m;
+}
+
+// The rate at which the stretch repeats: the first lag (repeats from 5 kHz down to 20 Hz) where
+// the normalized autocorrelation peaks above 0.7, refined between samples by a parabola; 0 when
+// nothing repeats.
+double repeat_rate(const std::vector<float>& s, double rate) {
+  const size_t min_lag = size_t(rate / 5000) + 1, max_lag = size_t(rate / 20);
+  if (s.size() < 2 * (max_lag + 1)) return 0;
+  const size_t n = s.size() - max_lag - 1;
+  auto corr = [&](size_t lag) {
+    double xy = 0, xx = 0, yy = 0;
+    for (size_t i = 0; i < n; ++i) {
+      xy += double(s[i]) * s[i + lag];
+      xx += double(s[i]) * s[i];
+      yy += double(s[i + lag]) * s[i + lag];
+    }
+    return xx > 0 && yy > 0 ? xy / std::sqrt(xx * yy) : 0.0;
+  };
+  double before = corr(min_lag - 1), here = corr(min_lag);
+  for (size_t lag = min_lag; lag < max_lag; ++lag) {
+    const double after = corr(lag + 1);
+    if (here >= 0.7 && here >= before && here >= after) {
+      const double bend = before - 2 * here + after;
+      return rate / (double(lag) + (bend != 0 ? 0.5 * (before - after) / bend : 0.0));
+    }
+    before = here, here = after;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -145,7 +194,8 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, a)) {
     std::fputs(
         "usage: audio_probe FILE.wav --from S --to S [--expect-freq HZ [--tolerance PCT]]\n"
-        "       [--expect-duty SHARE [--duty-tolerance D]] [--expect-silent] [--expect-sound]\n",
+        "       [--expect-repeat HZ [--tolerance PCT]] [--expect-duty SHARE [--duty-tolerance D]]\n"
+        "       [--expect-silent] [--expect-sound] [--expect-ramp]\n",
         stderr);
     return 2;
   }
@@ -162,15 +212,28 @@ int main(int argc, char** argv) {
   }
   std::vector<float> part(wav->samples.begin() + long(first), wav->samples.begin() + long(last));
   Measure m = measure(part, wav->rate);
-  std::printf("freq=%.2f duty=%.3f peak_to_peak=%.6f rms=%.6f\n", m.freq, m.duty, m.peak_to_peak,
-              m.rms);
+  std::printf("freq=%.2f duty=%.3f peak_to_peak=%.6f rms=%.6f fall_to_rise=%.2f\n", m.freq, m.duty,
+              m.peak_to_peak, m.rms, m.fall_to_rise);
   int status = 0;
   bool silent = m.peak_to_peak < kSilentPeakToPeak;
   if (a.silent && !silent) std::puts("expected silence"), status = 1;
   if (a.sound && silent) std::puts("expected sound, got silence"), status = 1;
+  if (a.ramp && (silent || m.fall_to_rise < kRampFallToRise)) {
+    std::printf("expected a rising ramp: falls at least %.1f times steeper than it rises\n",
+                kRampFallToRise);
+    status = 1;
+  }
   if (a.freq && std::fabs(m.freq - *a.freq) > *a.freq * a.tolerance / 100.0) {
     std::printf("expected %.2f Hz within %.1f %%\n", *a.freq, a.tolerance);
     status = 1;
+  }
+  if (a.repeat) {
+    const double repeat = repeat_rate(part, wav->rate);
+    std::printf("repeat=%.2f\n", repeat);
+    if (std::fabs(repeat - *a.repeat) > *a.repeat * a.tolerance / 100.0) {
+      std::printf("expected a repeat at %.2f Hz within %.1f %%\n", *a.repeat, a.tolerance);
+      status = 1;
+    }
   }
   if (a.duty && std::fabs(m.duty - *a.duty) > a.duty_tolerance) {
     std::printf("expected duty %.3f within %.3f\n", *a.duty, a.duty_tolerance);

@@ -6,7 +6,7 @@
 #include <variant>
 
 #include "common/result.h"
-#include "mapper/board_types.h"
+#include "mapper/board_table.h"
 #include "state/byte_io.h"
 #include "state/decoder.h"
 #include "state/encoder.h"

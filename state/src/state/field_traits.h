@@ -72,6 +72,13 @@ concept NamedEnum = std::is_enum_v<T> && requires(T e) {
   variant_names(e);
 };
 
+// An enum variant that may wrap one value (a pending command with the page it loads).
+template <class T>
+concept ValuedVariant = NamedEnum<decltype(T::kind)> && requires(T v) {
+  { T::carries_value(v.kind) } -> std::same_as<bool>;
+  v.value;
+};
+
 // The fixed-width integers, including the 128-bit ones (which std::is_integral does not cover
 // in strict standard mode). bool and characters are handled on their own.
 template <class T>

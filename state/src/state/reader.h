@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/presence.h"
-#include "mapper/board_types.h"
+#include "mapper/board_table.h"
 #include "state/decoder.h"
 #include "state/error.h"
 #include "state/field_traits.h"
@@ -37,6 +37,10 @@ class Reader {
       value = dec_.text("str");
     } else if constexpr (NamedEnum<T>) {
       read_enum(value);
+    } else if constexpr (ValuedVariant<T>) {
+      read_enum(value.kind);
+      value.value = {};
+      if (T::carries_value(value.kind)) read(value.value, field);
     } else if constexpr (std::is_same_v<T, Presence>) {
       read_presence(value);
     } else if constexpr (IsOptional<T>::value) {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "common/presence.h"
-#include "mapper/board_types.h"
+#include "mapper/board_table.h"
 #include "state/encoder.h"
 #include "state/error.h"
 #include "state/field_traits.h"
@@ -34,6 +34,9 @@ class Writer {
       enc_.text(value);
     } else if constexpr (NamedEnum<T>) {
       write_enum(value);
+    } else if constexpr (ValuedVariant<T>) {
+      write_enum(value.kind);
+      if (T::carries_value(value.kind)) write(value.value);
     } else if constexpr (std::is_same_v<T, Presence>) {
       enc_.special(value.is_present() ? SpecialId::Unit : SpecialId::None);
     } else if constexpr (IsOptional<T>::value) {

@@ -1,8 +1,9 @@
 #pragma once
 #include <cstdint>
 
-// The period divider behind every channel timer: it reloads to period + 1 after reaching zero,
-// so it gives one clock every period + 2 calls. Writing a new period leaves the count alone.
+// The period divider behind every channel timer: it counts down to zero, gives a clock and
+// reloads the period, so it gives one clock every period + 1 calls, as the chip's timers do.
+// Writing a new period leaves the count alone.
 struct ApuDivider {
   uint16_t period = 0;
   uint16_t count = 0;
@@ -13,7 +14,7 @@ struct ApuDivider {
       --count;
       return false;
     }
-    count = uint16_t(period + 1);
+    count = period;
     return true;
   }
 

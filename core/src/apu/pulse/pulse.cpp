@@ -35,7 +35,8 @@ void Pulse::clock_sweep(PulseChannel channel) {
       if (!sweep_negate) {
         target = p + k;
       } else {
-        target = p - k - (channel == PulseChannel::Two ? 1 : 0);
+        // Pulse 1's adder takes the ones' complement of the change, so it subtracts one more.
+        target = p - k - (channel == PulseChannel::One ? 1 : 0);
         if (target < 0) target = 0;
       }
       timer.period = uint16_t(target);
@@ -48,4 +49,10 @@ void Pulse::clock_sweep(PulseChannel channel) {
   } else {
     --sweep_count;
   }
+}
+
+void Pulse::validate(StateCheck& check) const {
+  check.range("duty_idx", duty_idx, 0, 7);
+  check.range("sweep_shift", sweep_shift, 0, 7);
+  check.range("sweep_period", sweep_period, 0, 7);
 }

@@ -6,6 +6,7 @@
 #include "apu/pulse/envelope.h"
 #include "apu/pulse/length_counter.h"
 #include "common/fields.h"
+#include "common/state_check.h"
 
 enum class PulseDutyMode : uint8_t { Duty12 = 0, Duty25 = 1, Duty50 = 2, Duty25Neg = 3 };
 
@@ -49,6 +50,8 @@ struct Pulse {
   void clock_envelope() { envelope.clock(); }
   void clock_length() { length.clock(); }
   void clock_sweep(PulseChannel channel);
+  // Refuses loaded sequence positions and sweep settings outside their bit widths.
+  void validate(StateCheck& check) const;
 
   // 0-15. Only the current period is tested for muting, not the sweep's target.
   uint8_t output() const {

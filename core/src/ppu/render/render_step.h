@@ -65,13 +65,13 @@ inline uint8_t Ppu::background_entry(BgPixel bg) {
   uint8_t entry = 0;  // palette RAM entry; 0 is the backdrop
   // Rendering off, or the left column with background clipping: the backdrop, and the sprite
   // pixel waiting there is neither drawn nor consumed.
-  if (rendering && (px >= 8 || (mask & 0x02) != 0)) {
+  if (rendering && (px >= 8 || (mask & kMaskBgLeft) != 0)) {
     const uint16_t bg = renderer.bg_fifo.packed_at_or_transparent(x);
     auto& slot = renderer.spr_scanline[px];
     if (slot.has_value()) {
       entry = compose_with_sprite(px, BgQueue::unpack(bg), *slot);
       slot.reset();
-    } else if ((mask & 0x08) != 0 && (bg & 0xFF) != 0) {
+    } else if ((mask & kMaskBg) != 0 && (bg & 0xFF) != 0) {
       // background_entry on the packed word: palette bits 0-1 to entry bits 2-3.
       entry = uint8_t(((bg >> 6) & 0x0C) | (bg & 0x03));
     }

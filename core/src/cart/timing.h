@@ -5,8 +5,8 @@
 #include "common/fields.h"
 
 // The clock ratio between CPU and PPU: 3 dots per CPU cycle, or 16 dots per 5 CPU cycles.
-// The first variant is saved as "NSTC" (sic): stored files rely on that spelling.
-enum class Timing : uint8_t { NSTC = 0, PAL = 1 };
+// Ntsc is saved as "NSTC" (sic): stored files rely on that spelling.
+enum class Timing : uint8_t { Ntsc = 0, PAL = 1 };
 
 constexpr VariantNames<Timing, 2> variant_names(Timing) {
   return {"NSTC", "PAL"};
@@ -14,5 +14,5 @@ constexpr VariantNames<Timing, 2> variant_names(Timing) {
 
 // Only a PAL header gets the PAL ratio; Dendy consoles run the PPU at the NTSC ratio.
 constexpr Timing timing_for(CartTiming t) {
-  return t == CartTiming::PAL ? Timing::PAL : Timing::NSTC;
+  return t == CartTiming::PAL ? Timing::PAL : Timing::Ntsc;
 }

@@ -1,0 +1,63 @@
+#pragma once
+// Which of the per-cycle and per-dot calls a board has behaviour in, worked out from the
+// Mapper operations its type overrides. The bus, the PPU and the APU read it once when they are
+// linked to a cartridge and leave out the calls whose answer is the default: the bus and the
+// PPU then resolve addresses through the windows themselves.
+#include <type_traits>
+
+#include "mapper/mapper.h"
+
+// The CPU side: map_cpu_addr, notify_cpu_cycle (or its count form), notify_sram_write and
+// poll_irq.
+struct CpuHooks {
+  bool maps_cpu_addr = true;
+  bool cpu_cycle = true;
+  bool sram_write = true;
+  bool polls_irq = true;
+  friend bool operator==(const CpuHooks&, const CpuHooks&) = default;
+};
+
+// The PPU side: map_ppu_addr (also for boards whose latches move on fetches), notify_ppu_state,
+// notify_new_scanline and clock_scanline.
+struct PpuHooks {
+  bool maps_ppu_addr = true;
+  bool ppu_state = true;
+  bool new_scanline = true;
+  bool scanline_clock = true;
+  friend bool operator==(const PpuHooks&, const PpuHooks&) = default;
+};
+
+// The default claims every call, which is always correct, only slower.
+struct BoardHooks {
+  CpuHooks cpu;
+  PpuHooks ppu;
+  bool audio = true;  // get_sample
+  friend bool operator==(const BoardHooks&, const BoardHooks&) = default;
+};
+
+// A member-function pointer keeps the class that declares the function: `&B::f` has the type of
+// `&Mapper::f` exactly when B keeps Mapper's version.
+template <class Own, class Base>
+constexpr bool overrides(Own, Base) {
+  return !std::is_same_v<Own, Base>;
+}
+
+template <class B>
+constexpr BoardHooks hooks_of() {
+  using M = Mapper;
+  return {
+      .cpu = {.maps_cpu_addr = overrides(&B::map_cpu_addr, &M::map_cpu_addr),
+              .cpu_cycle = overrides(&B::notify_cpu_cycle, &M::notify_cpu_cycle) ||
+                           overrides(&B::notify_cpu_cycles, &M::notify_cpu_cycles),
+              .sram_write = overrides(&B::notify_sram_write, &M::notify_sram_write),
+              .polls_irq = overrides(&B::poll_irq, &M::poll_irq)},
+      .ppu = {.maps_ppu_addr = overrides(&B::map_ppu_addr, &M::map_ppu_addr),
+              .ppu_state = overrides(&B::notify_ppu_state, &M::notify_ppu_state),
+              .new_scanline = overrides(&B::notify_new_scanline, &M::notify_new_scanline),
+              .scanline_clock = overrides(&B::clock_scanline, &M::clock_scanline)},
+      .audio = overrides(&B::get_sample, &M::get_sample),
+  };
+}
+
+// The hooks of the board's type when it is one of the board table, else every call.
+BoardHooks board_hooks(const Mapper& board);

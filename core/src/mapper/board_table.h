@@ -1,0 +1,110 @@
+#pragma once
+// Every board type with the mapper numbers it is built for. The factory by mapper number
+// (make_board), the board types a save state can hold (BoardTypes) and the board tests all walk
+// this one table: a new board is its own files plus one row and its include here.
+#include <array>
+#include <cstdint>
+
+#include "mapper/axrom.h"
+#include "mapper/bandai_fcg.h"
+#include "mapper/cnrom.h"
+#include "mapper/codemasters.h"
+#include "mapper/color_dreams.h"
+#include "mapper/cprom.h"
+#include "mapper/gtrom.h"
+#include "mapper/gxrom.h"
+#include "mapper/ines_mapper031.h"
+#include "mapper/ines_mapper034.h"
+#include "mapper/ines_mapper078.h"
+#include "mapper/ines_mapper087.h"
+#include "mapper/mapper.h"
+#include "mapper/mmc1.h"
+#include "mapper/mmc2.h"
+#include "mapper/mmc3.h"
+#include "mapper/mmc5.h"
+#include "mapper/namco129_163.h"
+#include "mapper/nrom.h"
+#include "mapper/sunsoft4.h"
+#include "mapper/sunsoft_fme_7.h"
+#include "mapper/unrom512.h"
+#include "mapper/uxrom.h"
+#include "mapper/vrc1.h"
+#include "mapper/vrc2_4.h"
+#include "mapper/vrc3.h"
+#include "mapper/vrc6.h"
+#include "mapper/vrc7.h"
+
+template <class... Ts>
+struct TypeList {};
+
+// One board type and the mapper numbers (12 bits) it is built for. A board type listed for no
+// number is only ever made by a save state or as the empty cartridge's placeholder.
+template <class Board, uint16_t... kMappers>
+struct BoardRow {
+  using Type = Board;
+  static constexpr std::array<uint16_t, sizeof...(kMappers)> mappers = {kMappers...};
+};
+
+// One row a line, kept in mapper-number order.
+// clang-format off
+using BoardTable = TypeList<
+    BoardRow<Dummy>,
+    BoardRow<NROM, 0>,
+    BoardRow<MMC1, 1>,
+    BoardRow<UxROM, 2, 180>,
+    BoardRow<CNROM, 3>,
+    BoardRow<MMC3, 4>,
+    BoardRow<MMC5, 5>,
+    BoardRow<AxROM, 7>,
+    BoardRow<MMC2, 9, 10>,
+    BoardRow<ColorDreams, 11>,
+    BoardRow<CPROM, 13>,
+    BoardRow<BandaiFCG, 16>,
+    BoardRow<Namco129_163, 19>,
+    BoardRow<VRC2_4, 21, 22, 23, 25>,
+    BoardRow<VRC6, 24, 26>,
+    BoardRow<UNROM512, 30>,
+    BoardRow<INesMapper031, 31>,
+    BoardRow<INesMapper034, 34>,
+    BoardRow<GxROM, 66>,
+    BoardRow<Sunsoft4, 68>,
+    BoardRow<SunsoftFME7, 69>,
+    BoardRow<Codemasters, 71>,
+    BoardRow<VRC3, 73>,
+    BoardRow<VRC1, 75>,
+    BoardRow<INesMapper078, 78>,
+    BoardRow<VRC7, 85>,
+    BoardRow<INesMapper087, 87>,
+    BoardRow<GTROM, 111>,
+    BoardRow<INesMapper206, 206>>;
+// clang-format on
+
+// Calls f(Row{}) for every row, in table order.
+template <class... Rows, class F>
+constexpr void for_each_board_row(TypeList<Rows...>, F&& f) {
+  (f(Rows{}), ...);
+}
+
+template <class Table>
+struct TableTypes;
+template <class... Rows>
+struct TableTypes<TypeList<Rows...>> {
+  using Types = TypeList<typename Rows::Type...>;
+};
+
+// The board types a save state can hold, tagged by their kTypeName.
+using BoardTypes = TableTypes<BoardTable>::Types;
+
+// A mapper number names at most one board, and fits the header's 12 bits.
+constexpr bool board_numbers_are_unique() {
+  std::array<bool, 4096> taken{};
+  bool unique = true;
+  for_each_board_row(BoardTable{}, [&](auto row) {
+    for (uint16_t mapper : row.mappers) {
+      if (mapper >= taken.size() || taken[mapper]) unique = false;
+      if (mapper < taken.size()) taken[mapper] = true;
+    }
+  });
+  return unique;
+}
+static_assert(board_numbers_are_unique(), "a mapper number is listed for two boards");

@@ -1,0 +1,48 @@
+// The MMC5's two pulse channels. They are the console's pulse channels without the sweep unit,
+// clocked by a frame clock of the board's own that steps envelopes and length counters together
+// about 240 times a second. The chip does not silence periods below 8 (it has no sweep to guard
+// against); those periods are above hearing, so the console's muting rule is kept.
+#include "mapper/mmc5.h"
+
+namespace {
+
+// Per output step; the console's own pulses weigh 0.00752.
+constexpr float kPulseLevel = 0.00845f;
+
+}  // namespace
+
+void MMC5::write_sound(uint16_t addr, uint8_t value) {
+  switch (addr) {
+    case 0x5000:
+    case 0x5002:
+    case 0x5003: pulse1.write_register(uint8_t(addr & 3), value); break;
+    case 0x5004:
+    case 0x5006:
+    case 0x5007: pulse2.write_register(uint8_t(addr & 3), value); break;
+    case 0x5015:
+      pulse1.length.set_enabled((value & 0x01) != 0);
+      pulse2.length.set_enabled((value & 0x02) != 0);
+      break;
+    default: break;  // $5001 and $5005 would be the sweep units the chip lacks
+  }
+}
+
+void MMC5::step_sound() {
+  if (cycles & 1) {
+    pulse1.clock_timer();
+    pulse2.clock_timer();
+  }
+  if (cycles < kSoundFrameLastCycle) {
+    ++cycles;
+    return;
+  }
+  cycles = 0;
+  pulse1.clock_envelope();
+  pulse1.clock_length();
+  pulse2.clock_envelope();
+  pulse2.clock_length();
+}
+
+float MMC5::get_sample() {
+  return float(pulse1.output() + pulse2.output()) * kPulseLevel;
+}

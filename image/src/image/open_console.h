@@ -1,0 +1,10 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "bus/console.h"
+#include "common/result.h"
+
+// Opens a game-image file, or the first entry of a zip archive, as a powered-up console. The
+// error is the file's (it cannot be read) or the image's (the console refuses it), unchanged.
+Result<std::unique_ptr<Cpu>> open_console(const std::string& path);
