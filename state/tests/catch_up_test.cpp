@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -52,10 +53,19 @@ const std::pair<uint16_t, uint8_t> kBusyBoards[] = {
     {31, 4}, {34, 4}, {66, 4}, {71, 0}, {75, 4}, {78, 4}, {87, 4}, {111, 0}, {206, 4},
 };
 
+// Boards that watch the PPU's fetches and fetch phases, or count lines or cycles.
+const std::pair<uint16_t, uint8_t> kWatchingBoards[] = {
+    {5, 8},  {9, 4},  {10, 4}, {16, 4}, {19, 4}, {21, 4}, {23, 4},
+    {24, 4}, {25, 4}, {26, 4}, {68, 4}, {69, 4}, {73, 0}, {85, 4},
+};
+
 TEST(CatchUp, busy_programs_on_every_board_run_as_in_step) {
-  for (const auto& [mapper, chr] : kBusyBoards) {
-    Pair p = make_pair_of(busy_image(mapper, chr));
-    expect_same_run(p, 60, "mapper " + std::to_string(mapper));
+  using Boards = std::span<const std::pair<uint16_t, uint8_t>>;
+  for (Boards boards : {Boards(kBusyBoards), Boards(kWatchingBoards)}) {
+    for (const auto& [mapper, chr] : boards) {
+      Pair p = make_pair_of(busy_image(mapper, chr));
+      expect_same_run(p, 60, "mapper " + std::to_string(mapper));
+    }
   }
 }
 
