@@ -208,6 +208,12 @@ class Twin {
     catch_up(pending);
     expect_same_picture();
   }
+  // Runs both exactly `dots` dots, the spans in one stretch.
+  void run_exactly(uint64_t dots) {
+    if (::testing::Test::HasFatalFailure()) return;
+    for (uint64_t i = 0; i < dots; ++i) ref().tick();
+    catch_up(dots);
+  }
   // Runs both over `count` starts of vertical blank.
   void frames(int count) {
     for (int f = 0; f < count && !::testing::Test::HasFatalFailure(); ++f) {
@@ -344,6 +350,32 @@ TEST(PpuSpans, a_picture_under_every_mask_is_what_the_dots_draw) {
       EXPECT_GT(t.colours(), 12u) << "the scene should show many colours";
     }
   }
+}
+
+// Stretches of every length from every dot of a tile, on a visible line and in the prefetch
+// window, with rendering on, switched off on a tile's first dot, and off.
+TEST(PpuSpans, stretches_of_every_length_from_every_dot_of_a_tile) {
+  Twin t(TwinSetup{}, 17);
+  paint(t);
+  t.write(0x2001, 0x1E);
+  t.frames(1);
+  uint64_t line = 0;
+  for (uint64_t start : {57, 313}) {
+    for (uint64_t offset = 0; offset < 8; ++offset) {
+      for (uint64_t length = 1; length <= 26; length += 5) {
+        for (uint8_t off_mask : {0x1E, 0x00}) {
+          t.to(line % 240, start + offset);
+          // Lands three dots later, on the first dot of a tile when offset is 0.
+          t.write(0x2001, off_mask);
+          t.run_exactly(3);
+          t.run_exactly(length);
+          t.write(0x2001, 0x1E);
+          line += 3;
+        }
+      }
+    }
+  }
+  t.frames(1);
 }
 
 TEST(PpuSpans, mid_frame_register_writes_land_on_the_same_dots) {

@@ -36,6 +36,12 @@ constexpr std::array<std::array<uint16_t, kDotsPerLine>, 2> kIdleRuns = [] {
   return runs;
 }();
 
+// Dots 1-256 and 321-336, apart from the notifications on dots 1, 3 and 321, only pop, show and
+// fetch. The pre-render line's dot 1 also clears the flags.
+constexpr bool in_fetch_window(uint64_t dot) {
+  return dot - 1 < 256 || dot - 321 < 16;
+}
+
 constexpr bool starts_tile(uint64_t dot) {
   return (dot - 1 < 256 && (dot & 7) == 1) || dot == 321 || dot == 329;
 }
@@ -76,17 +82,18 @@ uint64_t Ppu::rendered_line_span(uint64_t n) {
   const uint64_t line = scanline;
   // A board that is told of the fetch phase or the new line, or sees the fetches, gets the
   // watched tiles; for every other board the tiles read the cached pages directly.
-  const bool direct = fetch_pages_.complete() && !hooks_.ppu_state && !hooks_.new_scanline;
+  const bool unwatched = !hooks_.ppu_state && !hooks_.new_scanline;
+  const bool direct = unwatched && fetch_pages_.complete();
   const auto& idle_runs = kIdleRuns[kVisibleLine ? 0 : 1];
   uint64_t done = 0;
   while (done < n) {
     const uint64_t dot = cycle;
+    const bool draws = kVisibleLine && dot <= 256;
     if (starts_tile(dot) && n - done >= 8 && tile_run_ready()) {
       // As many whole tiles as the fetch window and the stretch hold.
       const uint64_t window_end = dot <= 256 ? 257 : 337;
       const uint64_t fit = (window_end - dot) / 8;
       const uint64_t tiles = fit < (n - done) / 8 ? fit : (n - done) / 8;
-      const bool draws = kVisibleLine && dot <= 256;
       if (!direct) {
         draws ? tile_run_watched<true>(tiles, rendering)
               : tile_run_watched<false>(tiles, rendering);
@@ -94,6 +101,18 @@ uint64_t Ppu::rendered_line_span(uint64_t n) {
         draws ? tile_run_direct<true>(tiles, rendering) : tile_run_direct<false>(tiles, rendering);
       }
       done += 8 * tiles;
+      continue;
+    }
+    if (unwatched && in_fetch_window(dot) && (kVisibleLine || dot != 1)) {
+      // The dots up to the next tile start, or a tile the queue is not aligned for.
+      const uint64_t to_tile = 8 - ((dot - 1) & 7);
+      const uint64_t k = to_tile < n - done ? to_tile : n - done;
+      if (draws) {
+        for (uint64_t i = 0; i < k; ++i) fetch_window_dot<true>(rendering);
+      } else {
+        for (uint64_t i = 0; i < k; ++i) fetch_window_dot<false>(rendering);
+      }
+      done += k;
       continue;
     }
     if (const uint64_t idle = idle_runs[dot]; idle != 0) {
@@ -154,7 +173,7 @@ uint64_t Ppu::idle_lines_span(uint64_t n) {
 }
 
 void Ppu::refresh_bg_colors() {
-  const uint8_t background_on = mask & 0x08;
+  const uint8_t background_on = mask & kMaskBg;
   if (bg_colors_.valid && bg_colors_.background_on == background_on &&
       std::memcmp(bg_colors_.palettes.data(), palettes.data(), bg_colors_.palettes.size()) == 0)
     return;

@@ -16,8 +16,9 @@ class FetchPages {
  public:
   static constexpr unsigned kPageShift = 10;
   static constexpr uint16_t kPageMask = (1u << kPageShift) - 1;
-  // $0000-$2FFF; the four slots above stay empty so that any 14-bit address has a slot.
-  static constexpr std::size_t kPages = 16;
+  // A slot for every 16-bit address; only those of $0000-$2FFF ever hold a page, so that any
+  // address (a restored tile address stepped past $2FFF) takes the full read.
+  static constexpr std::size_t kPages = 64;
   static constexpr std::size_t kMappedPages = 12;
 
   void mark_stale() { stale_ = true; }
@@ -29,7 +30,7 @@ class FetchPages {
   // Whether every page of $0000-$2FFF has a pointer.
   bool complete() const { return complete_; }
   // The page holding addr, or nullptr when the full read must be taken.
-  const uint8_t* page(uint16_t addr) const { return pages_[(addr >> kPageShift) & (kPages - 1)]; }
+  const uint8_t* page(uint16_t addr) const { return pages_[addr >> kPageShift]; }
 
  private:
   void refresh(const Cart& cart, bool board_maps_fetches);

@@ -20,6 +20,10 @@ constexpr VariantNames<WriteLatch, 2> variant_names(WriteLatch) {
   return {"FirstWrite", "SecondWrite"};
 }
 
+// How a background fetch reaches PPU memory: through the board's windows (the per-dot model) or
+// through the pages cached for the spans.
+enum class FetchPath : uint8_t { Board, CachedPages };
+
 // The picture processor: the registers at $2000-$2007, scroll and address latches, palette RAM,
 // OAM, the dot and line counters, vertical blank with its NMI, and the pixel pipeline. Everything
 // it reads below $3000 goes through the cartridge board.
@@ -180,33 +184,43 @@ class Ppu {
   inline void tile_run_watched(uint64_t tiles, bool rendering);
   template <bool kDrawsPixels>
   void tile_run_direct(uint64_t tiles, bool rendering);
-  template <bool kDrawsPixels, bool kRendering, bool kSprites>
+  template <bool kDrawsPixels, bool kSprites>
   void direct_tiles(uint64_t tiles);
+  template <bool kDrawsPixels>
+  void idle_fetch_tiles(uint64_t tiles);
   inline uint32_t queued_tile_entries() const;
   inline void requeue_after_run(uint32_t older, uint32_t newer);
   // What a tile's pixels depend on, fixed for a span.
   struct TileColors {
     const uint64_t* pairs;  // bg_colors_.pairs
     unsigned fine_x_shift;  // 4 * x: entries are 4 bits
-    bool rendering;
-    bool left_background;  // mask bit 1
+    bool left_background;   // mask bit 1
   };
-  inline TileColors tile_colors(bool rendering) const;
+  inline TileColors tile_colors() const;
   template <bool kSprites>
   inline void draw_tile(uint8_t* out, uint64_t shown_tiles, const TileColors& colors);
   inline void draw_backdrop(uint8_t* out, const TileColors& colors);
   [[gnu::noinline]] void draw_sprite_columns(uint64_t px0, unsigned columns, uint32_t shown,
                                              uint8_t* out);
   inline uint8_t fetch_byte(uint16_t addr);
+  template <bool kDrawsPixels>
+  inline void fetch_window_dot(bool rendering);
   void refresh_bg_colors();
 
   // Background (ppu/render/background.h).
   inline void pop_bg_pixel();
+  template <FetchPath kPath = FetchPath::Board>
   inline void fetch_background(bool rendering);
   inline void push_tile_pixels();
+  template <FetchPath kPath>
+  inline uint8_t fetch_read(uint16_t addr);
+  template <FetchPath kPath>
   inline void fetch_nametable_byte();
+  template <FetchPath kPath>
   inline void fetch_attribute_byte();
+  template <FetchPath kPath>
   inline void fetch_pattern_low();
+  template <FetchPath kPath>
   inline void fetch_pattern_high(bool rendering);
   inline void copy_horizontal_scroll();
 

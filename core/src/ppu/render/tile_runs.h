@@ -41,7 +41,7 @@ inline bool Ppu::tile_run_ready() const {
          r.bg_fifo.clean() && r.data.palette_id < 4 && x < 8;
 }
 
-// A fetch through the cached page, or the full read where there is none.
+// A fetch through the cached page, or the full read where there is none (any 16-bit address).
 [[gnu::always_inline]] inline uint8_t Ppu::fetch_byte(uint16_t addr) {
   const uint8_t* page = fetch_pages_.page(addr);
   if (page != nullptr) [[likely]]
@@ -102,7 +102,7 @@ inline void Ppu::tile_run_watched(uint64_t tiles, bool rendering) {
     if (rendering) v = vram_address::increment_coarse_x(v);
     if constexpr (kDrawsPixels) {
       uint8_t* out = row + (dot - 1) * Frame::kBytesPerPixel;
-      const TileColors colors = tile_colors(rendering);
+      const TileColors colors = tile_colors();
       // Rendering off, or the left column with the background clipped: the backdrop.
       if (!rendering || (dot == 1 && !colors.left_background)) {
         draw_backdrop(out, colors);
@@ -128,11 +128,11 @@ void Ppu::tile_run_direct(uint64_t tiles, bool rendering) {
       kDrawsPixels && rendering &&
       (sprite_columns_[0] | sprite_columns_[1] | sprite_columns_[2] | sprite_columns_[3]) != 0;
   if (!rendering) {
-    direct_tiles<kDrawsPixels, false, false>(tiles);
+    idle_fetch_tiles<kDrawsPixels>(tiles);
   } else if (sprites) {
-    direct_tiles<kDrawsPixels, true, true>(tiles);
+    direct_tiles<kDrawsPixels, true>(tiles);
   } else {
-    direct_tiles<kDrawsPixels, true, false>(tiles);
+    direct_tiles<kDrawsPixels, false>(tiles);
   }
 }
 
@@ -140,7 +140,7 @@ void Ppu::tile_run_direct(uint64_t tiles, bool rendering) {
 // change, so the row parts of the addresses stay in registers, and the loop carries only the
 // tiles' entries: the fetch record of the last tile is read again once the run is over (the
 // reads have no side effects here). Out of line, so that the loop has the registers to itself.
-template <bool kDrawsPixels, bool kRendering, bool kSprites>
+template <bool kDrawsPixels, bool kSprites>
 [[gnu::noinline]] void Ppu::direct_tiles(uint64_t tiles) {
   BgFetch& d = renderer.data;
   unsigned addr = v;
@@ -162,7 +162,7 @@ template <bool kDrawsPixels, bool kRendering, bool kSprites>
   uint64_t shown = uint64_t(queued_tile_entries()) << 32;
   uint32_t next = tile_detail::tile_entries(d.tile_plane0, d.tile_plane1, d.palette_id);
   // Everything the pixels need, read before the first store into the frame.
-  const TileColors colors = tile_colors(kRendering);
+  const TileColors colors = tile_colors();
   const uint64_t px0 = cycle - 1;
   uint8_t* out = kDrawsPixels ? frame_.row(scanline) + px0 * Frame::kBytesPerPixel : nullptr;
   auto step = [&](bool backdrop) {
@@ -170,17 +170,15 @@ template <bool kDrawsPixels, bool kRendering, bool kSprites>
     BgFetch f;
     fetch(addr, f);
     next = tile_detail::tile_entries(f.tile_plane0, f.tile_plane1, f.palette_id);
-    if constexpr (kRendering) {
-      if ((addr & vram_address::kCoarseX) != vram_address::kCoarseX) [[likely]] {
-        ++addr;
-      } else {
-        // Column 31 wraps into the next nametable.
-        addr = vram_address::increment_coarse_x(uint16_t(addr));
-        nametable = fetch_pages_.page(vram_address::nametable_addr(uint16_t(addr)));
-      }
+    if ((addr & vram_address::kCoarseX) != vram_address::kCoarseX) [[likely]] {
+      ++addr;
+    } else {
+      // Column 31 wraps into the next nametable.
+      addr = vram_address::increment_coarse_x(uint16_t(addr));
+      nametable = fetch_pages_.page(vram_address::nametable_addr(uint16_t(addr)));
     }
     if constexpr (kDrawsPixels) {
-      if (!kRendering || backdrop) {
+      if (backdrop) {
         draw_backdrop(out, colors);
       } else {
         draw_tile<kSprites>(out, shown, colors);
@@ -196,8 +194,7 @@ template <bool kDrawsPixels, bool kRendering, bool kSprites>
   }
   for (; tile < tiles; ++tile) step(false);
   // The last fetch was made one column back.
-  unsigned last = addr;
-  if (kRendering) last = vram_address::decrement_coarse_x(uint16_t(addr));
+  const unsigned last = vram_address::decrement_coarse_x(uint16_t(addr));
   nametable = fetch_pages_.page(vram_address::nametable_addr(uint16_t(last)));
   fetch(last, d);
   v = uint16_t(addr);
@@ -205,8 +202,38 @@ template <bool kDrawsPixels, bool kRendering, bool kSprites>
   requeue_after_run(uint32_t(shown), uint32_t(shown >> 32));
 }
 
-inline Ppu::TileColors Ppu::tile_colors(bool rendering) const {
-  return {bg_colors_.pairs.data(), unsigned(4 * x), rendering, (mask & 0x02) != 0};
+// The same with rendering off: v does not move, so every tile fetches the same bytes, and the
+// picture is the backdrop. The queue ends as after the ticks: the last pixel of the tile pushed
+// before the last one, and the last one.
+template <bool kDrawsPixels>
+void Ppu::idle_fetch_tiles(uint64_t tiles) {
+  BgFetch& d = renderer.data;
+  const uint32_t queued = queued_tile_entries();
+  const uint32_t pushed_first =
+      tile_detail::tile_entries(d.tile_plane0, d.tile_plane1, d.palette_id);
+  // The one tile every fetch of the run reads.
+  d.tile_id = fetch_byte(vram_address::nametable_addr(v));
+  const uint8_t attr = fetch_byte(vram_address::attribute_addr(v));
+  d.palette_id = (attr >> vram_address::attribute_shift(v)) & 0x03;
+  d.tile_addr = vram_address::background_pattern_addr(ctrl, d.tile_id, v);
+  d.tile_plane0 = fetch_byte(d.tile_addr);
+  d.tile_plane1 = fetch_byte(uint16_t(d.tile_addr + 8));
+  const uint32_t fetched = tile_detail::tile_entries(d.tile_plane0, d.tile_plane1, d.palette_id);
+  // Tile k pushes what tile k - 1 fetched.
+  const uint32_t older = tiles == 1 ? queued : tiles == 2 ? pushed_first : fetched;
+  const uint32_t newer = tiles == 1 ? pushed_first : fetched;
+  if constexpr (kDrawsPixels) {
+    const TileColors colors = tile_colors();
+    uint8_t* out = frame_.row(scanline) + (cycle - 1) * Frame::kBytesPerPixel;
+    for (uint64_t tile = 0; tile < tiles; ++tile, out += 8 * Frame::kBytesPerPixel)
+      draw_backdrop(out, colors);
+  }
+  cycle += 8 * tiles;
+  requeue_after_run(older, newer);
+}
+
+inline Ppu::TileColors Ppu::tile_colors() const {
+  return {bg_colors_.pairs.data(), unsigned(4 * x), (mask & kMaskBgLeft) != 0};
 }
 
 // A tile's pixels with rendering off: the backdrop, and the sprite pixels waiting stay.
@@ -227,4 +254,17 @@ template <bool kSprites>
     const unsigned columns = unsigned(sprite_columns_[px0 >> 6] >> (px0 & 63)) & 0xFF;
     if (columns != 0) draw_sprite_columns(px0, columns, shown, out);
   }
+}
+
+// One dot of a fetch window as tick() does it, for a board that is told of no fetch phase and
+// no new line: the same pop, pixel and fetch, without the dispatch of the full schedule and with
+// the fetch through the cached pages. It runs the ragged ends of a stretch that do not make a
+// whole tile, and dots in any state a restored queue may be in.
+template <bool kDrawsPixels>
+inline void Ppu::fetch_window_dot(bool rendering) {
+  const uint64_t dot = cycle;
+  pop_bg_pixel();
+  if constexpr (kDrawsPixels) output_pixel(dot - 1, rendering);
+  if ((dot & 1) != 0) fetch_background<FetchPath::CachedPages>(rendering);
+  cycle = dot + 1;
 }
