@@ -1,12 +1,12 @@
 // Running the PPU forward many dots at a time. The bus brings it up to date only when the CPU
 // could observe it, so between two calls nothing from outside changes what it does: no register
 // write, no bank switch. The dots are processed in spans: whole tiles in one sweep where the
-// background queue is aligned, idle dots and idle lines jumped over, and every other dot (the
-// scroll copies, the sprite work of dot 260, the pre-render line's own dots, every dot of a
-// pending $2001 write, the ragged ends of a stretch) through tick(), the per-dot model. A span
-// never ends inside a tile, so the state after it is exactly what the ticks leave.
+// background queue is aligned, the other dots of the fetch windows (the ragged ends of a
+// stretch) one by one through the same steps as tick(), idle dots and idle lines jumped over, and
+// every dot with other work (the scroll copies, the sprite dot, the pre-render line's own dots,
+// the board's notifications, every dot of a pending $2001 write) through tick() itself. The
+// state after any span is what the ticks leave.
 #include <array>
-#include <cstring>
 
 #include "ppu/ppu.h"
 #include "ppu/render/tile_runs.h"
@@ -170,40 +170,4 @@ uint64_t Ppu::idle_lines_span(uint64_t n) {
   scanline += at / kDotsPerLine;
   cycle = at % kDotsPerLine;
   return k;
-}
-
-void Ppu::refresh_bg_colors() {
-  const uint8_t background_on = mask & kMaskBg;
-  if (bg_colors_.valid && bg_colors_.background_on == background_on &&
-      std::memcmp(bg_colors_.palettes.data(), palettes.data(), bg_colors_.palettes.size()) == 0)
-    return;
-  std::memcpy(bg_colors_.palettes.data(), palettes.data(), bg_colors_.palettes.size());
-  bg_colors_.background_on = background_on;
-  bg_colors_.valid = true;
-  // Pixel 0, or any pixel with the background off, shows the backdrop.
-  std::array<Frame::Rgba, 16> single;
-  for (unsigned entry = 0; entry < 16; ++entry) {
-    const bool opaque = background_on != 0 && (entry & 3) != 0;
-    single[entry] = Frame::rgba(palettes[opaque ? entry : 0]);
-  }
-  for (unsigned pair = 0; pair < 256; ++pair) {
-    uint8_t bytes[8];
-    std::memcpy(bytes, single[pair & 0x0F].data(), 4);
-    std::memcpy(bytes + 4, single[pair >> 4].data(), 4);
-    std::memcpy(&bg_colors_.pairs[pair], bytes, sizeof bytes);
-  }
-}
-
-// The columns of a tile where a sprite pixel may wait; `shown` holds the tile's background
-// entries, leftmost in the lowest nibble.
-void Ppu::draw_sprite_columns(uint64_t px0, unsigned columns, uint32_t shown, uint8_t* out) {
-  for (unsigned j = 0; j < 8; ++j) {
-    if ((columns >> j & 1) == 0) continue;
-    auto& slot = renderer.spr_scanline[px0 + j];
-    if (!slot.has_value()) continue;
-    const BgPixel bg = tile_detail::queue_entry(shown >> (4 * j));
-    const uint8_t entry = compose_with_sprite(px0 + j, bg, *slot);
-    slot.reset();
-    std::memcpy(out + 4 * j, Frame::rgba(palettes[entry]).data(), 4);
-  }
 }

@@ -29,15 +29,11 @@ bool FetchPages::same_memories(const Cart& cart) const {
 
 void FetchPages::refresh(const Cart& cart, bool board_maps_fetches) {
   pages_.fill(nullptr);
-  for (std::size_t p = 0; p < kMappedPages; ++p) {
+  // A board that maps fetches itself sees every one of them: no page is cached.
+  for (std::size_t p = 0; p < kMappedPages && !board_maps_fetches; ++p) {
     const uint16_t addr = uint16_t(p << kPageShift);
-    if (board_maps_fetches) {
-      pages_[p] = nullptr;
-    } else if (addr < 0x2000) {
-      pages_[p] = contiguous_page(cart.cfg.chr, cart.chr, addr);
-    } else {
-      pages_[p] = contiguous_page(cart.cfg.ciram, cart.ciram, addr);
-    }
+    pages_[p] = addr < 0x2000 ? contiguous_page(cart.cfg.chr, cart.chr, addr)
+                              : contiguous_page(cart.cfg.ciram, cart.ciram, addr);
   }
   complete_ = true;
   for (std::size_t p = 0; p < kMappedPages; ++p) complete_ = complete_ && pages_[p] != nullptr;

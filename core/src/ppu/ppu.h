@@ -178,7 +178,7 @@ class Ppu {
   uint64_t idle_lines_span(uint64_t n);
   void sprite_dot(bool rendering);
 
-  // Whole tiles (ppu/render/tile_runs.h).
+  // Whole tiles (ppu/render/tile_runs.h; their colours in ppu/render/tile_colors.cpp).
   inline bool tile_run_ready() const;
   template <bool kDrawsPixels>
   inline void tile_run_watched(uint64_t tiles, bool rendering);

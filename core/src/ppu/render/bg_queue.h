@@ -106,8 +106,6 @@ class BgQueue {
   void drop_oldest() {
     if (tail_ != head_) ++head_;
   }
-  // Removes the oldest n entries; n <= size().
-  void drop_oldest(std::size_t n) { head_ += n; }
 
   friend bool operator==(const BgQueue& a, const BgQueue& b) {
     if (a.size() != b.size()) return false;

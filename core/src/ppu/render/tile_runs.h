@@ -68,8 +68,9 @@ inline void Ppu::requeue_after_run(uint32_t older, uint32_t newer) {
 }
 
 // `tiles` (at least 1) whole tiles from the current dot, a tile start inside one fetch window, for
-// a board that sees the fetches or is told of the fetch phase: every read goes the board's way and
-// the calls come in tick order, with `cycle` on the dot a tick would show.
+// a board that sees the fetches or is told of the fetch phase, or windows not all cached: every
+// read goes the board's way and the calls come in tick order, with `cycle` on the dot a tick
+// would show.
 template <bool kDrawsPixels>
 inline void Ppu::tile_run_watched(uint64_t tiles, bool rendering) {
   BgFetch& d = renderer.data;
