@@ -25,13 +25,7 @@ std::string check_loaded_console(const Cpu& cpu) {
     StateCheck::Scope scope(check, "cart");
     bus.cart->validate(check);
   }
-  {
-    StateCheck::Scope scope(check, "ppu");
-    bus.ppu.validate(check);
-  }
-  {
-    StateCheck::Scope scope(check, "apu");
-    bus.apu.validate(check);
-  }
+  check.record("ppu", bus.ppu);
+  check.record("apu", bus.apu);
   return check.problem();
 }

@@ -72,10 +72,7 @@ Result<Cart> Cart::load(std::span<const uint8_t> image) {
 void Cart::validate(StateCheck& check) const {
   // Nametable RAM is 2 KB, or 4 KB on four-screen boards; the ciram window's pages index it.
   check.one_of("ciram", ciram.size(), {2048, 4096});
-  {
-    StateCheck::Scope scope(check, "cfg");
-    cfg.validate(check);
-  }
+  check.record("cfg", cfg);
   if (!mapper) {
     check.fail("mapper", "no board");
     return;

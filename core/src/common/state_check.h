@@ -21,6 +21,13 @@ class StateCheck {
   void finite_range(std::string_view field, double value, double lo, double hi);
   void fail(std::string_view field, std::string_view why);
 
+  // Runs the record's own validate(check, args...) inside its name.
+  template <class Record, class... Args>
+  void record(std::string_view name, const Record& r, const Args&... args) {
+    Scope scope(*this, name);
+    r.validate(*this, args...);
+  }
+
   // The checks made while a Scope lives are inside the named record.
   class Scope {
    public:

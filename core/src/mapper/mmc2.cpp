@@ -66,10 +66,6 @@ void MMC2::update_latches(uint16_t addr) {
 
 void MMC2::validate(StateCheck& check) const {
   check.one_of("mapper", mapper, {9, 10});
-  {
-    StateCheck::Scope scope(check, "chr_banks0");
-    chr_banks0.validate(check, 0x0000, 0x2000);
-  }
-  StateCheck::Scope scope(check, "chr_banks1");
-  chr_banks1.validate(check, 0x0000, 0x2000);
+  check.record("chr_banks0", chr_banks0, 0x0000, 0x2000);
+  check.record("chr_banks1", chr_banks1, 0x0000, 0x2000);
 }

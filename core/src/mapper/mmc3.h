@@ -86,10 +86,7 @@ struct INesMapper206 final : Mapper {
     mmc3.write(cfg, addr, value);
   }
   std::string_view type_name() const override { return kTypeName; }
-  void validate(StateCheck& check) const override {
-    StateCheck::Scope scope(check, "mmc3");
-    mmc3.validate(check);
-  }
+  void validate(StateCheck& check) const override { check.record("mmc3", mmc3); }
 
   template <class V>
   void fields(V& v) {

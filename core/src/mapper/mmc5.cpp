@@ -190,21 +190,9 @@ void MMC5::end_frame() {
 }
 
 void MMC5::validate(StateCheck& check) const {
-  {
-    StateCheck::Scope scope(check, "spr_banks");
-    spr_banks.validate(check, 0x0000, 0x2000);
-  }
-  {
-    StateCheck::Scope scope(check, "bg_banks");
-    bg_banks.validate(check, 0x0000, 0x2000);
-  }
-  {
-    StateCheck::Scope scope(check, "pulse1");
-    pulse1.validate(check);
-  }
-  {
-    StateCheck::Scope scope(check, "pulse2");
-    pulse2.validate(check);
-  }
+  check.record("spr_banks", spr_banks, 0x0000, 0x2000);
+  check.record("bg_banks", bg_banks, 0x0000, 0x2000);
+  check.record("pulse1", pulse1);
+  check.record("pulse2", pulse2);
   check.range("cycles", cycles, 0, kSoundFrameLastCycle);
 }

@@ -73,10 +73,6 @@ PpuTarget Sunsoft4::map_ppu_addr(MemConfig& cfg, uint16_t addr) {
 }
 
 void Sunsoft4::validate(StateCheck& check) const {
-  {
-    StateCheck::Scope scope(check, "vram_ciram_banks");
-    vram_ciram_banks.validate(check, 0x2000, 0x1000);
-  }
-  StateCheck::Scope scope(check, "vram_chrrom_banks");
-  vram_chrrom_banks.validate(check, 0x2000, 0x1000);
+  check.record("vram_ciram_banks", vram_ciram_banks, 0x2000, 0x1000);
+  check.record("vram_chrrom_banks", vram_chrrom_banks, 0x2000, 0x1000);
 }

@@ -90,6 +90,5 @@ void VRC2_4::write_chr(MemConfig& cfg, uint16_t reg_addr, uint8_t value) {
 
 void VRC2_4::validate(StateCheck& check) const {
   check.one_of("mapper", mapper, {21, 22, 23, 25});
-  StateCheck::Scope scope(check, "irq");
-  irq.validate(check);
+  check.record("irq", irq);
 }

@@ -28,10 +28,7 @@ struct VRC3 final : Mapper {
   bool poll_irq() override { return irq.asserted(); }
   void notify_cpu_cycle() override { step_irq(); }
   std::string_view type_name() const override { return kTypeName; }
-  void validate(StateCheck& check) const override {
-    StateCheck::Scope scope(check, "irq");
-    irq.validate(check);
-  }
+  void validate(StateCheck& check) const override { check.record("irq", irq); }
 
   template <class V>
   void fields(V& v) {

@@ -180,18 +180,9 @@ void VRC6::show_nametables(MemConfig& cfg) const {
 
 void VRC6::validate(StateCheck& check) const {
   check.one_of("mapper", mapper, {24, 26});
-  {
-    StateCheck::Scope scope(check, "vram_chrrom_banks");
-    vram_chrrom_banks.validate(check, 0x2000, 0x1000);
-  }
-  {
-    StateCheck::Scope scope(check, "vram_ciram_banks");
-    vram_ciram_banks.validate(check, 0x2000, 0x1000);
-  }
-  {
-    StateCheck::Scope scope(check, "irq");
-    irq.validate(check);
-  }
+  check.record("vram_chrrom_banks", vram_chrrom_banks, 0x2000, 0x1000);
+  check.record("vram_ciram_banks", vram_ciram_banks, 0x2000, 0x1000);
+  check.record("irq", irq);
   const std::pair<const char*, uint8_t> shifts[] = {{"pulse1", pulse1.freq_shift},
                                                     {"pulse2", pulse2.freq_shift},
                                                     {"sawtooth", sawtooth.freq_shift}};

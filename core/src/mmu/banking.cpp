@@ -51,18 +51,8 @@ void Banking::validate(StateCheck& check, uint16_t window_start, uint64_t window
 }
 
 void MemConfig::validate(StateCheck& check) const {
-  {
-    StateCheck::Scope scope(check, "prg");
-    prg.validate(check, 0x8000, 0x8000);
-  }
-  {
-    StateCheck::Scope scope(check, "chr");
-    chr.validate(check, 0x0000, 0x2000);
-  }
-  {
-    StateCheck::Scope scope(check, "sram");
-    sram.validate(check, 0x6000, 0x2000);
-  }
-  StateCheck::Scope scope(check, "ciram");
-  ciram.validate(check, 0x2000, 0x1000);
+  check.record("prg", prg, 0x8000, 0x8000);
+  check.record("chr", chr, 0x0000, 0x2000);
+  check.record("sram", sram, 0x6000, 0x2000);
+  check.record("ciram", ciram, 0x2000, 0x1000);
 }
