@@ -8,6 +8,8 @@
 #include <iterator>
 #include <span>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "console_state_helpers.h"
@@ -27,6 +29,48 @@ Pair make_pair_of(const Bytes& image) {
   return p;
 }
 
+// A caught-up APU runs its filters in double precision across whole stretches, where the
+// stepped one rounds every filter state to float on every cycle. That per-cycle rounding alone
+// strays from exact arithmetic by up to about 2.5e-6 on the music ROMs below, so samples and
+// filter states may differ by that much; a real fault (a level change or a sample a cycle
+// early or late) shows well above it.
+constexpr float kSoundTolerance = 5e-6f;
+
+void expect_same_samples(const std::vector<float>& stepped, const std::vector<float>& caught_up,
+                         const std::string& what) {
+  ASSERT_EQ(stepped.size(), caught_up.size()) << what;
+  for (size_t i = 0; i < stepped.size(); ++i) {
+    ASSERT_NEAR(stepped[i], caught_up[i], kSoundTolerance) << what << ", sample " << i;
+  }
+}
+
+// Every saved byte alike, except that the four filters' states may differ by rounding.
+void expect_same_state(Cpu& stepped, Cpu& caught_up, const std::string& what) {
+  stepped.catch_up();
+  caught_up.catch_up();
+  Apu& a = stepped.bus.apu;
+  Apu& b = caught_up.bus.apu;
+  const std::pair<HighPassFilter*, HighPassFilter*> high_pass[] = {
+      {&a.high_pass_filter0, &b.high_pass_filter0}, {&a.high_pass_filter1, &b.high_pass_filter1}};
+  for (auto [x, y] : high_pass) {
+    EXPECT_NEAR(x->previous_output, y->previous_output, kSoundTolerance) << what;
+    EXPECT_NEAR(x->previous_input, y->previous_input, kSoundTolerance) << what;
+    EXPECT_NEAR(x->delta, y->delta, kSoundTolerance) << what;
+  }
+  const std::pair<LowPassFilter*, LowPassFilter*> low_pass[] = {
+      {&a.low_pass_filter, &b.low_pass_filter}, {&a.quality_filter, &b.quality_filter}};
+  for (auto [x, y] : low_pass) {
+    EXPECT_NEAR(x->previous_output, y->previous_output, kSoundTolerance) << what;
+    EXPECT_NEAR(x->delta, y->delta, kSoundTolerance) << what;
+  }
+  const auto filters =
+      std::tuple(b.high_pass_filter0, b.high_pass_filter1, b.low_pass_filter, b.quality_filter);
+  std::tie(b.high_pass_filter0, b.high_pass_filter1, b.low_pass_filter, b.quality_filter) =
+      std::tuple(a.high_pass_filter0, a.high_pass_filter1, a.low_pass_filter, a.quality_filter);
+  EXPECT_EQ(state_bytes(stepped), state_bytes(caught_up)) << what;
+  std::tie(b.high_pass_filter0, b.high_pass_filter1, b.low_pass_filter, b.quality_filter) = filters;
+}
+
 // Runs both for `frames` frames and compares what a front end sees after each one.
 void expect_same_run(Pair& p, int frames, const std::string& what) {
   ASSERT_TRUE(p.stepped && p.caught_up);
@@ -39,18 +83,19 @@ void expect_same_run(Pair& p, int frames, const std::string& what) {
     const auto frame_b = p.caught_up->frame_bytes();
     ASSERT_TRUE(std::equal(frame_a.begin(), frame_a.end(), frame_b.begin(), frame_b.end()))
         << what << ": pictures differ after frame " << f;
-    ASSERT_EQ(p.stepped->take_samples(), p.caught_up->take_samples())
-        << what << ": samples differ after frame " << f;
+    expect_same_samples(p.stepped->take_samples(), p.caught_up->take_samples(),
+                        what + ": frame " + std::to_string(f));
     if (f % 20 == 19) {
-      ASSERT_EQ(state_bytes(*p.stepped), state_bytes(*p.caught_up))
-          << what << ": states differ after frame " << f;
+      expect_same_state(*p.stepped, *p.caught_up,
+                        what + ": state after frame " + std::to_string(f));
     }
   }
 }
 
 const std::pair<uint16_t, uint8_t> kBusyBoards[] = {
-    {0, 1},  {1, 4},  {2, 0},  {3, 4},  {4, 8},  {7, 0},  {11, 4}, {13, 0},  {30, 0},
-    {31, 4}, {34, 4}, {66, 4}, {71, 0}, {75, 4}, {78, 4}, {87, 4}, {111, 0}, {206, 4},
+    {0, 1},   {1, 4},   {2, 0},  {3, 4},  {4, 8},  {7, 0},  {11, 4}, {13, 0},
+    {30, 0},  {31, 4},  {34, 4}, {66, 4}, {71, 0}, {75, 4}, {78, 4}, {87, 4},
+    {111, 0}, {206, 4}, {16, 4}, {19, 4}, {21, 4}, {69, 4}, {73, 0}, {85, 4},
 };
 
 // Boards that watch the PPU's fetches and fetch phases, or count lines or cycles.
@@ -73,10 +118,14 @@ TEST(CatchUp, test_roms_and_demos_run_as_in_step) {
   const char* dir = std::getenv("VARN_TESTROMS");
   if (dir == nullptr || *dir == '\0') GTEST_SKIP() << "VARN_TESTROMS is not set";
   const char* roms[] = {
-      "stomper/smwstomp.nes",          "spritecans-2011/spritecans.nes",
-      "ny2011/ny2011.nes",             "other/oc.nes",
-      "other/S0.NES",                  "instr_test-v5/official_only.nes",
-      "window5/colorwin_ntsc.nes",     "apu_test/rom_singles/4-jitter.nes",
+      "stomper/smwstomp.nes",
+      "spritecans-2011/spritecans.nes",
+      "ny2011/ny2011.nes",
+      "other/oc.nes",
+      "other/S0.NES",
+      "instr_test-v5/official_only.nes",
+      "window5/colorwin_ntsc.nes",
+      "apu_test/rom_singles/4-jitter.nes",
       "ppu_vbl_nmi/rom_singles/05-nmi_timing.nes",
       "sprite_hit_tests_2005.10.05/09.timing_basics.nes",
   };

@@ -15,7 +15,6 @@ constexpr float kOutputRate = 44100.0f;
 }  // namespace
 
 Apu::Apu(Cart* cart_link, CartTiming cart_timing) {
-  attach(cart_link);
   timing = timing_for(cart_timing);
   noise.timing = cart_timing;
   dmc.timing = cart_timing;
@@ -28,11 +27,13 @@ Apu::Apu(Cart* cart_link, CartTiming cart_timing) {
   quality_filter = LowPassFilter::with_time_constant(kQualityRc, dt);
   cycles_per_sample = clock.cycles_per_frame / (kOutputRate / clock.frames_per_second);
   samples.reserve(kSampleReserve);
+  attach(cart_link);
 }
 
 void Apu::attach(Cart* cart_link) {
   cart = cart_link;
   board_has_audio_ = cart && cart->mapper && board_hooks(*cart->mapper).audio;
+  find_next_frame_event();
 }
 
 void Apu::write_register(uint16_t addr, uint8_t value) {
@@ -95,22 +96,20 @@ void Apu::filter(float s) {
 
 void Apu::tick() {
   // Outputs are taken before any timer moves in this cycle.
-  if (channel_mix_stale_) {
-    channel_mix_ = mix_channels();
-    channel_mix_stale_ = false;
-  }
+  refresh_mix();
   float expansion = board_has_audio_ ? cart->mapper->get_sample() : 0.0f;
   filter(channel_mix_ + expansion);
-  if (sample_cycles >= cycles_per_sample) {
+  if (SampleClock{sample_cycles, cycles_per_sample}.tick()) {
     samples.push_back(quality_filter.output());
-    sample_cycles -= cycles_per_sample;
     high_pass_filter0.flush_tiny_state();
     high_pass_filter1.flush_tiny_state();
     low_pass_filter.flush_tiny_state();
     quality_filter.flush_tiny_state();
   }
-  sample_cycles += 1.0f;
+  step_channels();
+}
 
+void Apu::step_channels() {
   bool stepped = dmc.clock_output();
   stepped |= triangle.clock_timer();
   // The noise periods are already counted in CPU cycles; only the pulse timers run at half rate.
@@ -125,20 +124,6 @@ void Apu::tick() {
   ++cycles;
 }
 
-void Apu::run(uint64_t n) {
-  for (; n != 0; --n) tick();
-}
-
-uint64_t Apu::cycles_until_event() const {
-  uint64_t until = next_frame_event_ > cycles ? next_frame_event_ - cycles + 1 : 1;
-  if (frame_write_delay != 0 && frame_write_delay < until) until = frame_write_delay;
-  if (dmc.buffer.has_value() || dmc.reader.remaining != 0 || !dmc.silence) {
-    const uint64_t dmc_step = uint64_t(dmc.timer.count) + 1;
-    if (dmc_step < until) until = dmc_step;
-  }
-  return until;
-}
-
 void Apu::reset() {
   pulse1.length.set_enabled(false);
   pulse2.length.set_enabled(false);
@@ -148,7 +133,7 @@ void Apu::reset() {
   noise.envelope_enabled = false;
   dmc.reader.remaining = 0;
   cycles = 0;
-  next_frame_event_ = 0;
+  find_next_frame_event();
   channel_mix_stale_ = true;
   sample_cycles = 0.0f;
 }

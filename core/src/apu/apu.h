@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "apu/dmc.h"
+#include "apu/filter_chain.h"
 #include "apu/filters.h"
 #include "apu/frame_sequencer.h"
 #include "apu/noise.h"
@@ -42,7 +43,8 @@ struct Apu {
 
   // Power-up. A null cartridge (a state being rebuilt) contributes no expansion sound.
   explicit Apu(Cart* cart = nullptr, CartTiming cart_timing = CartTiming::Unknown);
-  // Links the cartridge (after a state load) and notes whether its board makes sound.
+  // Links the cartridge (after a state load) and notes whether its board makes sound and when
+  // the frame sequencer acts next.
   void attach(Cart* cart);
 
   // addr is $4000-$4013, $4015 or $4017; $4009, $400D and anything else are ignored.
@@ -50,14 +52,17 @@ struct Apu {
   // The $4015 byte. Reading it acknowledges the frame interrupt (not the DMC one).
   uint8_t read_status();
   bool irq_level() const { return frame_irq_flag.is_present() || dmc.irq_flag.is_present(); }
-  // One CPU cycle.
+  // One CPU cycle, every step as the chip takes it: the reference for run().
   void tick();
-  // The next n CPU cycles.
+  // The next n CPU cycles, in whole stretches between the cycles on which a channel's output,
+  // the frame sequencer or the DMC changes (apu_run.cpp). The result is tick()'s, except that
+  // the filters run in double precision and their saved states are rounded at the end. A single
+  // cycle is tick() itself, as is every cycle of a board that adds its own sound.
   void run(uint64_t n);
   // How many cycles, counted from the next one, may run before the CPU could see a change: the
   // next frame-sequencer action (its interrupt flag), the landing of a $4017 write, the next
-  // step of a playing DMC (which may empty its buffer and ask for a fetch). At least 1; an early
-  // answer only costs one more look.
+  // step of an active DMC that starts an output cycle (which may empty its buffer and ask for a
+  // fetch). At least 1; an early answer only costs one more look.
   uint64_t cycles_until_event() const;
   // The console's reset button.
   void reset();
@@ -98,8 +103,23 @@ struct Apu {
   void write_status(uint8_t value);
   // The weighted sum of the five channel levels.
   float mix_channels() const;
+  void refresh_mix() {
+    if (!channel_mix_stale_) return;
+    channel_mix_ = mix_channels();
+    channel_mix_stale_ = false;
+  }
   // Runs the mix through the four filters; the result is quality_filter.output().
   void filter(float s);
+  // A cycle's work after its sample: the channel timers, the frame sequencer, a pending $4017
+  // write and the cycle count.
+  void step_channels();
+  // Stretches (apu_run.cpp). Cycles before the next one on which the frame sequencer acts or a
+  // $4017 write lands.
+  uint64_t cycles_before_sequencer() const;
+  // Cycles before the next one whose step_channels() may change more than counters.
+  uint64_t cycles_before_channel_event() const;
+  // step_channels() for that many cycles at once.
+  void advance_channels(uint64_t cycles);
   // Frame sequencer (frame_sequencer.cpp).
   void write_frame_counter(uint8_t value);
   // Each returns true when it clocked anything that can change a channel's level. Most cycles
@@ -109,15 +129,19 @@ struct Apu {
     return frame_write_delay != 0 && --frame_write_delay == 0 && apply_frame_write();
   }
   bool frame_sequencer_event();
+  // Sets next_frame_event_ from the current count: after a restart and after a state load.
+  void find_next_frame_event();
   bool apply_frame_write();
   void quarter_frame();
   void half_frame();
 
   // Not saved. The channel levels change only when a timer steps, the frame sequencer clocks or
   // a register is written, so their mix is recomputed only then.
-  // The frame sequencer does nothing before this cycle; 0 makes the next tick work it out.
+  // The frame sequencer does nothing before this cycle. It follows from the saved fields alone,
+  // so a loaded console schedules its catch-up exactly as the one that saved it.
   uint64_t next_frame_event_ = 0;
   float channel_mix_ = 0.0f;
   bool channel_mix_stale_ = true;
   bool board_has_audio_ = false;
+  FilterChain filter_chain_;  // run()'s working copy of the four filters
 };

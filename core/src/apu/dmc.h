@@ -94,6 +94,21 @@ struct Dmc {
 
   uint8_t output() const { return level; }
 
+  // No byte playing, none waiting and none to fetch: a clock then only counts the silent output
+  // cycle down, and only a register write can change that.
+  bool idle() const { return silence && !buffer.has_value() && reader.remaining == 0; }
+  // `calls` output-unit calls at once, none of which may clock a channel that is not idle().
+  void advance_timer(uint64_t calls) {
+    uint64_t clocks = timer.advance(calls);
+    if (clocks == 0) return;
+    if (bits_remaining <= 1) {  // this clock starts a new silent output cycle
+      bits_remaining = 8;
+      --clocks;
+    }
+    // From here the counter runs 8, 7, ..., 1 and starts over at 8.
+    bits_remaining = uint8_t(8 - (8 - bits_remaining + clocks) % 8);
+  }
+
   template <class V>
   void fields(V& v) {
     v("timing", timing);

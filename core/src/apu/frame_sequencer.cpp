@@ -30,10 +30,15 @@ uint64_t next_event(const FrameSteps& s, FrameMode mode, uint64_t c) {
 
 }  // namespace
 
+void Apu::find_next_frame_event() {
+  // No action falls on cycle 0, so the first one after 0 is also the first one from 0.
+  next_frame_event_ = next_event(kFrameSteps[static_cast<size_t>(timing) & 1], frame_mode,
+                                 cycles == 0 ? 0 : cycles - 1);
+}
+
 bool Apu::frame_sequencer_event() {
   const FrameSteps& s = kFrameSteps[static_cast<size_t>(timing) & 1];
   const uint64_t c = cycles;
-  // A restart below sets cycles to 0, whose next event is the first quarter frame.
   next_frame_event_ = next_event(s, frame_mode, c);
   if (c < s.quarter1) return false;
   if (c == s.quarter1 || c == s.quarter3) {
@@ -51,7 +56,7 @@ bool Apu::frame_sequencer_event() {
     // The increment at the end of the tick makes the next sequence start at 1.
     if (c == s.step4_restart) {
       cycles = 0;
-      next_frame_event_ = 0;
+      find_next_frame_event();
     }
     if (c == s.step4_half) {
       half_frame();
@@ -61,7 +66,7 @@ bool Apu::frame_sequencer_event() {
   }
   if (c == s.step5_restart) {
     cycles = 0;
-    next_frame_event_ = 0;
+    find_next_frame_event();
   }
   if (c == s.step5_half) {
     half_frame();
@@ -72,8 +77,8 @@ bool Apu::frame_sequencer_event() {
 
 bool Apu::apply_frame_write() {
   cycles = 0;
-  next_frame_event_ = 0;
   frame_mode = (frame_tmp & 0x80) ? FrameMode::Step5 : FrameMode::Step4;
+  find_next_frame_event();
   if (frame_mode == FrameMode::Step5) half_frame();
   return frame_mode == FrameMode::Step5;
 }

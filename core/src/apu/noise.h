@@ -1,7 +1,9 @@
 #pragma once
 #include <array>
+#include <bit>
 #include <cstdint>
 
+#include "apu/noise_shifts.h"
 #include "apu/pulse/divider.h"
 #include "apu/pulse/envelope.h"
 #include "apu/pulse/length_counter.h"
@@ -33,10 +35,21 @@ struct Noise {
   // output change).
   bool clock_timer() {
     if (!timer.clock()) return false;
-    unsigned tap = loop_enabled ? 6 : 1;
-    unsigned feedback = (shift_reg ^ (shift_reg >> tap)) & 1;
-    shift_reg = uint16_t((shift_reg >> 1) | (feedback << 14));
+    shift_reg = noise_shifts::shift(shift_reg, loop_enabled ? 6 : 1);
     return length.count != 0;
+  }
+
+  // Timer clocks from now until the one after which output() may differ; 0 when no clock can
+  // change it (length expired or volume 0). For up to 14 shifts bit 0 takes the register's bits
+  // 1, 2, ... in turn, so the first of them unlike bit 0 says when; 14 when they all agree.
+  unsigned clocks_until_output_change() const {
+    if (length.count == 0 || envelope.output() == 0) return 0;
+    const unsigned unlike = (shift_reg ^ (0u - (shift_reg & 1u))) & 0x7FFEu;
+    return unlike != 0 ? unsigned(std::countr_zero(unlike)) : 14;
+  }
+  // `calls` timer calls at once, none of which may change the output (see above).
+  void advance_timer(uint64_t calls) {
+    shift_reg = shift_noise(shift_reg, loop_enabled, timer.advance(calls));
   }
   void clock_envelope() { envelope.clock(); }
   void clock_length() { length.clock(); }

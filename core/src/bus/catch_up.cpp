@@ -91,7 +91,12 @@ void Bus::sync_due() {
     clock_.next_sync = clock_.now + 1;
     return;
   }
-  catch_up();
+  // The APU comes along only when its own event is due: nothing the PPU or the board does
+  // reaches it, and every catch-up of the APU costs the set-up of a stretch.
+  sync_ppu();
+  if (clock_.apu + apu.cycles_until_event() <= clock_.now) sync_apu();
+  sync_board();
+  schedule();
 }
 
 void Bus::schedule() {

@@ -39,6 +39,7 @@ struct BandaiFCG final : Mapper {
   CpuTarget map_cpu_addr(MemConfig& cfg, uint16_t addr) override;
   bool poll_irq() override { return irq_requested.is_present(); }
   void notify_cpu_cycle() override { step_irq_counter(); }
+  void notify_cpu_cycles(uint64_t count) override { run_irq_counter(count); }
   std::string_view type_name() const override { return kTypeName; }
 
   // One CPU cycle of the counter: a step that finds it at 0 raises the IRQ, and it keeps
@@ -47,6 +48,12 @@ struct BandaiFCG final : Mapper {
     if (!irq_enabled) return;
     if (irq_count == 0) irq_requested.set();
     --irq_count;
+  }
+  // `cycles` steps at once: one of them finds 0 when there are more of them than the count.
+  void run_irq_counter(uint64_t cycles) {
+    if (!irq_enabled) return;
+    if (cycles > irq_count) irq_requested.set();
+    irq_count = uint16_t(irq_count - cycles);
   }
 
   template <class V>

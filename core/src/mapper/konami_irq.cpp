@@ -1,5 +1,7 @@
 #include "mapper/konami_irq.h"
 
+#include <algorithm>
+
 void KonamiIrq::write_control(uint8_t value) {
   enabled_after_ack = value & 0x01;
   enabled = value & 0x02;
@@ -15,4 +17,38 @@ void KonamiIrq::write_control(uint8_t value) {
 // 1 to 341; far outside that its arithmetic could overflow.
 void KonamiIrq::validate(StateCheck& check) const {
   if (prescaler < 0 || prescaler > kDotsPerLine) check.fail("prescaler", "outside 0 to 341");
+}
+
+KonamiIrq::UpCount KonamiIrq::count_up_by(uint32_t value, uint32_t reload, uint32_t top,
+                                          uint64_t clocks) {
+  // Clocks until the first overflow, then the length of each round from the reload value.
+  const uint64_t first = uint64_t(top - std::min(value, top)) + 1;
+  if (clocks < first) return {uint32_t(value + clocks), false};
+  const uint64_t round = uint64_t(top - std::min(reload, top)) + 1;
+  return {uint32_t(reload + (clocks - first) % round), true};
+}
+
+// Advances the prescaler by `cycles` steps and returns the scanline counts among them. From a
+// start of 0 to 341 every step leaves it at 1 to 341, 3 dots lower modulo 341, with 341 added on
+// each count: the counts are the fewest 341s that lift start - 3 x cycles to 1 or more.
+uint64_t KonamiIrq::run_prescaler(uint64_t cycles) {
+  if (cycles == 0) return 0;
+  // Each 341 steps are 3 x 341 dots and three counts; only the rest needs working out.
+  const int64_t left = prescaler - 3 * int64_t(cycles % kDotsPerLine);
+  const int64_t lines = left > 0 ? 0 : (kDotsPerLine - left) / kDotsPerLine;
+  prescaler = left + lines * kDotsPerLine;
+  return 3 * (cycles / kDotsPerLine) + uint64_t(lines);
+}
+
+void KonamiIrq::run(uint64_t cycles) {
+  if (!enabled || cycles == 0) return;
+  if (count > 0xFF) {
+    // A count past 8 bits (a loaded state, or a wide latch reloaded) overflows on any step.
+    step();
+    --cycles;
+  }
+  const uint64_t counts = mode == IrqMode::Mode1 ? cycles : run_prescaler(cycles);
+  const UpCount next = count_up_by(count, latch, 0xFF, counts);
+  count = uint16_t(next.value);
+  if (next.overflowed) requested.set();
 }

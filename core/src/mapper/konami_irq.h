@@ -47,8 +47,18 @@ struct KonamiIrq {
     }
     count_up();
   }
+  // `cycles` CPU cycles at once, exactly as that many steps.
+  void run(uint64_t cycles);
   bool asserted() const { return requested.is_present(); }
   void validate(StateCheck& check) const;
+
+  // Where `clocks` clocks leave an up-counter that, clocked at `top` or above, reloads `reload`
+  // and overflows, and otherwise counts up by one; and whether it overflowed on the way.
+  struct UpCount {
+    uint32_t value;
+    bool overflowed;
+  };
+  static UpCount count_up_by(uint32_t value, uint32_t reload, uint32_t top, uint64_t clocks);
 
   template <class V>
   void fields(V& v) {
@@ -62,6 +72,7 @@ struct KonamiIrq {
   }
 
  private:
+  uint64_t run_prescaler(uint64_t cycles);
   void count_up() {
     if (count >= 0xFF) {
       overflow();

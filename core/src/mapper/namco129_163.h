@@ -51,6 +51,7 @@ struct Namco129_163 final : Mapper {
   PpuTarget map_ppu_addr(MemConfig& cfg, uint16_t addr) override;
   bool poll_irq() override { return irq_requested.is_present(); }
   void notify_cpu_cycle() override { step_irq_counter(); }
+  void notify_cpu_cycles(uint64_t count) override { run_irq_counter(count); }
   std::string_view type_name() const override { return kTypeName; }
   void validate(StateCheck& check) const override {
     check.range("irq_value", irq_value, 0, kIrqCounterEnd);
@@ -61,6 +62,16 @@ struct Namco129_163 final : Mapper {
   void step_irq_counter() {
     if (!irq_enabled || irq_value >= kIrqCounterEnd) return;
     if (++irq_value == kIrqCounterEnd) irq_requested.set();
+  }
+  // `cycles` steps at once: the counter climbs to $7FFF at most.
+  void run_irq_counter(uint64_t cycles) {
+    if (!irq_enabled || irq_value >= kIrqCounterEnd) return;
+    if (cycles < uint64_t(kIrqCounterEnd - irq_value)) {
+      irq_value = uint16_t(irq_value + cycles);
+      return;
+    }
+    irq_value = kIrqCounterEnd;
+    irq_requested.set();
   }
 
   template <class V>

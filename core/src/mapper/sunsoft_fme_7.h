@@ -52,6 +52,7 @@ struct SunsoftFME7 final : Mapper {
   CpuTarget map_cpu_addr(MemConfig& cfg, uint16_t addr) override;
   bool poll_irq() override { return irq_requested.is_present(); }
   void notify_cpu_cycle() override { step_irq_counter(); }
+  void notify_cpu_cycles(uint64_t count) override { run_irq_counter(count); }
   std::string_view type_name() const override { return kTypeName; }
   void validate(StateCheck& check) const override;
 
@@ -59,6 +60,12 @@ struct SunsoftFME7 final : Mapper {
   void step_irq_counter() {
     if (!irq_counter_enabled) return;
     if (irq_count-- == 0 && irq_enabled) irq_requested.set();
+  }
+  // `cycles` steps at once: they pass the wrap when there are more of them than the count.
+  void run_irq_counter(uint64_t cycles) {
+    if (!irq_counter_enabled) return;
+    if (cycles > irq_count && irq_enabled) irq_requested.set();
+    irq_count = uint16_t(irq_count - cycles);
   }
 
   template <class V>

@@ -27,6 +27,7 @@ struct VRC3 final : Mapper {
   void write(MemConfig& cfg, uint16_t addr, uint8_t value) override;
   bool poll_irq() override { return irq.asserted(); }
   void notify_cpu_cycle() override { step_irq(); }
+  void notify_cpu_cycles(uint64_t count) override { run_irq(count); }
   std::string_view type_name() const override { return kTypeName; }
   void validate(StateCheck& check) const override { check.record("irq", irq); }
 
@@ -47,5 +48,14 @@ struct VRC3 final : Mapper {
     } else {
       ++irq.count;
     }
+  }
+  // `cycles` steps at once; in 8-bit mode the high byte stays as it is.
+  void run_irq(uint64_t cycles) {
+    if (!irq.enabled) return;
+    const bool low_byte_only = irq.mode == KonamiIrq::IrqMode::Mode1;
+    const uint16_t full = low_byte_only ? 0x00FF : 0xFFFF;
+    const auto next = KonamiIrq::count_up_by(irq.count & full, irq.latch & full, full, cycles);
+    irq.count = uint16_t((irq.count & ~full) | next.value);
+    if (next.overflowed) irq.requested.set();
   }
 };

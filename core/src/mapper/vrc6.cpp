@@ -107,6 +107,18 @@ void VRC6::notify_cpu_cycle() {
   sawtooth.clock();
 }
 
+// The counter takes the cycles at once; the channels, whose output the APU mixes each cycle,
+// are stepped one by one.
+void VRC6::notify_cpu_cycles(uint64_t count) {
+  irq.run(count);
+  if (apu_halted) return;
+  for (; count != 0; --count) {
+    pulse1.clock();
+    pulse2.clock();
+    sawtooth.clock();
+  }
+}
+
 // A register that fills a 2 KB area shows itself in the first 1 KB and, with the latch bit, its
 // odd neighbour in the second.
 void VRC6::update_chr(MemConfig& cfg) {

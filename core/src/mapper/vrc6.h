@@ -63,6 +63,7 @@ struct VRC6 final : Mapper {
   }
   bool poll_irq() override { return irq.asserted(); }
   void notify_cpu_cycle() override;
+  void notify_cpu_cycles(uint64_t count) override;
   // The halt bit freezes the channels; it does not silence them.
   float get_sample() override {
     return float(pulse1.output() + pulse2.output() + sawtooth.output()) * kSampleScale;

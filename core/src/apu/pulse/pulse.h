@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "apu/pulse/divider.h"
@@ -53,14 +54,29 @@ struct Pulse {
   // Refuses loaded sequence positions and sweep settings outside their bit widths.
   void validate(StateCheck& check) const;
 
-  // 0-15. Only the current period is tested for muting, not the sweep's target.
+  // Only the current period is tested for muting, not the sweep's target.
+  bool muted() const {
+    return timer.period < 8 || (!sweep_negate && timer.period > 0x7FF) || length.count == 0;
+  }
+  // 0-15.
   uint8_t output() const {
-    if (timer.period < 8) return 0;
-    if (!sweep_negate && timer.period > 0x7FF) return 0;
-    if (length.count == 0) return 0;
+    if (muted()) return 0;
     uint8_t bits = kDutyBits[static_cast<uint8_t>(duty_mode) & 3];
     return ((bits >> (duty_idx & 7)) & 1) ? envelope.output() : 0;
   }
+
+  // Timer clocks from now until the one after which output() differs; 0 when no clock can change
+  // it (a muted channel or volume 0). Only the frame sequencer and register writes change that.
+  unsigned clocks_until_output_change() const {
+    if (muted() || envelope.output() == 0) return 0;
+    const unsigned bits = kDutyBits[static_cast<uint8_t>(duty_mode) & 3];
+    const unsigned step = duty_idx & 7;
+    // Bit j of `ahead` is the output bit j steps on; every duty row holds both values.
+    const unsigned ahead = ((bits >> step) | (bits << (8 - step))) & 0xFF;
+    return unsigned(std::countr_zero((ahead ^ (0u - (ahead & 1))) & 0xFEu));
+  }
+  // `calls` timer calls at once, none of which may change the output (see above).
+  void advance_timer(uint64_t calls) { duty_idx = (duty_idx + timer.advance(calls)) & 7; }
 
   template <class V>
   void fields(V& v) {

@@ -25,11 +25,23 @@ struct Triangle {
   // Every CPU cycle. Periods 0, 1, $7FE and $7FF freeze the sequence: those would be ultrasonic.
   // Returns true when the sequence stepped (the output may have changed).
   bool clock_timer() {
-    if (!timer.clock()) return false;
-    if (length.count == 0 || linear_count == 0 || timer.period < 2 || timer.period > 0x7FD)
-      return false;
+    if (!timer.clock() || !sequencing()) return false;
     duty_idx = (duty_idx + 1) & 31;
     return true;
+  }
+  bool sequencing() const {
+    return length.count != 0 && linear_count != 0 && timer.period >= 2 && timer.period <= 0x7FD;
+  }
+  // Timer clocks from now until the one after which output() differs; 0 while the sequence is
+  // stopped. The two ends of the wave repeat a level (0, 0 and 15, 15).
+  unsigned clocks_until_output_change() const {
+    if (!sequencing()) return 0;
+    return (duty_idx & 15) == 15 ? 2 : 1;
+  }
+  // `calls` timer calls at once, none of which may change the output (see above).
+  void advance_timer(uint64_t calls) {
+    const uint64_t clocks = timer.advance(calls);
+    if (sequencing()) duty_idx = (duty_idx + clocks) & 31;
   }
 
   // Quarter frame. With the control flag set the reload request never clears, so the counter
