@@ -98,10 +98,10 @@ const std::pair<uint16_t, uint8_t> kBusyBoards[] = {
     {111, 0}, {206, 4}, {16, 4}, {19, 4}, {21, 4}, {69, 4}, {73, 0}, {85, 4},
 };
 
-// Boards that watch the PPU's fetches and fetch phases, or count lines or cycles.
+// More boards that watch the PPU's fetches and fetch phases (the CHR latches, the MMC5's
+// scanline detection, Sunsoft 4's nametables), count cycles, or run in step for their sound.
 const std::pair<uint16_t, uint8_t> kWatchingBoards[] = {
-    {5, 8},  {9, 4},  {10, 4}, {16, 4}, {19, 4}, {21, 4}, {23, 4},
-    {24, 4}, {25, 4}, {26, 4}, {68, 4}, {69, 4}, {73, 0}, {85, 4},
+    {5, 8}, {9, 4}, {10, 4}, {23, 4}, {24, 4}, {25, 4}, {26, 4}, {68, 4},
 };
 
 TEST(CatchUp, busy_programs_on_every_board_run_as_in_step) {
