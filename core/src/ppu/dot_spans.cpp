@@ -141,7 +141,7 @@ uint64_t Ppu::rendered_line_span(uint64_t n) {
 void Ppu::sprite_dot(bool rendering) {
   if (hooks_.ppu_state) board().notify_ppu_state(PpuState::FetchSpr);
   if (rendering) evaluate_sprites_from_rows();
-  fetch_sprites(rendering);
+  fetch_sprites<FetchPath::CachedPages>(rendering);
   if (rendering && hooks_.scanline_clock) board().clock_scanline();
   ++cycle;
 }

@@ -227,7 +227,9 @@ class Ppu {
   // Sprites (ppu/render/sprites.cpp).
   void evaluate_sprites();
   void evaluate_sprites_from_rows();
+  template <FetchPath kPath>
   void fetch_sprites(bool rendering);
+  template <FetchPath kPath>
   void fetch_sprite(const Sprite& sprite, ColumnBits& opaque);
   void clear_sprite_line();
 

@@ -5,8 +5,24 @@
 #include <type_traits>
 
 #include "ppu/ppu.h"
+#include "ppu/render/tile_runs.h"
 
 namespace {
+
+// Bits x to x + 63 of a line's column bits, column x in bit 0.
+uint64_t column_bits(const std::array<uint64_t, 4>& bits, uint64_t x) {
+  const uint64_t word = x >> 6, shift = x & 63;
+  const uint64_t low = bits[word] >> shift;
+  if (shift == 0 || word == 3) return low;
+  return low | (bits[word + 1] << (64 - shift));
+}
+
+// Sets columns x to x + 7 where `columns` (bits 0-7) has a bit; x is at most 255.
+void set_column_bits(std::array<uint64_t, 4>& bits, uint64_t x, unsigned columns) {
+  const uint64_t word = x >> 6, shift = x & 63;
+  bits[word] |= uint64_t(columns) << shift;
+  if (shift > 56 && word < 3) bits[word + 1] |= uint64_t(columns) >> (64 - shift);
+}
 
 // Bit k of a plane byte as byte k: a sprite row's eight 2-bit pixels build in two look-ups.
 constexpr std::array<uint64_t, 256> kBitBytes = [] {
@@ -68,13 +84,14 @@ void Ppu::evaluate_sprites_from_rows() {
   if (std::popcount(on_line) >= 9) stat |= kStatOverflow;
 }
 
+template <FetchPath kPath>
 void Ppu::fetch_sprites(bool rendering) {
   clear_sprite_line();
   if (!rendering) return;
   // The line starts empty, so the columns holding an opaque pixel of an earlier sprite are the
   // ones this fetch has given one.
   ColumnBits opaque{};
-  for (const Sprite& sprite : renderer.oam_tmp) fetch_sprite(sprite, opaque);
+  for (const Sprite& sprite : renderer.oam_tmp) fetch_sprite<kPath>(sprite, opaque);
 }
 
 // Only the columns that may hold a pixel need emptying; the rest are absent already.
@@ -86,9 +103,10 @@ void Ppu::clear_sprite_line() {
   }
 }
 
+template <FetchPath kPath>
 void Ppu::fetch_sprite(const Sprite& s, ColumnBits& opaque) {
-  // Row within the sprite; a restored list may hold any y, so the address is cut to 16 bits and
-  // read through the ordinary memory read, which answers every address.
+  // Row within the sprite; a restored list may hold any y, so the address is cut to 16 bits; the
+  // reads answer every address.
   const uint64_t r = scanline - s.y;
   uint64_t addr = 0;
   if ((ctrl & 0x20) == 0) {
@@ -102,8 +120,8 @@ void Ppu::fetch_sprite(const Sprite& s, ColumnBits& opaque) {
     const uint64_t row = s.flip_vertical ? 7 - (r & 7) : (r & 7);
     addr = table + (uint64_t(s.tile_id & 0xFE) + half) * 16 + row;
   }
-  uint8_t low = read_memory(uint16_t(addr));
-  uint8_t high = read_memory(uint16_t(addr + 8));
+  uint8_t low = fetch_read<kPath>(uint16_t(addr));
+  uint8_t high = fetch_read<kPath>(uint16_t(addr + 8));
   // Bit 7 of a pattern byte is the leftmost pixel; turn it so that bit k is column x + k.
   if (!s.flip_horizontal) {
     low = reverse_bits(low);
@@ -111,17 +129,23 @@ void Ppu::fetch_sprite(const Sprite& s, ColumnBits& opaque) {
   }
   if (s.x > 255) return;
   const uint64_t pixels = kBitBytes[low] | (kBitBytes[high] << 1);
-  const uint64_t end = s.x + 8 < 256 ? s.x + 8 : 256;
+  // Columns x to x + 7 as bits 0-7: those on the line, those an earlier sprite holds opaque.
+  const unsigned on_line = s.x <= 248 ? 0xFFu : (0xFFu >> (s.x - 248));
+  const unsigned taken = unsigned(column_bits(opaque, s.x)) & 0xFF;
+  const unsigned free = on_line & ~taken;
   // A present slot as a whole, so that each column is one small copy.
   std::optional<SpritePixel> slot = SpritePixel{0, s.palette_id, s.priority, s.index == 0};
   static_assert(std::is_trivially_copyable_v<std::optional<SpritePixel>>);
-  for (uint64_t column = s.x; column < end; ++column) {
-    const uint64_t bit = uint64_t{1} << (column & 63);
-    // An opaque pixel of an earlier (lower-index) sprite wins; a transparent one is overwritten.
-    if ((opaque[column >> 6] & bit) != 0) continue;
-    slot->pixel = uint8_t(pixels >> (8 * (column - s.x)));
-    renderer.spr_scanline[column] = slot;
-    sprite_columns_[column >> 6] |= bit;
-    if (slot->pixel != 0) opaque[column >> 6] |= bit;
+  for (unsigned bits = free; bits != 0; bits &= bits - 1) {
+    const unsigned k = unsigned(std::countr_zero(bits));
+    slot->pixel = uint8_t(pixels >> (8 * k));
+    renderer.spr_scanline[s.x + k] = slot;
   }
+  // An opaque pixel of an earlier (lower-index) sprite wins; a transparent one is overwritten.
+  set_column_bits(sprite_columns_, s.x, free);
+  set_column_bits(opaque, s.x, free & (low | high));
 }
+
+// The per-dot model reads through the board's windows, the spans through the cached pages.
+template void Ppu::fetch_sprites<FetchPath::Board>(bool rendering);
+template void Ppu::fetch_sprites<FetchPath::CachedPages>(bool rendering);
