@@ -209,9 +209,11 @@ template <bool kDrawsPixels, bool kSprites>
 template <bool kDrawsPixels>
 void Ppu::idle_fetch_tiles(uint64_t tiles) {
   BgFetch& d = renderer.data;
-  const uint32_t queued = queued_tile_entries();
+  // Tile k pushes what tile k - 1 fetched, so only a short run shows the queue's last tile or
+  // the one pushed first.
+  const uint32_t queued = tiles == 1 ? queued_tile_entries() : 0;
   const uint32_t pushed_first =
-      tile_detail::tile_entries(d.tile_plane0, d.tile_plane1, d.palette_id);
+      tiles <= 2 ? tile_detail::tile_entries(d.tile_plane0, d.tile_plane1, d.palette_id) : 0;
   // The one tile every fetch of the run reads.
   d.tile_id = fetch_byte(vram_address::nametable_addr(v));
   const uint8_t attr = fetch_byte(vram_address::attribute_addr(v));
@@ -220,7 +222,6 @@ void Ppu::idle_fetch_tiles(uint64_t tiles) {
   d.tile_plane0 = fetch_byte(d.tile_addr);
   d.tile_plane1 = fetch_byte(uint16_t(d.tile_addr + 8));
   const uint32_t fetched = tile_detail::tile_entries(d.tile_plane0, d.tile_plane1, d.palette_id);
-  // Tile k pushes what tile k - 1 fetched.
   const uint32_t older = tiles == 1 ? queued : tiles == 2 ? pushed_first : fetched;
   const uint32_t newer = tiles == 1 ? pushed_first : fetched;
   if constexpr (kDrawsPixels) {
