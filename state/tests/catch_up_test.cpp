@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -97,10 +98,19 @@ const std::pair<uint16_t, uint8_t> kBusyBoards[] = {
     {111, 0}, {206, 4}, {16, 4}, {19, 4}, {21, 4}, {69, 4}, {73, 0}, {85, 4},
 };
 
+// More boards that watch the PPU's fetches and fetch phases (the CHR latches, the MMC5's
+// scanline detection, Sunsoft 4's nametables), count cycles, or run in step for their sound.
+const std::pair<uint16_t, uint8_t> kWatchingBoards[] = {
+    {5, 8}, {9, 4}, {10, 4}, {23, 4}, {24, 4}, {25, 4}, {26, 4}, {68, 4},
+};
+
 TEST(CatchUp, busy_programs_on_every_board_run_as_in_step) {
-  for (const auto& [mapper, chr] : kBusyBoards) {
-    Pair p = make_pair_of(busy_image(mapper, chr));
-    expect_same_run(p, 60, "mapper " + std::to_string(mapper));
+  using Boards = std::span<const std::pair<uint16_t, uint8_t>>;
+  for (Boards boards : {Boards(kBusyBoards), Boards(kWatchingBoards)}) {
+    for (const auto& [mapper, chr] : boards) {
+      Pair p = make_pair_of(busy_image(mapper, chr));
+      expect_same_run(p, 60, "mapper " + std::to_string(mapper));
+    }
   }
 }
 

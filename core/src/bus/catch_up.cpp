@@ -10,6 +10,7 @@
 //                                    next frame-sequencer or DMC output step
 //   from outside                     everything (catch_up): state saves, resets, frame ends
 //
+// After a board call the PPU re-reads the bank windows it fetches through before its next dots.
 // Plain PRG-ROM and work-RAM accesses catch up nothing. A board that makes sound, or that
 // counts CPU cycles as well as watching the PPU, is run in step on every tick instead: the
 // order of its calls within a tick is what its result depends on.
@@ -30,6 +31,8 @@ void Bus::choose_lock_step() {
   const bool watches_ppu = hooks.ppu.ppu_state || hooks.ppu.new_scanline ||
                            hooks.ppu.scanline_clock || hooks.ppu.maps_ppu_addr;
   clock_.lock_step = clock_.lock_step_forced || hooks.audio || (hooks.cpu.cpu_cycle && watches_ppu);
+  // Forced in step, the PPU also takes every dot through its per-dot model (the reference).
+  ppu.set_per_dot(clock_.lock_step_forced);
   schedule();
 }
 
@@ -69,6 +72,7 @@ void Bus::sync_board() {
 void Bus::sync_for_board_access() {
   sync_ppu();
   sync_board();
+  ppu.board_windows_may_change();
 }
 
 void Bus::catch_up() {

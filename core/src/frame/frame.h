@@ -18,6 +18,9 @@ class Frame {
   static constexpr uint64_t kBytesPerPixel = 4;
   static constexpr uint64_t kPitch = kWidth * kBytesPerPixel;
 
+  // One pixel as stored: red, green, blue, alpha.
+  using Rgba = std::array<uint8_t, 4>;
+
   uint64_t width() const { return kWidth; }
   uint64_t height() const { return kHeight; }
 
@@ -31,12 +34,19 @@ class Frame {
                 kBytesPerPixel);
   }
 
+  // The stored form of a colour index (cut to 6 bits), for callers that fill several pixels at
+  // once.
+  static const Rgba& rgba(uint8_t color) { return kRgba[color & 0x3F]; }
+  // Row y (y < height) for a caller that stores pixels in their stored form itself; nullptr
+  // for a row outside the picture.
+  uint8_t* row(uint64_t y) { return y < kHeight ? pixels_.data() + y * kPitch : nullptr; }
+
   std::span<const uint8_t> pixel_bytes() const { return pixels_; }
 
  private:
   // The master palette with alpha, so a pixel is one 4-byte store.
-  static constexpr std::array<std::array<uint8_t, 4>, 64> kRgba = [] {
-    std::array<std::array<uint8_t, 4>, 64> table{};
+  static constexpr std::array<Rgba, 64> kRgba = [] {
+    std::array<Rgba, 64> table{};
     for (std::size_t i = 0; i < 64; ++i)
       table[i] = {kMasterPalette[i][0], kMasterPalette[i][1], kMasterPalette[i][2], 255};
     return table;

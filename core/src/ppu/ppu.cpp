@@ -30,6 +30,9 @@ void Ppu::attach(Cart* linked) {
   pal_timing_ = linked->header.timing == CartTiming::PAL;
   chr_writable_ = linked->header.uses_chr_ram;
   hooks_ = linked->mapper ? board_hooks(*linked->mapper).ppu : PpuHooks{};
+  // A loaded state brings its own memories, windows and sprite line.
+  fetch_pages_.mark_stale();
+  sprite_columns_.fill(~uint64_t{0});
 }
 
 void Ppu::reset() {
@@ -44,14 +47,14 @@ void Ppu::reset() {
   scanline = last_scanline;
 }
 
-Mapper& Ppu::board() {
+Cart& Ppu::linked_cart() {
   if (cart == nullptr) [[unlikely]]
     cart_link_missing();
-  return *cart->mapper;
+  return *cart;
 }
 
-void Ppu::run_dots(uint64_t n) {
-  for (; n != 0; --n) tick();
+Mapper& Ppu::board() {
+  return *linked_cart().mapper;
 }
 
 namespace {

@@ -9,7 +9,9 @@
 #include "frame/frame.h"
 #include "mapper/board_hooks.h"
 #include "mapper/mapper.h"
+#include "ppu/fetch_pages.h"
 #include "ppu/render/renderer.h"
+#include "ppu/render/sprite_rows.h"
 #include "ppu/vram_address.h"
 
 // The shared first/second-write toggle of $2005 and $2006.
@@ -17,6 +19,10 @@ enum class WriteLatch : uint8_t { FirstWrite = 0, SecondWrite = 1 };
 constexpr VariantNames<WriteLatch, 2> variant_names(WriteLatch) {
   return {"FirstWrite", "SecondWrite"};
 }
+
+// How a background fetch reaches PPU memory: through the board's windows (the per-dot model) or
+// through the pages cached for the spans.
+enum class FetchPath : uint8_t { Board, CachedPages };
 
 // The picture processor: the registers at $2000-$2007, scroll and address latches, palette RAM,
 // OAM, the dot and line counters, vertical blank with its NMI, and the pixel pipeline. Everything
@@ -70,8 +76,13 @@ class Ppu {
   uint8_t read_register(uint16_t addr);
   void write_register(uint16_t addr, uint8_t value);
   inline void tick();
-  // Processes the next n dots.
+  // Processes the next n dots, with the result of n ticks: plain stretches in spans (whole tiles,
+  // idle dots, idle lines), everything else dot by dot (ppu/dot_spans.cpp).
   void run_dots(uint64_t n);
+  // With `on`, run_dots takes every dot through tick(): the reference the spans are held to.
+  void set_per_dot(bool on) { per_dot_ = on; }
+  // Called before every CPU-side board call, which may switch the windows the fetches read.
+  void board_windows_may_change() { fetch_pages_.mark_stale(); }
   // How many dots, counted from the next one, may be processed before the CPU could see a
   // change: the dot that starts vertical blank (the picture flag, the status flag, the NMI), and
   // the dots on which a board watching the PPU is told of a line. The answer may be early, never
@@ -109,6 +120,7 @@ class Ppu {
   }
 
  private:
+  using ColumnBits = std::array<uint64_t, 4>;  // one bit per column of a line
   static constexpr uint8_t kStatVblank = 0x80;
   static constexpr uint8_t kStatSprite0Hit = 0x40;
   static constexpr uint8_t kStatOverflow = 0x20;
@@ -122,12 +134,29 @@ class Ppu {
   static constexpr uint64_t kVblankLine = 241;
   static constexpr uint64_t kVisibleLines = 240;
 
+  // Background colours of the palettes and mask in force, two pixels at a time: entry
+  // (a + 16 * b) holds the stored form of background entry a and then of entry b (an entry is
+  // palette * 4 + pixel). Rebuilt when either has changed since the last span.
+  struct BgColors {
+    std::array<uint64_t, 256> pairs{};
+    std::array<uint8_t, 16> palettes{};  // what it was built from
+    uint8_t background_on = 0;
+    bool valid = false;
+  };
+
   Frame frame_;
   // Cached from the header when linked, so no dot reads the header.
   bool pal_timing_ = false;
   bool chr_writable_ = false;
   // Which board calls have an effect; an unlinked PPU assumes all of them.
   PpuHooks hooks_;
+  bool per_dot_ = false;
+  FetchPages fetch_pages_;
+  BgColors bg_colors_;
+  SpriteRows sprite_rows_;
+  // One bit per column of spr_scanline that may hold a sprite pixel: set for every pixel the
+  // sprite fetch stores, cleared when the line is emptied, all set for a state from outside.
+  ColumnBits sprite_columns_{~0ull, ~0ull, ~0ull, ~0ull};
 
   bool rendering_enabled() const { return (mask & kMaskRendering) != 0; }
 
@@ -141,20 +170,68 @@ class Ppu {
   [[gnu::noinline]] void apply_delayed_mask();
   [[gnu::noinline]] void end_line();
 
+  // Spans (ppu/dot_spans.cpp): each processes 1 to n dots and stops at the end of a line.
+  uint64_t run_span(uint64_t n);
+  template <bool kVisibleLine>
+  uint64_t rendered_line_span(uint64_t n);
+  uint64_t vblank_line_span(uint64_t n);
+  uint64_t idle_lines_span(uint64_t n);
+  void sprite_dot(bool rendering);
+
+  // Whole tiles (ppu/render/tile_runs.h; their colours in ppu/render/tile_colors.cpp).
+  inline bool tile_run_ready() const;
+  template <bool kDrawsPixels>
+  inline void tile_run_watched(uint64_t tiles, bool rendering);
+  template <bool kDrawsPixels>
+  void tile_run_direct(uint64_t tiles, bool rendering);
+  template <bool kDrawsPixels, bool kSprites>
+  void direct_tiles(uint64_t tiles);
+  template <bool kDrawsPixels>
+  void idle_fetch_tiles(uint64_t tiles);
+  inline uint32_t queued_tile_entries() const;
+  inline void requeue_after_run(uint32_t older, uint32_t newer);
+  // What a tile's pixels depend on, fixed for a span.
+  struct TileColors {
+    const uint64_t* pairs;  // bg_colors_.pairs
+    unsigned fine_x_shift;  // 4 * x: entries are 4 bits
+    bool left_background;   // mask bit 1
+  };
+  inline TileColors tile_colors() const;
+  template <bool kSprites>
+  inline void draw_tile(uint8_t* out, uint64_t shown_tiles, const TileColors& colors);
+  inline void draw_backdrop(uint8_t* out, const TileColors& colors);
+  [[gnu::noinline]] void draw_sprite_columns(uint64_t px0, unsigned columns, uint32_t shown,
+                                             uint8_t* out);
+  inline uint8_t fetch_byte(uint16_t addr);
+  template <bool kDrawsPixels>
+  inline void fetch_window_dot(bool rendering);
+  void refresh_bg_colors();
+
   // Background (ppu/render/background.h).
   inline void pop_bg_pixel();
+  template <FetchPath kPath = FetchPath::Board>
   inline void fetch_background(bool rendering);
   inline void push_tile_pixels();
+  template <FetchPath kPath>
+  inline uint8_t fetch_read(uint16_t addr);
+  template <FetchPath kPath>
   inline void fetch_nametable_byte();
+  template <FetchPath kPath>
   inline void fetch_attribute_byte();
+  template <FetchPath kPath>
   inline void fetch_pattern_low();
+  template <FetchPath kPath>
   inline void fetch_pattern_high(bool rendering);
   inline void copy_horizontal_scroll();
 
   // Sprites (ppu/render/sprites.cpp).
   void evaluate_sprites();
+  void evaluate_sprites_from_rows();
+  template <FetchPath kPath>
   void fetch_sprites(bool rendering);
-  void fetch_sprite(const Sprite& sprite);
+  template <FetchPath kPath>
+  void fetch_sprite(const Sprite& sprite, ColumnBits& opaque);
+  void clear_sprite_line();
 
   // Pixel composition (ppu/render/render_step.h; the sprite case in ppu/render/pixel.cpp).
   inline void output_pixel(uint64_t px, bool rendering);
@@ -177,6 +254,7 @@ class Ppu {
   uint8_t read_board_mapped(uint16_t addr);
   void write_board(uint16_t addr, uint8_t value);
   Mapper& board();
+  Cart& linked_cart();
 };
 
 // One dot. Kept in the header so the bus's per-cycle loop can inline it; the line work it

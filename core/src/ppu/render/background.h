@@ -7,24 +7,26 @@
 #include "ppu/vram_address.h"
 
 // The reads happen with rendering off too (boards watching the address bus still see them); only
-// the scroll increment needs rendering.
+// the scroll increment needs rendering. The spans read through the cached pages, the per-dot
+// model through the board's windows: the same bytes.
+template <FetchPath kPath>
 [[gnu::always_inline]] inline void Ppu::fetch_background(bool rendering) {
   switch (renderer.state) {
     case FetchStep::Nametbl:
       push_tile_pixels();
-      fetch_nametable_byte();
+      fetch_nametable_byte<kPath>();
       renderer.state = FetchStep::Attribute;
       break;
     case FetchStep::Attribute:
-      fetch_attribute_byte();
+      fetch_attribute_byte<kPath>();
       renderer.state = FetchStep::PtrnLow;
       break;
     case FetchStep::PtrnLow:
-      fetch_pattern_low();
+      fetch_pattern_low<kPath>();
       renderer.state = FetchStep::PtrnHigh;
       break;
     case FetchStep::PtrnHigh:
-      fetch_pattern_high(rendering);
+      fetch_pattern_high<kPath>(rendering);
       renderer.state = FetchStep::Nametbl;
       break;
   }
@@ -35,31 +37,39 @@ inline void Ppu::push_tile_pixels() {
   renderer.bg_fifo.push_back_tile(d.tile_plane0, d.tile_plane1, d.palette_id);
 }
 
+template <FetchPath kPath>
+[[gnu::always_inline]] inline uint8_t Ppu::fetch_read(uint16_t addr) {
+  if constexpr (kPath == FetchPath::CachedPages) {
+    return fetch_byte(addr);
+  } else {
+    // A restored tile address may be anything; read_memory answers every address. A pattern
+    // or nametable address, the only kind the fetches themselves make, takes the inlined read.
+    return addr < 0x3000 ? read_board(addr) : read_memory(addr);
+  }
+}
+
+template <FetchPath kPath>
 [[gnu::always_inline]] inline void Ppu::fetch_nametable_byte() {
-  renderer.data.tile_id = read_board(uint16_t(0x2000 | (v & 0x0FFF)));
+  renderer.data.tile_id = fetch_read<kPath>(vram_address::nametable_addr(v));
 }
 
+template <FetchPath kPath>
 [[gnu::always_inline]] inline void Ppu::fetch_attribute_byte() {
-  const uint16_t addr = uint16_t(0x23C0 | (v & 0x0C00) | ((v >> 4) & 0x38) | ((v >> 2) & 0x07));
-  // One attribute byte covers 4 x 4 tiles; bit 1 of coarse X and bit 1 of coarse Y pick the
-  // 2 x 2 quadrant.
-  const unsigned shift = 4 * ((v >> 6) & 1) + 2 * ((v >> 1) & 1);
-  renderer.data.palette_id = (read_board(addr) >> shift) & 0x03;
+  const uint8_t attr = fetch_read<kPath>(vram_address::attribute_addr(v));
+  renderer.data.palette_id = (attr >> vram_address::attribute_shift(v)) & 0x03;
 }
 
+template <FetchPath kPath>
 [[gnu::always_inline]] inline void Ppu::fetch_pattern_low() {
   BgFetch& d = renderer.data;
-  const uint16_t table = (ctrl & 0x10) != 0 ? 0x1000 : 0x0000;
-  d.tile_addr = uint16_t(table + d.tile_id * 16 + vram_address::fine_y(v));
-  d.tile_plane0 = read_board(d.tile_addr);
+  d.tile_addr = vram_address::background_pattern_addr(ctrl, d.tile_id, v);
+  d.tile_plane0 = fetch_read<kPath>(d.tile_addr);
 }
 
+template <FetchPath kPath>
 [[gnu::always_inline]] inline void Ppu::fetch_pattern_high(bool rendering) {
   BgFetch& d = renderer.data;
-  // A restored tile_addr may be anything; read_memory answers every address. A pattern address,
-  // the only kind the fetches themselves make, takes the inlined board read.
-  const uint16_t addr = uint16_t(d.tile_addr + 8);
-  d.tile_plane1 = addr < 0x2000 ? read_board(addr) : read_memory(addr);
+  d.tile_plane1 = fetch_read<kPath>(uint16_t(d.tile_addr + 8));
   if (rendering) v = vram_address::increment_coarse_x(v);
 }
 

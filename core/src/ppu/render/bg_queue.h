@@ -52,8 +52,15 @@ class BgQueue {
     return i < size() ? slots_[(head_ + i) & mask_] : uint16_t{0};
   }
   static BgPixel unpack(uint16_t w) { return {uint8_t(w), uint8_t(w >> 8)}; }
+  // The packed word at position i; i < size().
+  [[gnu::always_inline]] uint16_t packed(std::size_t i) const {
+    return slots_[(head_ + i) & mask_];
+  }
+  // Whether every entry holds a 2-bit pixel and a palette 0-3, as the fetches make them (a
+  // restored queue may hold anything until its entries have left).
+  bool clean() const { return head_ >= dirty_until_; }
 
-  void clear() { head_ = tail_ = 0; }
+  void clear() { head_ = tail_ = dirty_until_ = 0; }
   void assign(std::size_t count, BgPixel value) {
     clear();
     for (std::size_t i = 0; i < count; ++i) push_back(value);
@@ -62,6 +69,7 @@ class BgQueue {
     if (size() == slots_.size()) [[unlikely]]
       grow();
     slots_[tail_++ & mask_] = pack(value);
+    if ((value.first | value.second) > 3) dirty_until_ = tail_;
   }
   // Appends the 8 pixels of a tile from its two pattern planes, leftmost first, all with one
   // palette: pixel = (bit of plane1) * 2 + (bit of plane0).
@@ -77,11 +85,22 @@ class BgQueue {
     for (unsigned i = 0; i < 8; ++i) tile[i] = uint16_t(low[i] | (high[i] << 1) | pal);
     const std::size_t at = tail_ & mask_;
     tail_ += 8;
+    if (palette > 3) [[unlikely]]
+      dirty_until_ = tail_;
     if (at + 8 <= slots_.size()) [[likely]] {
       std::memcpy(slots_.data() + at, tile.data(), sizeof tile);
     } else {
       for (unsigned i = 0; i < 8; ++i) slots_[(at + i) & mask_] = tile[i];
     }
+  }
+  // Replaces the contents with nine entries of 2-bit pixels and palettes 0-3, as the queue
+  // stands after the tiles of a fetch window: the last pixel of one tile and the whole next one.
+  // The storage always holds more than nine.
+  void assign_nine(const std::array<BgPixel, 9>& entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) slots_[i] = pack(entries[i]);
+    head_ = 0;
+    tail_ = entries.size();
+    dirty_until_ = 0;
   }
   // Removes the oldest entry; an empty queue stays empty.
   void drop_oldest() {
@@ -107,6 +126,7 @@ class BgQueue {
     for (std::size_t i = 0; i < n; ++i) bigger[i] = slots_[(head_ + i) & mask_];
     slots_ = std::move(bigger);
     mask_ = slots_.size() - 1;
+    dirty_until_ = dirty_until_ > head_ ? dirty_until_ - head_ : 0;
     head_ = 0;
     tail_ = n;
   }
@@ -116,4 +136,6 @@ class BgQueue {
   // Running indices; tail_ - head_ is the length, and both are cut by the mask on access.
   std::size_t head_ = 0;
   std::size_t tail_ = 0;
+  // The running index just past the last entry pushed with an out-of-range pixel or palette.
+  std::size_t dirty_until_ = 0;
 };

@@ -1,9 +1,36 @@
 // Sprite evaluation and sprite pattern fetches, both done at once on dot 260 for the next line.
+#include <bit>
 #include <cstdint>
+#include <optional>
+#include <type_traits>
 
 #include "ppu/ppu.h"
+#include "ppu/render/tile_runs.h"
 
 namespace {
+
+// Bits x to x + 63 of a line's column bits, column x in bit 0.
+uint64_t column_bits(const std::array<uint64_t, 4>& bits, uint64_t x) {
+  const uint64_t word = x >> 6, shift = x & 63;
+  const uint64_t low = bits[word] >> shift;
+  if (shift == 0 || word == 3) return low;
+  return low | (bits[word + 1] << (64 - shift));
+}
+
+// Sets columns x to x + 7 where `columns` (bits 0-7) has a bit; x is at most 255.
+void set_column_bits(std::array<uint64_t, 4>& bits, uint64_t x, unsigned columns) {
+  const uint64_t word = x >> 6, shift = x & 63;
+  bits[word] |= uint64_t(columns) << shift;
+  if (shift > 56 && word < 3) bits[word + 1] |= uint64_t(columns) >> (64 - shift);
+}
+
+// Bit k of a plane byte as byte k: a sprite row's eight 2-bit pixels build in two look-ups.
+constexpr std::array<uint64_t, 256> kBitBytes = [] {
+  std::array<uint64_t, 256> table{};
+  for (unsigned b = 0; b < 256; ++b)
+    for (unsigned k = 0; k < 8; ++k) table[b] |= uint64_t((b >> k) & 1) << (8 * k);
+  return table;
+}();
 
 uint8_t reverse_bits(uint8_t b) {
   b = uint8_t((b & 0xF0) >> 4 | (b & 0x0F) << 4);
@@ -45,17 +72,41 @@ void Ppu::evaluate_sprites() {
   if (in_range >= 9) stat |= kStatOverflow;
 }
 
-void Ppu::fetch_sprites(bool rendering) {
-  // One block copy of an all-absent line rather than 256 separate resets.
-  static constexpr std::array<std::optional<SpritePixel>, 256> kNoSprites{};
-  renderer.spr_scanline = kNoSprites;
-  if (!rendering) return;
-  for (const Sprite& sprite : renderer.oam_tmp) fetch_sprite(sprite);
+// The same result from the table of sprites per line (the spans' way).
+void Ppu::evaluate_sprites_from_rows() {
+  auto& found = renderer.oam_tmp;
+  found.clear();
+  const unsigned height = (ctrl & 0x20) != 0 ? 16 : 8;
+  // The pre-render line finds nothing: it lies at least 22 lines below any Y up to 239.
+  const uint64_t on_line = sprite_rows_.on_line(oam, height, scanline);
+  for (uint64_t bits = on_line; bits != 0 && found.size() < oam_sprite_limit; bits &= bits - 1)
+    found.push_back(decode_sprite(oam, 4 * unsigned(std::countr_zero(bits))));
+  if (std::popcount(on_line) >= 9) stat |= kStatOverflow;
 }
 
-void Ppu::fetch_sprite(const Sprite& s) {
-  // Row within the sprite; a restored list may hold any y, so the address is cut to 16 bits and
-  // read through the ordinary memory read, which answers every address.
+template <FetchPath kPath>
+void Ppu::fetch_sprites(bool rendering) {
+  clear_sprite_line();
+  if (!rendering) return;
+  // The line starts empty, so the columns holding an opaque pixel of an earlier sprite are the
+  // ones this fetch has given one.
+  ColumnBits opaque{};
+  for (const Sprite& sprite : renderer.oam_tmp) fetch_sprite<kPath>(sprite, opaque);
+}
+
+// Only the columns that may hold a pixel need emptying; the rest are absent already.
+void Ppu::clear_sprite_line() {
+  for (std::size_t word = 0; word < sprite_columns_.size(); ++word) {
+    for (uint64_t bits = sprite_columns_[word]; bits != 0; bits &= bits - 1)
+      renderer.spr_scanline[word * 64 + unsigned(std::countr_zero(bits))].reset();
+    sprite_columns_[word] = 0;
+  }
+}
+
+template <FetchPath kPath>
+void Ppu::fetch_sprite(const Sprite& s, ColumnBits& opaque) {
+  // Row within the sprite; a restored list may hold any y, so the address is cut to 16 bits; the
+  // reads answer every address.
   const uint64_t r = scanline - s.y;
   uint64_t addr = 0;
   if ((ctrl & 0x20) == 0) {
@@ -69,21 +120,32 @@ void Ppu::fetch_sprite(const Sprite& s) {
     const uint64_t row = s.flip_vertical ? 7 - (r & 7) : (r & 7);
     addr = table + (uint64_t(s.tile_id & 0xFE) + half) * 16 + row;
   }
-  uint8_t low = read_memory(uint16_t(addr));
-  uint8_t high = read_memory(uint16_t(addr + 8));
+  uint8_t low = fetch_read<kPath>(uint16_t(addr));
+  uint8_t high = fetch_read<kPath>(uint16_t(addr + 8));
   // Bit 7 of a pattern byte is the leftmost pixel; turn it so that bit k is column x + k.
   if (!s.flip_horizontal) {
     low = reverse_bits(low);
     high = reverse_bits(high);
   }
   if (s.x > 255) return;
-  for (int k = 7; k >= 0; --k) {
-    const uint64_t column = s.x + uint64_t(k);
-    if (column > 255) continue;
-    auto& slot = renderer.spr_scanline[column];
-    // An opaque pixel of an earlier (lower-index) sprite wins; a transparent one is overwritten.
-    if (slot.has_value() && slot->pixel != 0) continue;
-    slot = SpritePixel{uint8_t((((high >> k) & 1) << 1) | ((low >> k) & 1)), s.palette_id,
-                       s.priority, s.index == 0};
+  const uint64_t pixels = kBitBytes[low] | (kBitBytes[high] << 1);
+  // Columns x to x + 7 as bits 0-7: those on the line, those an earlier sprite holds opaque.
+  const unsigned on_line = s.x <= 248 ? 0xFFu : (0xFFu >> (s.x - 248));
+  const unsigned taken = unsigned(column_bits(opaque, s.x)) & 0xFF;
+  const unsigned free = on_line & ~taken;
+  // A present slot as a whole, so that each column is one small copy.
+  std::optional<SpritePixel> slot = SpritePixel{0, s.palette_id, s.priority, s.index == 0};
+  static_assert(std::is_trivially_copyable_v<std::optional<SpritePixel>>);
+  for (unsigned bits = free; bits != 0; bits &= bits - 1) {
+    const unsigned k = unsigned(std::countr_zero(bits));
+    slot->pixel = uint8_t(pixels >> (8 * k));
+    renderer.spr_scanline[s.x + k] = slot;
   }
+  // An opaque pixel of an earlier (lower-index) sprite wins; a transparent one is overwritten.
+  set_column_bits(sprite_columns_, s.x, free);
+  set_column_bits(opaque, s.x, free & (low | high));
 }
+
+// The per-dot model reads through the board's windows, the spans through the cached pages.
+template void Ppu::fetch_sprites<FetchPath::Board>(bool rendering);
+template void Ppu::fetch_sprites<FetchPath::CachedPages>(bool rendering);

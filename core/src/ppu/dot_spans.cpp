@@ -1,0 +1,173 @@
+// Running the PPU forward many dots at a time. The bus brings it up to date only when the CPU
+// could observe it, so between two calls nothing from outside changes what it does: no register
+// write, no bank switch. The dots are processed in spans: whole tiles in one sweep where the
+// background queue is aligned, the other dots of the fetch windows (the ragged ends of a
+// stretch) one by one through the same steps as tick(), idle dots and idle lines jumped over, and
+// every dot with other work (the scroll copies, the sprite dot, the pre-render line's own dots,
+// the board's notifications, every dot of a pending $2001 write) through tick() itself. The
+// state after any span is what the ticks leave.
+#include <array>
+
+#include "ppu/ppu.h"
+#include "ppu/render/tile_runs.h"
+
+namespace {
+
+constexpr uint64_t kDotsPerLine = 341;
+
+// Whether a dot of a rendered line has work of its own: the fetch windows, the scroll copy, the
+// sprite dot, and on the pre-render line the vertical scroll copy and the odd-frame skip.
+constexpr bool dot_works(bool prerender, uint64_t dot) {
+  return (dot >= 1 && dot <= 257) || dot == 260 || (dot >= 321 && dot <= 336) ||
+         (prerender && (dot == 304 || dot == 339));
+}
+
+// For a visible line (0) and the pre-render line (1): the idle dots from each dot up to the next
+// one with work or the end of the line.
+constexpr std::array<std::array<uint16_t, kDotsPerLine>, 2> kIdleRuns = [] {
+  std::array<std::array<uint16_t, kDotsPerLine>, 2> runs{};
+  for (unsigned kind = 0; kind < 2; ++kind) {
+    uint16_t run = 0;
+    for (uint64_t dot = kDotsPerLine; dot-- > 0;) {
+      run = dot_works(kind == 1, dot) ? 0 : uint16_t(run + 1);
+      runs[kind][dot] = run;
+    }
+  }
+  return runs;
+}();
+
+// Dots 1-256 and 321-336, apart from the notifications on dots 1, 3 and 321, only pop, show and
+// fetch. The pre-render line's dot 1 also clears the flags.
+constexpr bool in_fetch_window(uint64_t dot) {
+  return dot - 1 < 256 || dot - 321 < 16;
+}
+
+constexpr bool starts_tile(uint64_t dot) {
+  return (dot - 1 < 256 && (dot & 7) == 1) || dot == 321 || dot == 329;
+}
+
+}  // namespace
+
+void Ppu::run_dots(uint64_t n) {
+  if (per_dot_) {
+    for (; n != 0; --n) tick();
+    return;
+  }
+  if (n == 0) return;
+  fetch_pages_.refresh_if_needed(linked_cart(), hooks_.maps_ppu_addr);
+  while (n != 0) {
+    // A pending mask write lands on an exact dot, and a restored position past the line's end
+    // only counts: both dot by dot.
+    if (mask_write_delay != 0 || cycle > kLastDot || scanline > last_scanline) [[unlikely]] {
+      tick();
+      --n;
+      continue;
+    }
+    n -= run_span(n);
+  }
+}
+
+uint64_t Ppu::run_span(uint64_t n) {
+  if (scanline < kVisibleLines) return rendered_line_span<true>(n);
+  if (scanline == last_scanline) return rendered_line_span<false>(n);
+  if (scanline == kVblankLine) return vblank_line_span(n);
+  return idle_lines_span(n);
+}
+
+template <bool kVisibleLine>
+uint64_t Ppu::rendered_line_span(uint64_t n) {
+  if constexpr (kVisibleLine) refresh_bg_colors();
+  // The mask cannot change inside the span: run_dots takes a pending write dot by dot.
+  const bool rendering = rendering_enabled();
+  const uint64_t line = scanline;
+  // A board that is told of the fetch phase or the new line, or sees the fetches, gets the
+  // watched tiles; for every other board the tiles read the cached pages directly.
+  const bool unwatched = !hooks_.ppu_state && !hooks_.new_scanline;
+  const bool direct = unwatched && fetch_pages_.complete();
+  const auto& idle_runs = kIdleRuns[kVisibleLine ? 0 : 1];
+  uint64_t done = 0;
+  while (done < n) {
+    const uint64_t dot = cycle;
+    const bool draws = kVisibleLine && dot <= 256;
+    if (starts_tile(dot) && n - done >= 8 && tile_run_ready()) {
+      // As many whole tiles as the fetch window and the stretch hold.
+      const uint64_t window_end = dot <= 256 ? 257 : 337;
+      const uint64_t fit = (window_end - dot) / 8;
+      const uint64_t tiles = fit < (n - done) / 8 ? fit : (n - done) / 8;
+      if (!direct) {
+        draws ? tile_run_watched<true>(tiles, rendering)
+              : tile_run_watched<false>(tiles, rendering);
+      } else {
+        draws ? tile_run_direct<true>(tiles, rendering) : tile_run_direct<false>(tiles, rendering);
+      }
+      done += 8 * tiles;
+      continue;
+    }
+    if (unwatched && in_fetch_window(dot) && (kVisibleLine || dot != 1)) {
+      // The dots up to the next tile start, or a tile the queue is not aligned for.
+      const uint64_t to_tile = 8 - ((dot - 1) & 7);
+      const uint64_t k = to_tile < n - done ? to_tile : n - done;
+      if (draws) {
+        for (uint64_t i = 0; i < k; ++i) fetch_window_dot<true>(rendering);
+      } else {
+        for (uint64_t i = 0; i < k; ++i) fetch_window_dot<false>(rendering);
+      }
+      done += k;
+      continue;
+    }
+    if (const uint64_t idle = idle_runs[dot]; idle != 0) {
+      const uint64_t k = idle < n - done ? idle : n - done;
+      cycle += k;
+      done += k;
+      if (cycle > kLastDot) {
+        end_line();
+        return done;
+      }
+      continue;
+    }
+    if (dot == 260) {
+      sprite_dot(rendering);
+    } else {
+      tick();
+    }
+    ++done;
+    if (scanline != line) return done;
+  }
+  return done;
+}
+
+// Dot 260 of a rendered line as tick() does it, with the evaluation from the table of sprites
+// per line.
+void Ppu::sprite_dot(bool rendering) {
+  if (hooks_.ppu_state) board().notify_ppu_state(PpuState::FetchSpr);
+  if (rendering) evaluate_sprites_from_rows();
+  fetch_sprites<FetchPath::CachedPages>(rendering);
+  if (rendering && hooks_.scanline_clock) board().clock_scanline();
+  ++cycle;
+}
+
+uint64_t Ppu::vblank_line_span(uint64_t n) {
+  const uint64_t dot = cycle;
+  // A board told of every dot of this line gets its calls from the ticks; otherwise only dot 1
+  // (the start of vertical blank) has work.
+  if (hooks_.ppu_state || dot == 1) {
+    tick();
+    return 1;
+  }
+  const uint64_t idle = dot == 0 ? 1 : kDotsPerLine - dot;
+  const uint64_t k = idle < n ? idle : n;
+  cycle += k;
+  if (cycle > kLastDot) end_line();
+  return k;
+}
+
+// Line 240 and the lines between vertical blank's first line and the pre-render line only count.
+uint64_t Ppu::idle_lines_span(uint64_t n) {
+  const uint64_t next_line = scanline < kVblankLine ? kVblankLine : last_scanline;
+  const uint64_t idle = (kDotsPerLine - cycle) + (next_line - scanline - 1) * kDotsPerLine;
+  const uint64_t k = idle < n ? idle : n;
+  const uint64_t at = cycle + k;
+  scanline += at / kDotsPerLine;
+  cycle = at % kDotsPerLine;
+  return k;
+}

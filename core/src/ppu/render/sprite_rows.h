@@ -1,0 +1,40 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+// Which sprites lie on each visible line, as one bit per sprite (bit n = OAM entry n), so that
+// the evaluation of a line is a table look-up instead of a pass over all 64 entries. OAM changes
+// through $2004 and sprite DMA, usually once a frame; the table is rebuilt whenever the OAM
+// bytes or the sprite height differ from the ones it was built from.
+class SpriteRows {
+ public:
+  static constexpr unsigned kVisibleLines = 240;
+
+  // The sprites on visible line `line` (< 240): Y <= 239 and 0 <= line - Y < height.
+  uint64_t on_line(const std::array<uint8_t, 256>& oam, unsigned height, uint64_t line) {
+    if (!valid_ || height != height_ || std::memcmp(oam.data(), oam_.data(), oam_.size()) != 0)
+        [[unlikely]]
+      rebuild(oam, height);
+    return line < kVisibleLines ? rows_[line] : 0;
+  }
+
+ private:
+  void rebuild(const std::array<uint8_t, 256>& oam, unsigned height) {
+    oam_ = oam;
+    height_ = height;
+    valid_ = true;
+    rows_.fill(0);
+    for (unsigned n = 0; n < 64; ++n) {
+      // Y 240-255 is never in range; a sprite low on the picture runs out at line 239.
+      const unsigned y = oam[4 * n];
+      for (unsigned line = y; line < y + height && line < kVisibleLines; ++line)
+        rows_[line] |= uint64_t{1} << n;
+    }
+  }
+
+  std::array<uint64_t, kVisibleLines> rows_{};
+  std::array<uint8_t, 256> oam_{};  // what the table was built from
+  unsigned height_ = 0;
+  bool valid_ = false;
+};
