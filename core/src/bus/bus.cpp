@@ -67,6 +67,10 @@ void Bus::relink() {
 uint8_t Bus::read_other(uint16_t addr) {
   if (addr < 0x2000) return ram[addr & 0x07FF];
   if (addr < 0x4000) {
+    // A status poll between two flag changes is answered without running the PPU's dots first:
+    // wait-for-vertical-blank loops read $2002 every few cycles.
+    if ((addr & 0x2007) == 0x2002 && ppu.status_read_may_run_ahead(ppu_dots_behind()))
+      return ppu.read_register(0x2002);
     sync_ppu();
     const uint8_t value = ppu.read_register(addr & 0x2007);
     schedule();

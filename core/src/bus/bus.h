@@ -131,6 +131,7 @@ struct Bus {
   void sync_apu();
   void sync_board();
   void sync_for_board_access();
+  uint64_t ppu_dots_behind() const;
   void schedule();
   void choose_lock_step();
   // PRG-ROM or PRG-RAM for a target that is not None.

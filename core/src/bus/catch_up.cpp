@@ -1,6 +1,8 @@
 // When the bus brings the PPU, the APU and the board's cycle counter up to the current tick.
 //
-//   PPU registers ($2000-$3FFF)      the PPU, before the access
+//   PPU registers ($2000-$3FFF)      the PPU, before the access; a $2002 read whose answer and
+//                                    side effects the dots still to run cannot change is
+//                                    answered without it
 //   APU registers ($4000-$4017)      the APU, before the access ($4016 reads and writes do not)
 //   board calls from the CPU side    the PPU and the board's cycle counter, before the call
 //   (register writes, reads the board answers itself, PRG-RAM writes the board watches)
@@ -40,6 +42,11 @@ void Bus::set_lock_step(bool on) {
   catch_up();
   clock_.lock_step_forced = on;
   choose_lock_step();
+}
+
+uint64_t Bus::ppu_dots_behind() const {
+  const uint64_t ticks = clock_.now - clock_.ppu;
+  return timing == Timing::Ntsc ? 3 * ticks : pal_dots(ticks, ppu_pal_cycles);
 }
 
 void Bus::sync_ppu() {

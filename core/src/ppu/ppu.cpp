@@ -108,6 +108,30 @@ uint64_t Ppu::dots_until_event() const {
   return best;
 }
 
+bool Ppu::status_read_may_run_ahead(uint64_t ahead) const {
+  if (cycle > kLastDot || scanline >= last_scanline || ahead > kDotsPerLine) return false;
+  const uint64_t here = scanline * kDotsPerLine + cycle;
+  const uint64_t there = here + ahead;
+  // Vertical blank after its first dots: nothing changes the flags until the pre-render line.
+  const uint64_t blank_from = kVblankLine * kDotsPerLine + 3;
+  const uint64_t blank_to = last_scanline * kDotsPerLine;  // exclusive
+  if (here >= blank_from) return there < blank_to;
+  // The picture lines and the line after them, up to the dot before vertical blank's race.
+  if (there >= kVblankLine * kDotsPerLine) return false;
+  if (!rendering_enabled() && mask_write_delay == 0) return true;
+  if (mask_write_delay != 0) return false;
+  // With rendering on, a sprite-0 hit can come on any dot of a picture line, and the overflow
+  // flag on dot 260 of one.
+  const bool hit_possible =
+      (mask & kMaskRendering) == kMaskRendering && (stat & kStatSprite0Hit) == 0;
+  if (hit_possible) return false;
+  if ((stat & kStatOverflow) != 0) return true;
+  for (uint64_t line = scanline; line * kDotsPerLine + 260 < there; ++line) {
+    if (line * kDotsPerLine + 260 >= here && line < kVisibleLines) return false;
+  }
+  return true;
+}
+
 void Ppu::vblank_line_dot() {
   if (hooks_.ppu_state) board().notify_ppu_state(PpuState::Vblank);
   if (cycle != 1) return;

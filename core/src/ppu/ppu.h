@@ -88,6 +88,12 @@ class Ppu {
   // the dots on which a board watching the PPU is told of a line. The answer may be early, never
   // late, and is at least 1.
   uint64_t dots_until_event() const;
+  // Whether a $2002 read made `ahead` dots from now (before those dots are processed) may be
+  // answered now: no dot in between can change the status flags, and neither end lies on a dot
+  // where a read races the start or end of vertical blank. The dots in between never look at
+  // what the read changes (the vertical-blank flag it clears, the write latch), so running them
+  // afterwards leaves the same state.
+  bool status_read_may_run_ahead(uint64_t ahead) const;
 
   const Frame& frame() const { return frame_; }
 
