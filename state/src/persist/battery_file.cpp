@@ -1,6 +1,14 @@
 #include "persist/battery_file.h"
 
 #include "persist/replacing_file.h"
+#include "persist/whole_file.h"
+
+namespace {
+
+// A battery file is a few KB; a stray huge file beside the image is not read whole.
+constexpr size_t kMaxBatteryFile = size_t(64) << 20;
+
+}  // namespace
 
 std::optional<std::string> write_battery_file(const std::string& path,
                                               const std::optional<std::vector<uint8_t>>& ram) {
@@ -10,7 +18,7 @@ std::optional<std::string> write_battery_file(const std::string& path,
 }
 
 std::optional<std::vector<uint8_t>> read_battery_file(const std::string& path) {
-  auto bytes = read_whole_file(path);
-  if (!bytes) return std::nullopt;
-  return std::move(bytes).value();
+  WholeFile file = read_whole_file(path, kMaxBatteryFile);
+  if (!file.ok()) return std::nullopt;
+  return std::move(file.bytes);
 }
