@@ -1,5 +1,7 @@
 #include "persist/battery_file.h"
 
+#include <cerrno>
+
 #include "persist/replacing_file.h"
 #include "persist/whole_file.h"
 
@@ -10,15 +12,22 @@ constexpr size_t kMaxBatteryFile = size_t(64) << 20;
 
 }  // namespace
 
-std::optional<std::string> write_battery_file(const std::string& path,
-                                              const std::optional<std::vector<uint8_t>>& ram) {
-  if (!ram) return std::nullopt;
-  if (auto failure = replace_file(path, *ram)) return "Couldn't save: " + *failure;
-  return std::nullopt;
+Result<std::optional<std::vector<uint8_t>>> BatteryFile::read() {
+  using R = Result<std::optional<std::vector<uint8_t>>>;
+  WholeFile file = read_whole_file(path_, kMaxBatteryFile);
+  keep_file_ = !file.ok() && file.error != ENOENT;
+  if (keep_file_) return R::failure("Couldn't load battery file: " + file.error_text());
+  if (!file.ok()) return R(std::nullopt);
+  return R(std::move(file.bytes));
 }
 
-std::optional<std::vector<uint8_t>> read_battery_file(const std::string& path) {
-  WholeFile file = read_whole_file(path, kMaxBatteryFile);
-  if (!file.ok()) return std::nullopt;
-  return std::move(file.bytes);
+std::optional<std::string> BatteryFile::write(
+    const std::optional<std::vector<uint8_t>>& ram) const {
+  if (!ram) return std::nullopt;
+  if (keep_file_) {
+    return "Battery RAM not saved: " + path_ +
+           " could not be read when the game started and is left as it was";
+  }
+  if (auto failure = replace_file(path_, *ram)) return "Couldn't save: " + *failure;
+  return std::nullopt;
 }
