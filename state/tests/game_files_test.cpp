@@ -6,6 +6,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,48 @@ TEST(StateFile, saved_file_loads_back_to_the_saved_moment) {
   ASSERT_NE(state_bytes(*cpu), saved);
   ASSERT_FALSE(load_state_file(*cpu, path).has_value());
   EXPECT_EQ(state_bytes(*cpu), saved);
+}
+
+// The state holds no ROM, so one saved from another game would run its board over this game's
+// ROM. The load is refused, the running game untouched.
+TEST(StateFile, a_state_of_another_game_is_refused) {
+  struct Case {
+    std::vector<uint8_t> saved_image, running_image;
+    std::function<void(CartHeader&)> change;  // applied to the saved console's header
+    const char* reason;
+  };
+  auto same = [](CartHeader&) {};
+  const Case cases[] = {
+      {busy_image(4, 8), busy_image(0, 1), same, "its mapper is 4, the running game's is 0"},
+      {busy_image(0, 1), busy_image(1, 4), same, "its mapper is 0, the running game's is 1"},
+      {busy_image(0, 1), busy_image(4, 8), same, "its mapper is 0, the running game's is 4"},
+      {busy_image(4, 8), busy_image(4, 8), [](CartHeader& h) { h.submapper = 1; },
+       "its submapper is 1, the running game's is 0"},
+      {busy_image(4, 8), busy_image(4, 8), [](CartHeader& h) { h.prg_size *= 2; },
+       "its PRG-ROM size is 262144, the running game's is 131072"},
+      {busy_image(4, 8), busy_image(4, 4), same,
+       "its CHR-ROM size is 65536, the running game's is 32768"},
+      {busy_image(2, 0), busy_image(2, 0), [](CartHeader& h) { h.chr_ram_size = 0x4000; },
+       "its CHR-RAM size is 16384, the running game's is 8192"},
+  };
+  const std::string dir = fresh_dir("other_game");
+  const std::string path = dir + "/Game.vrnst";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    auto saved = make_console(c.saved_image);
+    auto running = make_console(c.running_image);
+    ASSERT_TRUE(saved && running);
+    run_frames(*saved, 3);
+    run_frames(*running, 2);
+    c.change(saved->bus.cart->header);
+    ASSERT_FALSE(save_state_file(*saved, path).has_value());
+    const Bytes before = state_bytes(*running);
+    EXPECT_EQ(
+        load_state_file(*running, path),
+        std::string("Couldn't deserialize emu: the save state is of another game: ") + c.reason);
+    EXPECT_EQ(state_bytes(*running), before);
+    run_frames(*running, 1);
+  }
 }
 
 }  // namespace
