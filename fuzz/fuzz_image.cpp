@@ -1,6 +1,7 @@
 // An image's bytes, as a front end hands them over: create the console, run two frames, read
 // the battery RAM and write it back (and a slice of the input as a battery file of any length),
 // reset, run one more frame.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>

@@ -20,15 +20,28 @@ extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t max_size);
 
 namespace {
 
-// A never-run console per seed image, to find the image a state belongs to.
+// A never-run console per seed image, to find the image a state belongs to. Built once, on
+// the first call (from LLVMFuzzerInitialize), and kept for the whole run.
 struct KnownGame {
   std::vector<uint8_t> image;
   std::unique_ptr<Cpu> console;
 };
-std::vector<KnownGame>* known_games;
+
+const std::vector<KnownGame>& known_games() {
+  static const std::vector<KnownGame> games = [] {
+    std::vector<KnownGame> out;
+    for (SeedImage& seed : seed_images(test_rom_dir())) {
+      auto created = Cpu::create(seed.bytes);
+      if (!created) continue;
+      out.push_back({std::move(seed.bytes), std::make_unique<Cpu>(std::move(created).value())});
+    }
+    return out;
+  }();
+  return games;
+}
 
 const KnownGame* game_of(const Cpu& loaded) {
-  for (const KnownGame& game : *known_games) {
+  for (const KnownGame& game : known_games()) {
     if (check_same_cartridge(*game.console, loaded).empty()) return &game;
   }
   return nullptr;
@@ -47,13 +60,7 @@ std::unique_ptr<Cpu> fresh_console(const KnownGame& game) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   quiet_stdout();
-  known_games = new std::vector<KnownGame>;
-  for (SeedImage& seed : seed_images(test_rom_dir())) {
-    auto created = Cpu::create(seed.bytes);
-    if (!created) continue;
-    known_games->push_back(
-        {std::move(seed.bytes), std::make_unique<Cpu>(std::move(created).value())});
-  }
+  known_games();
   return 0;
 }
 
