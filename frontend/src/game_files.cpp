@@ -1,5 +1,8 @@
 #include "game_files.h"
 
+#include <optional>
+#include <string>
+
 #include "persist/battery_file.h"
 #include "persist/file_names.h"
 #include "screenshot_file.h"
@@ -10,12 +13,12 @@ namespace {
 class DiskGameFiles final : public GameFiles {
  public:
   std::optional<std::string> save_battery(const LoadedGame& game) override {
-    return write_battery_file(battery_path(game.game_path), game.console->battery_ram());
+    return battery_for(game).write(game.console->battery_ram());
   }
   std::optional<std::string> load_battery(LoadedGame& game) override {
-    if (auto bytes = read_battery_file(battery_path(game.game_path))) {
-      game.console->set_battery_ram(std::move(*bytes));
-    }
+    auto bytes = battery_for(game).read();
+    if (!bytes) return bytes.error();
+    if (bytes.value()) game.console->set_battery_ram(std::move(*bytes.value()));
     return std::nullopt;
   }
   std::optional<std::string> save_state(LoadedGame& game) override {
@@ -31,6 +34,17 @@ class DiskGameFiles final : public GameFiles {
       return Result<std::string>::failure("Couldn't save screenshot: " + written.error());
     return written;
   }
+
+ private:
+  // The running game's battery file: it remembers whether it could be read when the game
+  // started, and so whether the game may write it.
+  BatteryFile& battery_for(const LoadedGame& game) {
+    std::string path = battery_path(game.game_path);
+    if (!battery_ || battery_->path() != path) battery_.emplace(std::move(path));
+    return *battery_;
+  }
+
+  std::optional<BatteryFile> battery_;
 };
 
 }  // namespace

@@ -13,7 +13,9 @@ class GameFiles {
   virtual ~GameFiles() = default;
   // Writes the battery file; nothing when the cartridge has no battery.
   virtual std::optional<std::string> save_battery(const LoadedGame& game) = 0;
-  // Reads the battery file into the cartridge; an absent file is silently skipped.
+  // Reads the battery file into the cartridge; an absent file is silently skipped. A file that
+  // is there but cannot be read is reported, and save_battery leaves it alone while that game
+  // runs (it says so instead).
   virtual std::optional<std::string> load_battery(LoadedGame& game) = 0;
   virtual std::optional<std::string> save_state(LoadedGame& game) = 0;
   // On success the console has been replaced by the saved one.

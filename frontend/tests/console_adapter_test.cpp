@@ -168,4 +168,34 @@ TEST_F(ConsoleAdapter, screenshots_are_pngs_beside_the_image_named_by_the_time) 
   EXPECT_FALSE(refused.ok());
 }
 
+// Through the program's own game files: a battery file that cannot be read is reported when the
+// game starts and left alone when it ends; one of the wrong length leaves the cartridge its 8 KB.
+TEST_F(ConsoleAdapter, battery_files_that_cannot_be_taken_as_they_are_lose_nothing) {
+  const std::string path = write("Game.nes", looping_image(0x02));
+  const fs::path battery = dir_ / "Game.srm";
+  const std::uintmax_t oversized = (std::uintmax_t{64} << 20) + 1;
+  write("Game.srm", {0x77});
+  fs::resize_file(battery, oversized);
+  auto files = make_game_files();
+  {
+    LoadedGame game = open(path);
+    EXPECT_EQ(files->load_battery(game), "Couldn't load battery file: File too large");
+    EXPECT_EQ(files->save_battery(game),
+              "Battery RAM not saved: " + battery.string() +
+                  " could not be read when the game started and is left as it was");
+  }
+  EXPECT_EQ(fs::file_size(battery), oversized);
+  EXPECT_EQ(std::ifstream(battery, std::ios::binary).get(), 0x77);
+
+  write("Game.srm", {0x12, 0x34});
+  LoadedGame game = open(path);
+  ASSERT_EQ(files->load_battery(game), std::nullopt);
+  auto ram = game.console->battery_ram();
+  ASSERT_TRUE(ram.has_value());
+  ASSERT_EQ(ram->size(), 8192u);
+  EXPECT_EQ((*ram)[1], 0x34);
+  ASSERT_EQ(files->save_battery(game), std::nullopt);
+  EXPECT_EQ(fs::file_size(battery), 8192u);
+}
+
 }  // namespace

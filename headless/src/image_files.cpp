@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <sstream>
+
+#include "persist/whole_file.h"
 
 namespace {
 
@@ -45,12 +45,14 @@ std::string write_wav_mono_f32(const std::string& path, std::span<const float> s
   return {};
 }
 
-Result<std::string> read_text_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Result<std::string>::failure(path + ": " + std::strerror(errno));
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+Result<std::string> read_text_file(const std::string& path, size_t max_bytes) {
+  WholeFile file = read_whole_file(path, max_bytes);
+  if (file.error == EFBIG) {
+    return Result<std::string>::failure(path + ": " + file.error_text() + " (more than " +
+                                        std::to_string(max_bytes) + " bytes)");
+  }
+  if (!file.ok()) return Result<std::string>::failure(path + ": " + file.error_text());
+  return std::string(file.bytes.begin(), file.bytes.end());
 }
 
 uint64_t fnv1a64(std::span<const uint8_t> bytes) {

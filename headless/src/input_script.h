@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,10 @@ struct InputChange {
   uint64_t frame = 0;
   uint8_t buttons = 0;
 };
+
+// A script holds a line per change of the buttons: an hour of play changing them on every frame
+// is about 3 MB. Longer files (or a device such as /dev/zero) are refused unread.
+inline constexpr size_t kMaxInputScriptBytes = size_t{16} << 20;
 
 // Parses lines "FRAME BUTTONS"; BUTTONS is a string of A B s S U D L R, or "-" for none. Blank
 // lines and lines starting with '#' are skipped. Changes must come in frame order.

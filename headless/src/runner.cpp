@@ -97,7 +97,7 @@ Result<HeadlessRun> set_up(const Options& options) {
   }
   if (options.start_pc) run.cpu->pc = *options.start_pc;
   if (!options.input.empty()) {
-    auto text = read_text_file(options.input);
+    auto text = read_text_file(options.input, kMaxInputScriptBytes);
     if (!text) return Setup::failure(text.error());
     auto script = parse_input_script(text.value());
     if (!script) return Setup::failure(script.error());

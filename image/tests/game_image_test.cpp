@@ -22,25 +22,11 @@ Bytes game_bytes() {
 }
 
 TestEntry compressed_entry(uint16_t method, const Bytes& content) {
-  TestEntry e{"game.nes", method, 0, {}, crc_of(content), content.size()};
-  switch (method) {
-    case 0: e.data = content; break;
-    case 8: e.data = deflate_raw(content); break;
-    case 12: e.data = bzip2(content); break;
-    case 93: e.data = zstd(content); break;
-    case 95: e.data = xz(content); break;
-  }
-  return e;
+  return entry_with_method("game.nes", method, content);
 }
 
 TestEntry lzma_entry(const Bytes& content, bool end_marker) {
-  // Flag bit 1 tells the reader an end marker closes the stream.
-  return {"game.nes",
-          14,
-          static_cast<uint16_t>(end_marker ? 2 : 0),
-          lzma_zip(content, end_marker),
-          crc_of(content),
-          content.size()};
+  return lzma_entry_named("game.nes", content, end_marker);
 }
 
 class GameImage : public ::testing::Test {
@@ -48,6 +34,10 @@ class GameImage : public ::testing::Test {
   Bytes open(const std::string& name, const Bytes& file) {
     auto result = open_game_image(dir.write(name, file));
     EXPECT_TRUE(result.ok()) << result.error();
+    // Bytes already in memory take the same road.
+    if (result.ok()) {
+      EXPECT_EQ(game_image_from_bytes(file), result.value());
+    }
     return result.ok() ? result.value() : Bytes{};
   }
   TempDir dir;

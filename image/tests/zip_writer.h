@@ -96,6 +96,30 @@ inline TestEntry stored_entry(std::string name, const Bytes& content) {
   return {std::move(name), 0, 0, content, crc_of(content), content.size()};
 }
 
+// An entry holding `content` compressed with one of the methods above (0, 8, 12, 93, 95).
+inline TestEntry entry_with_method(std::string name, uint16_t method, const Bytes& content) {
+  TestEntry e{std::move(name), method, 0, {}, crc_of(content), content.size()};
+  switch (method) {
+    case 0: e.data = content; break;
+    case 8: e.data = deflate_raw(content); break;
+    case 12: e.data = bzip2(content); break;
+    case 93: e.data = zstd(content); break;
+    case 95: e.data = xz(content); break;
+    default: throw std::runtime_error("no encoder for method " + std::to_string(method));
+  }
+  return e;
+}
+
+// An LZMA entry (method 14); flag bit 1 tells the reader an end marker closes the stream.
+inline TestEntry lzma_entry_named(std::string name, const Bytes& content, bool end_marker) {
+  return {std::move(name),
+          14,
+          static_cast<uint16_t>(end_marker ? 2 : 0),
+          lzma_zip(content, end_marker),
+          crc_of(content),
+          content.size()};
+}
+
 struct ZipLayout {
   bool zip64 = false;  // ZIP64 end records and ZIP64 extra fields for sizes and offsets
   std::string comment;

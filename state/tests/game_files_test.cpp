@@ -6,6 +6,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,47 +57,95 @@ TEST(GameFileNames, extension_of_the_file_name_is_replaced) {
 
 TEST(BatteryFile, battery_ram_survives_into_a_second_console) {
   const std::string dir = fresh_dir("battery");
-  const std::string path = battery_path(dir + "/Game.nes");
+  BatteryFile file(battery_path(dir + "/Game.nes"));
   auto first = make_console(busy_image(1, 4, 0x02));
   ASSERT_TRUE(first);
   run_frames(*first, 2);  // the program writes its counter to $6000
   first->bus.write(0x7123, 0xA5);
-  ASSERT_FALSE(write_battery_file(path, first->battery_ram()).has_value());
-  EXPECT_EQ(file_bytes(path), *first->battery_ram());
+  ASSERT_FALSE(file.write(first->battery_ram()).has_value());
+  EXPECT_EQ(file_bytes(file.path()), *first->battery_ram());
   auto second = make_console(busy_image(1, 4, 0x02));
-  auto bytes = read_battery_file(path);
-  ASSERT_TRUE(bytes.has_value());
-  second->set_battery_ram(*bytes);
+  auto bytes = file.read();
+  ASSERT_TRUE(bytes.ok() && bytes.value().has_value());
+  second->set_battery_ram(*bytes.value());
   EXPECT_EQ(second->bus.read(0x7123), 0xA5);
   EXPECT_EQ(second->battery_ram(), first->battery_ram());
 }
 
 TEST(BatteryFile, no_battery_writes_nothing_but_a_file_beside_it_still_loads) {
   const std::string dir = fresh_dir("no_battery");
-  const std::string path = dir + "/Game.srm";
+  BatteryFile file(dir + "/Game.srm");
   auto cpu = make_console(busy_image(0, 1));
   ASSERT_FALSE(cpu->battery_ram().has_value());
-  ASSERT_FALSE(write_battery_file(path, cpu->battery_ram()).has_value());
-  EXPECT_FALSE(fs::exists(path));
-  put_file(path, Bytes(8192, 0x3C));
-  auto bytes = read_battery_file(path);
-  ASSERT_TRUE(bytes.has_value());
-  cpu->set_battery_ram(*bytes);
+  ASSERT_FALSE(file.write(cpu->battery_ram()).has_value());
+  EXPECT_FALSE(fs::exists(file.path()));
+  auto absent = file.read();
+  ASSERT_TRUE(absent.ok()) << absent.error();
+  EXPECT_FALSE(absent.value().has_value());
+  put_file(file.path(), Bytes(8192, 0x3C));
+  auto bytes = file.read();
+  ASSERT_TRUE(bytes.ok() && bytes.value().has_value());
+  cpu->set_battery_ram(*bytes.value());
   EXPECT_EQ(cpu->bus.read(0x6010), 0x3C);
-  EXPECT_FALSE(read_battery_file(dir + "/absent.srm").has_value());
 }
 
-TEST(BatteryFile, empty_battery_file_leaves_prg_ram_accesses_working) {
-  const std::string dir = fresh_dir("empty_battery");
-  put_file(dir + "/Game.srm", {});
+// PRG-RAM keeps the cartridge's 8 KB whatever the file's length: the file's bytes fill its
+// start, the rest stays as the cartridge has it, and the next save writes all 8 KB again.
+TEST(BatteryFile, a_file_of_the_wrong_length_keeps_the_cartridge_ram_size) {
+  const std::string dir = fresh_dir("battery_length");
+  for (size_t length : {size_t{0}, size_t{2}, size_t{8191}, size_t{8192}, size_t{20000}}) {
+    SCOPED_TRACE(length);
+    BatteryFile file(dir + "/Game.srm");
+    put_file(file.path(), Bytes(length, 0x3C));
+    auto cpu = make_console(busy_image(1, 4, 0x02));
+    cpu->bus.write(0x6001, 0x11);
+    cpu->bus.write(0x7FFF, 0x22);
+    auto bytes = file.read();
+    ASSERT_TRUE(bytes.ok() && bytes.value().has_value());
+    cpu->set_battery_ram(*bytes.value());
+    EXPECT_EQ(cpu->bus.read(0x6001), length > 1 ? 0x3C : 0x11);
+    EXPECT_EQ(cpu->bus.read(0x7FFF), length >= 8192 ? 0x3C : 0x22);
+    run_frames(*cpu, 2);  // the program keeps writing $6000
+    cpu->bus.write(0x7000, 0x5A);
+    EXPECT_EQ(cpu->bus.read(0x7000), 0x5A);
+    ASSERT_FALSE(file.write(cpu->battery_ram()).has_value());
+    EXPECT_EQ(file_bytes(file.path()).size(), 8192u);
+  }
+}
+
+// A battery file that is there but cannot be read is reported and never written over: it may
+// hold the player's only copy of their saves. Only a missing file passes silently.
+TEST(BatteryFile, an_unreadable_file_is_reported_and_kept) {
+  const std::string dir = fresh_dir("battery_unreadable");
+  const std::string big = dir + "/Big.srm";
+  put_file(big, Bytes{0x77});
+  fs::resize_file(big, (size_t(64) << 20) + 1);  // sparse, like a stray huge file
+  fs::create_directories(dir + "/Dir.srm");
+  const std::pair<std::string, std::string> cases[] = {
+      {big, "Couldn't load battery file: File too large"},
+      {dir + "/Dir.srm", "Couldn't load battery file: Is a directory"},
+  };
   auto cpu = make_console(busy_image(1, 4, 0x02));
-  auto bytes = read_battery_file(dir + "/Game.srm");
-  ASSERT_TRUE(bytes.has_value());
-  cpu->set_battery_ram(*bytes);
-  cpu->bus.write(0x6000, 0x12);
-  EXPECT_EQ(cpu->bus.read(0x6000), 0);
-  run_frames(*cpu, 2);  // the program keeps writing $6000
-  EXPECT_TRUE(cpu->battery_ram()->empty());
+  for (const auto& [path, message] : cases) {
+    SCOPED_TRACE(path);
+    BatteryFile file(path);
+    auto bytes = file.read();
+    ASSERT_FALSE(bytes.ok());
+    EXPECT_EQ(bytes.error(), message);
+    EXPECT_EQ(file.write(cpu->battery_ram()), "Battery RAM not saved: " + path +
+                                                  " could not be read when the game started "
+                                                  "and is left as it was");
+  }
+  EXPECT_EQ(fs::file_size(big), (size_t(64) << 20) + 1);
+  EXPECT_EQ(std::ifstream(big, std::ios::binary).get(), 0x77);
+  EXPECT_TRUE(fs::is_directory(dir + "/Dir.srm"));
+  // Once the file reads again, saving works again.
+  BatteryFile file(big);
+  ASSERT_FALSE(file.read().ok());
+  fs::resize_file(big, 8192);
+  ASSERT_TRUE(file.read().ok());
+  EXPECT_FALSE(file.write(cpu->battery_ram()).has_value());
+  EXPECT_EQ(file_bytes(big), *cpu->battery_ram());
 }
 
 TEST(ReplacingFile, failed_writes_keep_the_old_file_and_leave_no_temporary) {
@@ -114,7 +163,7 @@ TEST(ReplacingFile, failed_writes_keep_the_old_file_and_leave_no_temporary) {
   auto no_dir = save_state_file(*cpu, dir + "/missing/Game.vrnst");
   ASSERT_TRUE(no_dir.has_value());
   EXPECT_EQ(*no_dir, "Couldn't create savestate file: No such file or directory");
-  EXPECT_EQ(write_battery_file(dir + "/missing/Game.srm", Bytes{1, 2}),
+  EXPECT_EQ(BatteryFile(dir + "/missing/Game.srm").write(Bytes{1, 2}),
             "Couldn't save: No such file or directory");
 }
 
@@ -174,6 +223,48 @@ TEST(StateFile, saved_file_loads_back_to_the_saved_moment) {
   ASSERT_NE(state_bytes(*cpu), saved);
   ASSERT_FALSE(load_state_file(*cpu, path).has_value());
   EXPECT_EQ(state_bytes(*cpu), saved);
+}
+
+// The state holds no ROM, so one saved from another game would run its board over this game's
+// ROM. The load is refused, the running game untouched.
+TEST(StateFile, a_state_of_another_game_is_refused) {
+  struct Case {
+    std::vector<uint8_t> saved_image, running_image;
+    std::function<void(CartHeader&)> change;  // applied to the saved console's header
+    const char* reason;
+  };
+  auto same = [](CartHeader&) {};
+  const Case cases[] = {
+      {busy_image(4, 8), busy_image(0, 1), same, "its mapper is 4, the running game's is 0"},
+      {busy_image(0, 1), busy_image(1, 4), same, "its mapper is 0, the running game's is 1"},
+      {busy_image(0, 1), busy_image(4, 8), same, "its mapper is 0, the running game's is 4"},
+      {busy_image(4, 8), busy_image(4, 8), [](CartHeader& h) { h.submapper = 1; },
+       "its submapper is 1, the running game's is 0"},
+      {busy_image(4, 8), busy_image(4, 8), [](CartHeader& h) { h.prg_size *= 2; },
+       "its PRG-ROM size is 262144, the running game's is 131072"},
+      {busy_image(4, 8), busy_image(4, 4), same,
+       "its CHR-ROM size is 65536, the running game's is 32768"},
+      {busy_image(2, 0), busy_image(2, 0), [](CartHeader& h) { h.chr_ram_size = 0x4000; },
+       "its CHR-RAM size is 16384, the running game's is 8192"},
+  };
+  const std::string dir = fresh_dir("other_game");
+  const std::string path = dir + "/Game.vrnst";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    auto saved = make_console(c.saved_image);
+    auto running = make_console(c.running_image);
+    ASSERT_TRUE(saved && running);
+    run_frames(*saved, 3);
+    run_frames(*running, 2);
+    c.change(saved->bus.cart->header);
+    ASSERT_FALSE(save_state_file(*saved, path).has_value());
+    const Bytes before = state_bytes(*running);
+    EXPECT_EQ(
+        load_state_file(*running, path),
+        std::string("Couldn't deserialize emu: the save state is of another game: ") + c.reason);
+    EXPECT_EQ(state_bytes(*running), before);
+    run_frames(*running, 1);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "bus/console.h"
 
+#include <algorithm>
+
 #include "cpu/cpu_impl.h"
 
 template class BasicCpu<Bus>;
@@ -62,8 +64,9 @@ std::optional<std::vector<uint8_t>> Cpu::battery_ram() const {
   return cart.sram;
 }
 
-void Cpu::set_battery_ram(std::vector<uint8_t> bytes) {
-  bus.checked_cart().sram = std::move(bytes);
+void Cpu::set_battery_ram(std::span<const uint8_t> bytes) {
+  std::vector<uint8_t>& sram = bus.checked_cart().sram;
+  std::copy_n(bytes.begin(), std::min(bytes.size(), sram.size()), sram.begin());
 }
 
 void Cpu::load_state(Cpu&& loaded) {

@@ -50,9 +50,11 @@ class Cpu : public BasicCpu<Bus> {
   std::vector<float> take_samples();
   // A copy of PRG-RAM when the cartridge keeps it on a battery.
   std::optional<std::vector<uint8_t>> battery_ram() const;
-  // Makes the bytes the cartridge's PRG-RAM, whatever their length.
-  void set_battery_ram(std::vector<uint8_t> bytes);
-  // Becomes a console decoded from a save state, keeping this console's ROM contents.
+  // Fills PRG-RAM from the bytes of a battery file. PRG-RAM keeps the size the cartridge was
+  // built with: a short file fills its start and leaves the rest as it is, a long one is cut.
+  void set_battery_ram(std::span<const uint8_t> bytes);
+  // Becomes a console decoded from a save state, keeping this console's ROM contents; the
+  // state must be of this game (check_same_cartridge).
   void load_state(Cpu&& loaded);
   // The last picture: 256 x 240 pixels of red, green, blue, alpha.
   std::span<const uint8_t> frame_bytes() const;

@@ -1,5 +1,7 @@
 #include "bus/state_check.h"
 
+#include <cstdint>
+
 #include "bus/console.h"
 
 std::string check_loaded_console(const Cpu& cpu) {
@@ -28,4 +30,25 @@ std::string check_loaded_console(const Cpu& cpu) {
   check.record("ppu", bus.ppu);
   check.record("apu", bus.apu);
   return check.problem();
+}
+
+std::string check_same_cartridge(const Cpu& running, const Cpu& loaded) {
+  const CartHeader& have = running.bus.checked_cart().header;
+  const CartHeader& got = loaded.bus.checked_cart().header;
+  const struct {
+    const char* what;
+    uint64_t running, saved;
+  } properties[] = {
+      {"mapper", have.mapper, got.mapper},
+      {"submapper", have.submapper, got.submapper},
+      {"PRG-ROM size", have.prg_size, got.prg_size},
+      {"CHR-ROM size", have.chr_size, got.chr_size},
+      {"CHR-RAM size", have.chr_ram_size, got.chr_ram_size},
+  };
+  for (const auto& p : properties) {
+    if (p.running == p.saved) continue;
+    return "the save state is of another game: its " + std::string(p.what) + " is " +
+           std::to_string(p.saved) + ", the running game's is " + std::to_string(p.running);
+  }
+  return {};
 }

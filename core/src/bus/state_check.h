@@ -7,3 +7,9 @@ class Cpu;
 // the running code uses as an index or bound must lie where that code expects it. Returns the
 // problem naming the field, or "" when the console can run.
 std::string check_loaded_console(const Cpu& cpu);
+
+// Checks that a console decoded from a save state was saved from the cartridge that is running:
+// the state holds neither PRG-ROM nor CHR-ROM, so adopting another game's state would run its
+// board and registers over this game's ROM. Returns what differs, or "" when the board, the
+// ROM sizes and the CHR-RAM size match.
+std::string check_same_cartridge(const Cpu& running, const Cpu& loaded);

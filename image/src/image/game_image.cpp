@@ -32,3 +32,9 @@ Result<std::vector<uint8_t>> open_game_image(const std::string& path) {
   if (!file) return R::failure(file.error());
   return file.value().read_all();
 }
+
+std::vector<uint8_t> game_image_from_bytes(std::span<const uint8_t> bytes) {
+  MemoryArchiveSource source(bytes);
+  if (auto entry = first_entry(source)) return std::move(*entry);
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -10,3 +11,7 @@
 // system's text for a path that cannot be opened; whether the bytes make a game is the
 // console's to judge.
 Result<std::vector<uint8_t>> open_game_image(const std::string& path);
+
+// The same choice over bytes already in memory: entry 0 of the archive they hold, or else the
+// bytes themselves.
+std::vector<uint8_t> game_image_from_bytes(std::span<const uint8_t> bytes);

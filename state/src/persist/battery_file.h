@@ -4,12 +4,28 @@
 #include <string>
 #include <vector>
 
-// The battery file: the raw bytes of the cartridge's battery-backed RAM, no header.
+#include "common/result.h"
 
-// Writes the bytes, if the cartridge has a battery (`ram` holds them); on failure the line to
-// report, "Couldn't save: " and the operating system's text, with the old file untouched.
-std::optional<std::string> write_battery_file(const std::string& path,
-                                              const std::optional<std::vector<uint8_t>>& ram);
-// The file's bytes, whatever their number; nothing when it cannot be read (most often: it does
-// not exist yet).
-std::optional<std::vector<uint8_t>> read_battery_file(const std::string& path);
+// One game's battery file (the raw bytes of the cartridge's battery-backed RAM, no header), for
+// as long as that game runs: read once when the game starts, written when it ends. A file that is
+// there but cannot be read may hold the player's only copy of their saves, so from then on this
+// game never writes over it.
+class BatteryFile {
+ public:
+  explicit BatteryFile(std::string path) : path_(std::move(path)) {}
+
+  // The file's bytes, whatever their number; nothing, with nothing to report, when there is no
+  // such file yet. Any other failure gives the line to report ("Couldn't load battery file: "
+  // and the operating system's text) and keeps the file as it is until a later read succeeds.
+  Result<std::optional<std::vector<uint8_t>>> read();
+  // Writes the battery RAM; nothing when `ram` is empty (the cartridge has no battery). The line
+  // to report when the write failed ("Couldn't save: " and the operating system's text, the old
+  // file untouched) or when the file is kept because it could not be read.
+  std::optional<std::string> write(const std::optional<std::vector<uint8_t>>& ram) const;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  bool keep_file_ = false;
+};

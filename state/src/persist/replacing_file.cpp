@@ -13,9 +13,6 @@
 namespace {
 
 constexpr std::string_view kIoPrefix = "io error: ";
-// A battery file is a few KB; a device file or a stray huge file beside the image is not read
-// without end.
-constexpr size_t kMaxWholeFile = size_t(64) << 20;
 
 std::string temp_path_for(const std::string& target) {
   return target + ".tmp" + std::to_string(::getpid());
@@ -64,21 +61,4 @@ std::optional<std::string> replace_file(const std::string& path, std::span<const
     return std::string(text);
   }
   return std::nullopt;
-}
-
-Result<std::vector<uint8_t>> read_whole_file(const std::string& path) {
-  FileHandle file(std::fopen(path.c_str(), "rb"));
-  if (!file) return Result<std::vector<uint8_t>>::failure(std::strerror(errno));
-  std::vector<uint8_t> bytes;
-  uint8_t buffer[kFileBufferSize];
-  while (true) {
-    size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
-    bytes.insert(bytes.end(), buffer, buffer + n);
-    if (n < sizeof buffer) break;
-    if (bytes.size() > kMaxWholeFile) {
-      return Result<std::vector<uint8_t>>::failure(std::strerror(EFBIG));
-    }
-  }
-  if (std::ferror(file.get())) return Result<std::vector<uint8_t>>::failure(std::strerror(errno));
-  return bytes;
 }

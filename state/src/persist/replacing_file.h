@@ -33,6 +33,3 @@ class ReplacingFileSink final : public ByteSink {
 // Writes the bytes as the whole new contents of the file; the operating system's text on
 // failure, the old file untouched.
 std::optional<std::string> replace_file(const std::string& path, std::span<const uint8_t> bytes);
-
-// The whole contents of a file, or the operating system's text.
-Result<std::vector<uint8_t>> read_whole_file(const std::string& path);

@@ -36,6 +36,17 @@ Result<std::unique_ptr<Cpu>> read_state(ByteSource& source) {
   return cpu;
 }
 
+std::optional<std::string> load_state_from(Cpu& running, ByteSource& source) {
+  constexpr std::string_view kPrefix = "Couldn't deserialize emu: ";
+  auto loaded = read_state(source);
+  if (!loaded) return std::string(kPrefix) + loaded.error();
+  if (std::string other = check_same_cartridge(running, *loaded.value()); !other.empty()) {
+    return std::string(kPrefix) + other;
+  }
+  running.load_state(std::move(*loaded.value()));
+  return std::nullopt;
+}
+
 std::optional<std::string> save_state_file(Cpu& cpu, const std::string& path) {
   auto sink = ReplacingFileSink::create(path);
   if (!sink) return "Couldn't create savestate file: " + sink.error();
@@ -48,8 +59,5 @@ std::optional<std::string> save_state_file(Cpu& cpu, const std::string& path) {
 std::optional<std::string> load_state_file(Cpu& running, const std::string& path) {
   auto source = FileSource::open(path);
   if (!source) return "Couldn't load state: " + source.error();
-  auto loaded = read_state(*source.value());
-  if (!loaded) return "Couldn't deserialize emu: " + loaded.error();
-  running.load_state(std::move(*loaded.value()));
-  return std::nullopt;
+  return load_state_from(running, *source.value());
 }

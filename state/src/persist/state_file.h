@@ -16,6 +16,11 @@ std::optional<std::string> write_state(Cpu& cpu, ByteSink& sink);
 // console has no ROM contents yet and is not linked: it must go through Cpu::load_state.
 Result<std::unique_ptr<Cpu>> read_state(ByteSource& source);
 
+// Reads a state and makes the running console that state. It must be of the running game (the
+// same board and ROM sizes). On failure the line to report ("Couldn't deserialize emu: " and the
+// reason) and the running console as it was.
+std::optional<std::string> load_state_from(Cpu& running, ByteSource& source);
+
 // The whole save and load of the state file at `path`, each returning the line to report on
 // failure with its prefix ("Couldn't create savestate file: ", "Couldn't write the savestate to
 // file: ", "Couldn't load state: ", "Couldn't deserialize emu: "). A failed save leaves an
