@@ -114,11 +114,56 @@ TEST(CatchUp, busy_programs_on_every_board_run_as_in_step) {
   }
 }
 
+// Wait loops that run without effect until an interrupt: the CPU hands their ticks to the bus
+// at once. The NMI handler scrolls and plays a note, the IRQ handler (the APU's frame interrupt,
+// and the MMC3's scanline counter on mapper 4) acknowledges both sources; the main loop is a
+// JMP to itself, or a load, compare and branch on the count the NMI handler keeps.
+Bytes wait_loop_bank(const std::vector<uint8_t>& main_loop) {
+  Bytes bank(0x2000, 0xEA);  // NOP
+  const Bytes setup = {
+      0x78, 0xA2, 0xFF, 0x9A,              // SEI, LDX #$FF, TXS
+      0xA9, 0x80, 0x8D, 0x00, 0x20,        // NMI on
+      0xA9, 0x1E, 0x8D, 0x01, 0x20,        // rendering on
+      0xA9, 0x01, 0x8D, 0x15, 0x40,        // pulse 1 on
+      0xA9, 0xBF, 0x8D, 0x00, 0x40,        // duty 2, constant volume
+      0xA9, 0x14, 0x8D, 0x00, 0xC0,        // MMC3 IRQ latch 20
+      0x8D, 0x01, 0xC0, 0x8D, 0x01, 0xE0,  // reload, enable
+      0xA9, 0x00, 0x8D, 0x17, 0x40,        // frame interrupt on
+      0x58,                                // CLI ($E028); the main loop starts at $E029
+  };
+  std::copy(setup.begin(), setup.end(), bank.begin());
+  std::copy(main_loop.begin(), main_loop.end(), bank.begin() + 0x29);
+  const Bytes nmi = {0xE6, 0x10, 0xA5, 0x10, 0x8D, 0x05, 0x20, 0x8D, 0x05,
+                     0x20, 0x8D, 0x02, 0x40, 0x8D, 0x03, 0x40, 0x40};
+  std::copy(nmi.begin(), nmi.end(), bank.begin() + 0x40);
+  const Bytes irq = {0x48, 0xAD, 0x15, 0x40, 0x8D, 0x00, 0xE0,
+                     0x8D, 0x01, 0xE0, 0xE6, 0x11, 0x68, 0x40};
+  std::copy(irq.begin(), irq.end(), bank.begin() + 0x60);
+  const uint8_t vectors[6] = {0x40, 0xE0, 0x00, 0xE0, 0x60, 0xE0};
+  std::copy(vectors, vectors + 6, bank.begin() + 0x1FFA);
+  return bank;
+}
+
+TEST(CatchUp, wait_loops_run_as_in_step) {
+  const Bytes jump_to_itself = {0x4C, 0x29, 0xE0};
+  const Bytes poll_count = {0xA5, 0x10, 0xC5, 0x12, 0xF0, 0xFA,  // LDA $10, CMP $12, BEQ back
+                            0x85, 0x12, 0x4C, 0x29, 0xE0};       // STA $12, JMP $E029
+  for (const Bytes* loop : {&jump_to_itself, &poll_count}) {
+    for (uint16_t mapper : {0, 4}) {
+      Pair p = make_pair_of(program_image(wait_loop_bank(*loop), mapper, mapper == 0 ? 1 : 8));
+      expect_same_run(
+          p, 90,
+          "wait loop " + std::to_string(loop->size()) + " on mapper " + std::to_string(mapper));
+    }
+  }
+}
+
 TEST(CatchUp, test_roms_and_demos_run_as_in_step) {
   const char* dir = std::getenv("VARN_TESTROMS");
   if (dir == nullptr || *dir == '\0') GTEST_SKIP() << "VARN_TESTROMS is not set";
   const char* roms[] = {
       "stomper/smwstomp.nes",
+      "other/nestest.nes",
       "spritecans-2011/spritecans.nes",
       "ny2011/ny2011.nes",
       "other/oc.nes",

@@ -65,6 +65,7 @@ void Bus::relink() {
 }
 
 uint8_t Bus::read_other(uint16_t addr) {
+  ++activity_;
   if (addr < 0x2000) return ram[addr & 0x07FF];
   if (addr < 0x4000) {
     // A status poll between two flag changes is answered without running the PPU's dots first:
@@ -94,6 +95,7 @@ uint8_t Bus::peek(uint16_t addr) {
 }
 
 void Bus::write(uint16_t addr, uint8_t value) {
+  ++activity_;
   if (addr < 0x2000) {
     ram[addr & 0x07FF] = value;
   } else if (addr < 0x4000) {
@@ -187,10 +189,12 @@ void Bus::oam_dma_byte() {
 
 bool Bus::dma_step() {
   if (apu.dmc.fetch_needed()) {
+    ++activity_;
     dmc_fetch();
     return true;
   }
   if (oam_dma.offset != 0) {
+    ++activity_;
     oam_dma_byte();
     return true;
   }

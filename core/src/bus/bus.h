@@ -55,6 +55,15 @@ struct Bus {
     if (++clock_.now >= clock_.next_sync) [[unlikely]]
       sync_due();
   }
+  // For the CPU's idle-loop check: a count that moves with every write, every read that is not
+  // plain memory, every DMA step and every component coming due; the tick count; and how many
+  // ticks may pass before anything comes due, with no NMI latched, no DMA waiting and no board
+  // counting cycles towards an IRQ (0 when ticks must not be skipped).
+  uint64_t activity() const { return activity_; }
+  uint64_t now() const { return clock_.now; }
+  uint64_t quiet_ticks() const;
+  // Lets ticks pass that quiet_ticks allowed, as if the CPU had spent them.
+  void pass_quiet_ticks(uint64_t ticks) { clock_.now += ticks; }
   // Brings every component up to the current tick. Call before looking at the PPU, APU or board
   // from outside the bus; the console does it before a save, a reset and at the end of a frame.
   void catch_up();
@@ -111,6 +120,7 @@ struct Bus {
     bool lock_step_forced = false;  // set_lock_step: kept when a state is loaded
   };
   CatchUpClock clock_;
+  uint64_t activity_ = 0;
   // Not saved: what the board does on the CPU side, refreshed whenever the cartridge is linked.
   CpuHooks cpu_hooks_;
   // Not saved: for each 2 KB page of CPU space, where reads come straight from an array, or null

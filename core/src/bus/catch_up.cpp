@@ -83,6 +83,7 @@ void Bus::sync_for_board_access() {
 }
 
 void Bus::catch_up() {
+  ++activity_;
   sync_ppu();
   sync_apu();
   sync_board();
@@ -90,6 +91,7 @@ void Bus::catch_up() {
 }
 
 void Bus::sync_due() {
+  ++activity_;
   if (clock_.lock_step) {
     // The order of one tick: the PPU's dots, the APU's cycle, the board's cycle.
     sync_ppu();
@@ -104,6 +106,12 @@ void Bus::sync_due() {
   if (clock_.apu + apu.cycles_until_event() <= clock_.now) sync_apu();
   sync_board();
   schedule();
+}
+
+uint64_t Bus::quiet_ticks() const {
+  if (clock_.lock_step || (cpu_hooks_.cpu_cycle && cpu_hooks_.polls_irq)) return 0;
+  if (ppu.nmi_tmp.is_present() || ppu.nmi_requested.is_present() || dma_pending()) return 0;
+  return clock_.next_sync > clock_.now + 1 ? clock_.next_sync - clock_.now - 1 : 0;
 }
 
 void Bus::schedule() {

@@ -25,12 +25,16 @@ std::optional<std::string> Cpu::step_checked() {
 }
 
 std::optional<std::string> Cpu::run_until_frame() {
+  skip_idle_loops_ = true;
+  idle_watch_.forget();
   while (!bus.ppu.frame_ready.take()) {
     if (step() == StepResult::Jammed) [[unlikely]] {
+      skip_idle_loops_ = false;
       bus.catch_up();
       return std::string(kJamMessage);
     }
   }
+  skip_idle_loops_ = false;
   // The front end looks at the samples, the picture and the state next.
   bus.catch_up();
   return std::nullopt;

@@ -26,6 +26,7 @@
 #include <utility>
 
 #include "cpu/decode.h"
+#include "cpu/idle_loop.h"
 
 template <class B>
 concept CpuBus = requires(B b, uint16_t addr, uint8_t value) {
@@ -98,8 +99,17 @@ class BasicCpu {
   // The CPU's share of the console reset: vector, sp - 3, I set; a, x, y and other flags kept.
   void reset();
 
+ protected:
+  // While set, a loop that repeats without effect hands its ticks to the bus at once (see
+  // IdleLoopWatch). Off for single steps and traced runs, which must see every instruction.
+  bool skip_idle_loops_ = false;
+  IdleLoopWatch idle_watch_;
+
  private:
   static_assert(CpuBus<BusT>, "BasicCpu needs the bus operations listed at the top of cpu.h");
+
+  // Called where control goes back (JMP, a taken backward branch).
+  [[gnu::always_inline]] void note_loop_back();
 
   [[gnu::always_inline]] void end_cycle();
   [[gnu::always_inline]] uint8_t read_cycle(uint16_t addr);

@@ -134,7 +134,27 @@ inline void BasicCpu<BusT>::branch(bool taken) {
   uint16_t target = static_cast<uint16_t>(pc + static_cast<int8_t>(operand));
   if ((target ^ pc) & 0xFF00) internal_cycle();
   internal_cycle();
+  const bool backward = target < pc;
   pc = target;
+  if (backward) note_loop_back();
+}
+
+template <class BusT>
+inline void BasicCpu<BusT>::note_loop_back() {
+  if constexpr (requires(BusT & b) { b.activity(); }) {
+    if (!skip_idle_loops_) return;
+    const IdleLoopWatch::Snapshot now{pc, a, x, y, p, sp, bus.activity()};
+    if (idle_watch_.repeats(now)) {
+      const uint64_t period = bus.now() - idle_watch_.last_tick();
+      const uint64_t room = bus.quiet_ticks();
+      if (period != 0 && room >= period) {
+        const uint64_t skipped = room / period * period;
+        cycles += skipped;
+        bus.pass_quiet_ticks(skipped);
+      }
+    }
+    idle_watch_.remember(now, bus.now());
+  }
 }
 
 template <class BusT>
@@ -297,7 +317,10 @@ inline StepResult BasicCpu<BusT>::execute() {
       internal_cycle();
       set_pulled_p(pull());
       break;
-    case JMP: pc = effective_addr; break;
+    case JMP:
+      pc = effective_addr;
+      note_loop_back();
+      break;
     case JSR: jsr(); break;
     case RTS: rts(); break;
     case RTI: rti(); break;
