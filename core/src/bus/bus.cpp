@@ -94,11 +94,8 @@ uint8_t Bus::peek(uint16_t addr) {
   return t.kind == CpuTarget::Kind::None ? 0 : read_memory(c, t);
 }
 
-void Bus::write(uint16_t addr, uint8_t value) {
-  ++activity_;
-  if (addr < 0x2000) {
-    ram[addr & 0x07FF] = value;
-  } else if (addr < 0x4000) {
+void Bus::write_other(uint16_t addr, uint8_t value) {
+  if (addr < 0x4000) {
     sync_ppu();
     ppu.write_register(addr & 0x2007, value);
     schedule();

@@ -45,7 +45,16 @@ struct Bus {
     return read_other(addr);
   }
   uint8_t read_other(uint16_t addr);
-  void write(uint16_t addr, uint8_t value);
+  // Work-RAM writes (the stack, the zero page) are answered inline, the rest by write_other.
+  [[gnu::always_inline]] void write(uint16_t addr, uint8_t value) {
+    ++activity_;
+    if (addr < 0x2000) [[likely]] {
+      ram[addr & 0x07FF] = value;
+      return;
+    }
+    write_other(addr, value);
+  }
+  void write_other(uint16_t addr, uint8_t value);
   // What a read of memory would give, without a read's side effects: work RAM, PRG-ROM and
   // PRG-RAM as the board maps them. Registers (the PPU's, the APU's, the controller ports and the
   // board's own) are not read and give 0. Changes nothing.
