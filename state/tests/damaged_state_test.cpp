@@ -88,6 +88,9 @@ TEST(DamagedState, out_of_range_fields_are_refused_and_the_running_game_is_untou
       {"cpu.bus.cart.cfg.chr.bank_size", 0, [](Cpu& c) { c.bus.cart->cfg.chr.bank_size = 0x3000; }},
       {"cpu.bus.cart.cfg.sram.bank_size_shift", 0,
        [](Cpu& c) { c.bus.cart->cfg.sram.bank_size_shift = 64; }},
+      // The decoded console's bus sets up its read pages before the checks run.
+      {"cpu.bus.cart.cfg.prg.bank_size_shift", 0,
+       [](Cpu& c) { c.bus.cart->cfg.prg.bank_size_shift = 128; }},
       {"cpu.bus.cart.cfg.ciram.bankings", 0,
        [](Cpu& c) { c.bus.cart->cfg.ciram.bankings.resize(3); }},
       {"cpu.bus.cart.cfg.prg.pages_start", 0, [](Cpu& c) { c.bus.cart->cfg.prg.pages_start = 0; }},
