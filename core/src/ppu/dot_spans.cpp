@@ -46,6 +46,20 @@ constexpr bool starts_tile(uint64_t dot) {
   return (dot - 1 < 256 && (dot & 7) == 1) || dot == 321 || dot == 329;
 }
 
+// The dots after a tile's first, up to its last: a stretch that ends or starts there leaves the
+// fetches and the queue halfway through a tile.
+constexpr bool inside_tile(uint64_t dot) {
+  return in_fetch_window(dot) && !starts_tile(dot);
+}
+
+// For each dot 0-341: how many tiles start on the dots before it.
+constexpr std::array<uint8_t, kDotsPerLine + 1> kTilesBefore = [] {
+  std::array<uint8_t, kDotsPerLine + 1> before{};
+  for (uint64_t dot = 1; dot <= kDotsPerLine; ++dot)
+    before[dot] = uint8_t(before[dot - 1] + (starts_tile(dot - 1) ? 1 : 0));
+  return before;
+}();
+
 }  // namespace
 
 void Ppu::run_dots(uint64_t n) {
@@ -76,7 +90,6 @@ uint64_t Ppu::run_span(uint64_t n) {
 
 template <bool kVisibleLine>
 uint64_t Ppu::rendered_line_span(uint64_t n) {
-  if constexpr (kVisibleLine) refresh_bg_colors();
   // The mask cannot change inside the span: run_dots takes a pending write dot by dot.
   const bool rendering = rendering_enabled();
   const uint64_t line = scanline;
@@ -87,6 +100,14 @@ uint64_t Ppu::rendered_line_span(uint64_t n) {
   const auto& idle_runs = kIdleRuns[kVisibleLine ? 0 : 1];
   uint64_t done = 0;
   while (done < n) {
+    if (!rendering && direct) {
+      if (const uint64_t k = unlit_stretch<kVisibleLine>(n - done); k != 0) {
+        done += k;
+        if (scanline == line) continue;
+        if constexpr (kVisibleLine) done += unlit_lines(n - done);
+        return done;
+      }
+    }
     const uint64_t dot = cycle;
     const bool draws = kVisibleLine && dot <= 256;
     if (starts_tile(dot) && n - done >= 8 && tile_run_ready()) {
@@ -94,11 +115,12 @@ uint64_t Ppu::rendered_line_span(uint64_t n) {
       const uint64_t window_end = dot <= 256 ? 257 : 337;
       const uint64_t fit = (window_end - dot) / 8;
       const uint64_t tiles = fit < (n - done) / 8 ? fit : (n - done) / 8;
+      if (draws) refresh_bg_colors();
       if (!direct) {
         draws ? tile_run_watched<true>(tiles, rendering)
               : tile_run_watched<false>(tiles, rendering);
       } else {
-        draws ? tile_run_direct<true>(tiles, rendering) : tile_run_direct<false>(tiles, rendering);
+        draws ? tile_run_direct<true>(tiles) : tile_run_direct<false>(tiles);
       }
       done += 8 * tiles;
       continue;
@@ -132,6 +154,61 @@ uint64_t Ppu::rendered_line_span(uint64_t n) {
     }
     ++done;
     if (scanline != line) return done;
+  }
+  return done;
+}
+
+// Dots of a rendered line with rendering off, for a board that watches none of them, with every
+// page cached: from a dot outside a tile's interior to the last such dot within n, at once. With
+// rendering off v does not move, so the fetches read one tile over and over, the picture is the
+// backdrop, the sprite dot only empties the sprite line, and the pre-render line's dot 1 clears
+// the flags; the scroll copies and the odd-frame skip need rendering. Returns 0 when it cannot
+// take a single tile: the stretch starts or ends inside one, or the queue is not as the fetches
+// leave it.
+template <bool kVisibleLine>
+uint64_t Ppu::unlit_stretch(uint64_t n) {
+  const uint64_t from = cycle;
+  if (inside_tile(from)) return 0;
+  uint64_t to = n < kDotsPerLine - from ? from + n : kDotsPerLine;
+  if (inside_tile(to)) to -= (to - 1) & 7;
+  if (to == from) return 0;
+  if (const unsigned tiles = kTilesBefore[to] - kTilesBefore[from]; tiles != 0) {
+    if (!tile_run_ready()) return 0;
+    unlit_fetches(tiles);
+  }
+  if constexpr (kVisibleLine) {
+    // Tiles 1-256 show one pixel per dot; the stretch ends at a tile's edge.
+    const uint64_t first = from > 1 ? from : 1;
+    const uint64_t last = to < 257 ? to : 257;
+    if (first < last)
+      fill_backdrop(frame_.row(scanline) + (first - 1) * Frame::kBytesPerPixel, last - first);
+  } else if (from <= 1 && to > 1) {
+    stat = 0;
+    oam_addr = 0;
+  }
+  if (from <= 260 && to > 260 && sprite_pixels_may_wait()) clear_sprite_line();
+  cycle = to;
+  if (to == kDotsPerLine) end_line();
+  return to - from;
+}
+
+// Whole visible lines with rendering off, as unlit_stretch takes them, from the start of a line.
+// The first leaves the fetch record and the queue at rest (its 34 tiles all read the one tile
+// at v, and the sprite line is empty after its dot 260); from then on a line only fills its row.
+uint64_t Ppu::unlit_lines(uint64_t n) {
+  uint64_t done = 0;
+  bool at_rest = false;
+  while (n - done >= kDotsPerLine && scanline < kVisibleLines) {
+    if (!at_rest) {
+      const uint64_t k = unlit_stretch<true>(kDotsPerLine);
+      if (k == 0) break;  // a queue not as the fetches leave it
+      done += k;
+      at_rest = true;
+      continue;
+    }
+    fill_backdrop(frame_.row(scanline), Frame::kWidth);
+    ++scanline;  // end_line for a line inside the picture
+    done += kDotsPerLine;
   }
   return done;
 }

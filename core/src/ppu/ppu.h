@@ -165,6 +165,9 @@ class Ppu {
   ColumnBits sprite_columns_{~0ull, ~0ull, ~0ull, ~0ull};
 
   bool rendering_enabled() const { return (mask & kMaskRendering) != 0; }
+  bool sprite_pixels_may_wait() const {
+    return (sprite_columns_[0] | sprite_columns_[1] | sprite_columns_[2] | sprite_columns_[3]) != 0;
+  }
 
   // Dot work (ppu/ppu.cpp and ppu/render/).
   template <bool kDrawsPixels>
@@ -180,6 +183,9 @@ class Ppu {
   uint64_t run_span(uint64_t n);
   template <bool kVisibleLine>
   uint64_t rendered_line_span(uint64_t n);
+  template <bool kVisibleLine>
+  uint64_t unlit_stretch(uint64_t n);
+  uint64_t unlit_lines(uint64_t n);
   uint64_t vblank_line_span(uint64_t n);
   uint64_t idle_lines_span(uint64_t n);
   void sprite_dot(bool rendering);
@@ -189,11 +195,11 @@ class Ppu {
   template <bool kDrawsPixels>
   inline void tile_run_watched(uint64_t tiles, bool rendering);
   template <bool kDrawsPixels>
-  void tile_run_direct(uint64_t tiles, bool rendering);
+  void tile_run_direct(uint64_t tiles);
   template <bool kDrawsPixels, bool kSprites>
   void direct_tiles(uint64_t tiles);
-  template <bool kDrawsPixels>
-  void idle_fetch_tiles(uint64_t tiles);
+  inline void unlit_fetches(uint64_t tiles);
+  inline void fill_backdrop(uint8_t* out, uint64_t pixels);
   inline uint32_t queued_tile_entries() const;
   inline void requeue_after_run(uint32_t older, uint32_t newer);
   // What a tile's pixels depend on, fixed for a span.

@@ -76,13 +76,7 @@ class BgQueue {
   void push_back_tile(uint8_t plane0, uint8_t plane1, uint8_t palette) {
     if (size() + 8 > slots_.size()) [[unlikely]]
       grow();
-    const auto& low = bg_queue_detail::kPlanePixels[plane0];
-    const auto& high = bg_queue_detail::kPlanePixels[plane1];
-    const uint16_t pal = uint16_t(palette << 8);
-    // Built in a local first: written straight into the storage, the compiler would have to
-    // check at run time that the storage does not overlap the table.
-    std::array<uint16_t, 8> tile;
-    for (unsigned i = 0; i < 8; ++i) tile[i] = uint16_t(low[i] | (high[i] << 1) | pal);
+    const std::array<uint16_t, 8> tile = tile_words(plane0, plane1, palette);
     const std::size_t at = tail_ & mask_;
     tail_ += 8;
     if (palette > 3) [[unlikely]]
@@ -102,6 +96,16 @@ class BgQueue {
     tail_ = entries.size();
     dirty_until_ = 0;
   }
+  // The same nine entries from the packed last pixel of the older tile and the planes and palette
+  // (0-3) of the newer one.
+  void assign_nine(uint16_t older, uint8_t plane0, uint8_t plane1, uint8_t palette) {
+    const std::array<uint16_t, 8> tile = tile_words(plane0, plane1, palette);
+    slots_[0] = older;
+    std::memcpy(slots_.data() + 1, tile.data(), sizeof tile);
+    head_ = 0;
+    tail_ = 9;
+    dirty_until_ = 0;
+  }
   // Removes the oldest entry; an empty queue stays empty.
   void drop_oldest() {
     if (tail_ != head_) ++head_;
@@ -116,6 +120,18 @@ class BgQueue {
 
  private:
   static uint16_t pack(BgPixel p) { return uint16_t(p.first | (p.second << 8)); }
+
+  // A tile's eight packed entries, leftmost first. Built in a local: written straight into the
+  // storage, the compiler would have to check at run time that the storage does not overlap the
+  // table.
+  static std::array<uint16_t, 8> tile_words(uint8_t plane0, uint8_t plane1, uint8_t palette) {
+    const auto& low = bg_queue_detail::kPlanePixels[plane0];
+    const auto& high = bg_queue_detail::kPlanePixels[plane1];
+    const uint16_t pal = uint16_t(palette << 8);
+    std::array<uint16_t, 8> tile;
+    for (unsigned i = 0; i < 8; ++i) tile[i] = uint16_t(low[i] | (high[i] << 1) | pal);
+    return tile;
+  }
 
   // Doubles the storage and lays the entries out from slot 0 again. Out of line and cold: only a
   // restored queue longer than the fetch schedule makes gets here, and inlined it would cost the

@@ -116,21 +116,18 @@ inline void Ppu::tile_run_watched(uint64_t tiles, bool rendering) {
   requeue_after_run(older, newer);
 }
 
-// The same for a board that watches nothing on these dots, with every page cached.
+// The same with rendering on, for a board that watches nothing on these dots, with every page
+// cached (rendering off takes unlit_stretch).
 template <bool kDrawsPixels>
-void Ppu::tile_run_direct(uint64_t tiles, bool rendering) {
+void Ppu::tile_run_direct(uint64_t tiles) {
   if constexpr (!kDrawsPixels) {
     if (cycle == 1) {
       stat = 0;
       oam_addr = 0;
     }
   }
-  const bool sprites =
-      kDrawsPixels && rendering &&
-      (sprite_columns_[0] | sprite_columns_[1] | sprite_columns_[2] | sprite_columns_[3]) != 0;
-  if (!rendering) {
-    idle_fetch_tiles<kDrawsPixels>(tiles);
-  } else if (sprites) {
+  const bool sprites = kDrawsPixels && sprite_pixels_may_wait();
+  if (sprites) {
     direct_tiles<kDrawsPixels, true>(tiles);
   } else {
     direct_tiles<kDrawsPixels, false>(tiles);
@@ -203,35 +200,41 @@ template <bool kDrawsPixels, bool kSprites>
   requeue_after_run(uint32_t(shown), uint32_t(shown >> 32));
 }
 
-// The same with rendering off: v does not move, so every tile fetches the same bytes, and the
-// picture is the backdrop. The queue ends as after the ticks: the last pixel of the tile pushed
-// before the last one, and the last one.
-template <bool kDrawsPixels>
-void Ppu::idle_fetch_tiles(uint64_t tiles) {
+// The fetches and pushes of `tiles` (at least 1) whole tiles with rendering off: v does not move,
+// so every tile fetches the same bytes. The queue ends as after the ticks: the last pixel of the
+// tile pushed before the last one, and the last one. Tile k pushes what tile k - 1 fetched, so
+// only a short run shows the queue's last tile or the tile fetched before the run.
+inline void Ppu::unlit_fetches(uint64_t tiles) {
   BgFetch& d = renderer.data;
-  // Tile k pushes what tile k - 1 fetched, so only a short run shows the queue's last tile or
-  // the one pushed first.
-  const uint32_t queued = tiles == 1 ? queued_tile_entries() : 0;
-  const uint32_t pushed_first =
-      tiles <= 2 ? tile_detail::tile_entries(d.tile_plane0, d.tile_plane1, d.palette_id) : 0;
-  // The one tile every fetch of the run reads.
+  const BgFetch before = d;
+  const uint16_t queued_last = renderer.bg_fifo.packed(Renderer::kBgFifoStartLength - 1);
   d.tile_id = fetch_byte(vram_address::nametable_addr(v));
   const uint8_t attr = fetch_byte(vram_address::attribute_addr(v));
   d.palette_id = (attr >> vram_address::attribute_shift(v)) & 0x03;
   d.tile_addr = vram_address::background_pattern_addr(ctrl, d.tile_id, v);
   d.tile_plane0 = fetch_byte(d.tile_addr);
   d.tile_plane1 = fetch_byte(uint16_t(d.tile_addr + 8));
-  const uint32_t fetched = tile_detail::tile_entries(d.tile_plane0, d.tile_plane1, d.palette_id);
-  const uint32_t older = tiles == 1 ? queued : tiles == 2 ? pushed_first : fetched;
-  const uint32_t newer = tiles == 1 ? pushed_first : fetched;
-  if constexpr (kDrawsPixels) {
-    const TileColors colors = tile_colors();
-    uint8_t* out = frame_.row(scanline) + (cycle - 1) * Frame::kBytesPerPixel;
-    for (uint64_t tile = 0; tile < tiles; ++tile, out += 8 * Frame::kBytesPerPixel)
-      draw_backdrop(out, colors);
-  }
-  cycle += 8 * tiles;
-  requeue_after_run(older, newer);
+  // The last pixel of a fetched tile as a packed queue entry.
+  auto last_pixel = [](const BgFetch& f) {
+    return uint16_t((f.tile_plane0 & 1) | (f.tile_plane1 & 1) << 1 | f.palette_id << 8);
+  };
+  const uint16_t older = tiles == 1 ? queued_last : last_pixel(tiles == 2 ? before : d);
+  const BgFetch& newer = tiles == 1 ? before : d;
+  renderer.bg_fifo.assign_nine(older, newer.tile_plane0, newer.tile_plane1, newer.palette_id);
+}
+
+// `pixels` backdrop pixels from `out`, a whole number of tiles; the sprite pixels waiting stay.
+// Four tiles a step while they last: the compiler keeps the colour in a register and stores it.
+inline void Ppu::fill_backdrop(uint8_t* out, uint64_t pixels) {
+  constexpr uint64_t kTileBytes = 8 * Frame::kBytesPerPixel;
+  uint8_t tile[kTileBytes];
+  for (unsigned j = 0; j < 8; ++j)
+    std::memcpy(tile + 4 * j, Frame::rgba(palettes[0]).data(), Frame::kBytesPerPixel);
+  const uint64_t bytes = pixels * Frame::kBytesPerPixel;
+  uint64_t at = 0;
+  for (; at + 4 * kTileBytes <= bytes; at += 4 * kTileBytes)
+    for (unsigned k = 0; k < 4; ++k) std::memcpy(out + at + k * kTileBytes, tile, kTileBytes);
+  for (; at < bytes; at += kTileBytes) std::memcpy(out + at, tile, kTileBytes);
 }
 
 inline Ppu::TileColors Ppu::tile_colors() const {
