@@ -378,6 +378,73 @@ TEST(PpuSpans, stretches_of_every_length_from_every_dot_of_a_tile) {
   t.frames(1);
 }
 
+// Register accesses through a frame with rendering off: stretches of one to three tiles right
+// after v moved to another tile, from a tile's first dot and from inside one, in both fetch
+// windows; the pattern table switched; the backdrop changed between spans (directly and through
+// its mirror at $3F10), with v moved each time. Ends at the end of the picture.
+void unlit_script(Twin& t) {
+  t.to(20, 0);
+  t.write(0x2000, 0x00);
+  uint64_t line = 21;
+  for (uint64_t tiles = 1; tiles <= 3; ++tiles) {
+    for (uint64_t dot : {1, 12, 241, 321, 324}) {
+      t.to(line, dot);
+      t.write(0x2006, uint8_t(0x21 + tiles));
+      t.write(0x2006, uint8_t(dot * 3 + line));
+      t.run_exactly(8 * tiles);
+      line += 4;
+    }
+  }
+  t.write(0x2000, 0x10);
+  for (line = 90; line < 240; line += 13) {
+    t.to(line, (line * 53) % 341);
+    t.set_vram(line % 2 == 0 ? 0x3F00 : 0x3F10, {uint8_t(line * 5 & 0x3F)});
+    t.write(0x2006, uint8_t(0x20 + (line & 0x0F)));
+    t.write(0x2006, uint8_t(line * 7));
+  }
+  t.to(240, 0);
+}
+
+TEST(PpuSpans, lines_with_rendering_off_run_as_the_dots_do) {
+  struct Case {
+    const char* what;
+    TwinSetup setup;
+  };
+  TwinSetup pal;
+  pal.rig.timing = CartTiming::PAL;
+  const Case cases[] = {
+      {"a board that watches nothing", TwinSetup{}},
+      {"PAL timing", pal},
+      {"an MMC3 counting lines", table_board(4, board_differs<MMC3>, 8)},
+      {"a board that watches everything", logging_board()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Twin t(c.setup, 29);
+    paint(t);
+    t.write(0x2001, 0x1E);
+    t.frames(1);
+    // Off before the sprite dot of a line whose sprite pixels for the next line wait already.
+    t.to(30, 120);
+    t.write(0x2001, 0x00);
+    t.frames(2);
+    unlit_script(t);
+    EXPECT_GE(t.colours(), 8u) << "the backdrop changes should show";
+    // On for part of a line and off again; on over the pre-render line and off in the next
+    // frame's sprite dot.
+    t.to(100, 77);
+    t.write(0x2001, 0x1E);
+    t.to(100, 300);
+    t.write(0x2001, 0x00);
+    t.to(t.ref().last_scanline, 2);
+    t.write(0x2001, 0x0A);
+    t.to(5, 257);
+    t.write(0x2001, 0x00);
+    t.frames(2);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
 TEST(PpuSpans, mid_frame_register_writes_land_on_the_same_dots) {
   struct Case {
     const char* what;
@@ -494,18 +561,20 @@ TEST(PpuSpans, restored_states_off_the_usual_schedule_run_as_the_dots_do) {
        }},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Twin t(TwinSetup{}, 5);
-    paint(t);
-    t.write(0x2001, 0x1E);
-    t.to(10, 5);
-    // As a loaded state would: the fields change, then the PPU is linked again.
-    t.both([&](Side& side) {
-      c.damage(*side.ppu);
-      side.ppu->attach(&side.cart);
-    });
-    t.frames(2);
-    if (::testing::Test::HasFatalFailure()) return;
+    for (uint8_t mask : {0x1E, 0x00}) {
+      SCOPED_TRACE(std::string(c.what) + (mask == 0 ? ", rendering off" : ""));
+      Twin t(TwinSetup{}, 5);
+      paint(t);
+      t.write(0x2001, mask);
+      t.to(10, 5);
+      // As a loaded state would: the fields change, then the PPU is linked again.
+      t.both([&](Side& side) {
+        c.damage(*side.ppu);
+        side.ppu->attach(&side.cart);
+      });
+      t.frames(2);
+      if (::testing::Test::HasFatalFailure()) return;
+    }
   }
 }
 
