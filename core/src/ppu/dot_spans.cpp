@@ -214,11 +214,12 @@ uint64_t Ppu::unlit_lines(uint64_t n) {
 }
 
 // Dot 260 of a rendered line as tick() does it, with the evaluation from the table of sprites
-// per line.
+// per line and the fetch that stores each column once (the empty cases inline).
 void Ppu::sprite_dot(bool rendering) {
   if (hooks_.ppu_state) board().notify_ppu_state(PpuState::FetchSpr);
   if (rendering) evaluate_sprites_from_rows();
-  fetch_sprites<FetchPath::CachedPages>(rendering);
+  if (sprite_pixels_may_wait()) clear_sprite_line();
+  if (rendering && !renderer.oam_tmp.empty()) fetch_sprites_once();
   if (rendering && hooks_.scanline_clock) board().clock_scanline();
   ++cycle;
 }

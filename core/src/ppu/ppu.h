@@ -239,10 +239,16 @@ class Ppu {
   // Sprites (ppu/render/sprites.cpp).
   void evaluate_sprites();
   void evaluate_sprites_from_rows();
-  template <FetchPath kPath>
+  // A sprite's row for the line: pixel k (0-3) in byte k, and the columns x to x + 7 it gets.
+  struct SpriteRow {
+    uint64_t pixels;
+    unsigned free;
+  };
   void fetch_sprites(bool rendering);
+  void fetch_sprites_once();
   template <FetchPath kPath>
-  void fetch_sprite(const Sprite& sprite, ColumnBits& opaque);
+  SpriteRow fetch_sprite_row(const Sprite& sprite, ColumnBits& opaque);
+  void store_sprite_row(const Sprite& sprite, const SpriteRow& row, unsigned columns);
   void clear_sprite_line();
 
   // Pixel composition (ppu/render/render_step.h; the sprite case in ppu/render/pixel.cpp).

@@ -27,7 +27,7 @@ void Ppu::render_schedule_step(bool rendering) {
     case ppu_render_detail::DotPhase::Sprites:
       if (hooks_.ppu_state) board().notify_ppu_state(PpuState::FetchSpr);
       if (rendering) evaluate_sprites();
-      fetch_sprites<FetchPath::Board>(rendering);
+      fetch_sprites(rendering);
       if (rendering && hooks_.scanline_clock) board().clock_scanline();
       break;
     case ppu_render_detail::DotPhase::Idle: break;

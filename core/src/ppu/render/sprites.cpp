@@ -32,12 +32,13 @@ constexpr std::array<uint64_t, 256> kBitBytes = [] {
   return table;
 }();
 
-uint8_t reverse_bits(uint8_t b) {
-  b = uint8_t((b & 0xF0) >> 4 | (b & 0x0F) << 4);
-  b = uint8_t((b & 0xCC) >> 2 | (b & 0x33) << 2);
-  b = uint8_t((b & 0xAA) >> 1 | (b & 0x55) << 1);
-  return b;
-}
+// Each byte with its bits in the opposite order.
+constexpr std::array<uint8_t, 256> kReversedBits = [] {
+  std::array<uint8_t, 256> table{};
+  for (unsigned b = 0; b < 256; ++b)
+    for (unsigned k = 0; k < 8; ++k) table[b] |= uint8_t(((b >> k) & 1) << (7 - k));
+  return table;
+}();
 
 Sprite decode_sprite(const std::array<uint8_t, 256>& oam, unsigned index) {
   const uint8_t attr = oam[index + 2];
@@ -84,14 +85,41 @@ void Ppu::evaluate_sprites_from_rows() {
   if (std::popcount(on_line) >= 9) stat |= kStatOverflow;
 }
 
-template <FetchPath kPath>
+// The per-dot model's fetch: each sprite in OAM order reads its row and stores it in the columns
+// it gets.
 void Ppu::fetch_sprites(bool rendering) {
   clear_sprite_line();
   if (!rendering) return;
   // The line starts empty, so the columns holding an opaque pixel of an earlier sprite are the
   // ones this fetch has given one.
   ColumnBits opaque{};
-  for (const Sprite& sprite : renderer.oam_tmp) fetch_sprite<kPath>(sprite, opaque);
+  for (const Sprite& sprite : renderer.oam_tmp) {
+    const SpriteRow row = fetch_sprite_row<FetchPath::Board>(sprite, opaque);
+    store_sprite_row(sprite, row, row.free);
+  }
+}
+
+// The spans' fetch, for a line the caller has emptied: the same reads, in the same order, and the
+// same sprite line, with each column stored once. A column ends up with the last sprite given it,
+// so the rows are stored from the last sprite back, each into the columns no later sprite has
+// taken. On a line where many sprites overlap (an OAM left at zero puts all 64 on the same eight
+// columns) that is eight stores instead of one per sprite and column.
+void Ppu::fetch_sprites_once() {
+  const auto& found = renderer.oam_tmp;
+  // A loaded list holds at most kMaxSprites; its length is checked when a state is loaded.
+  std::array<SpriteRow, Renderer::kMaxSprites> rows;
+  const std::size_t count = found.size() < rows.size() ? found.size() : rows.size();
+  ColumnBits opaque{};
+  for (std::size_t i = 0; i < count; ++i)
+    rows[i] = fetch_sprite_row<FetchPath::CachedPages>(found[i], opaque);
+  ColumnBits stored{};
+  for (std::size_t i = count; i-- > 0;) {
+    if (rows[i].free == 0) continue;
+    const uint64_t x = found[i].x;
+    const unsigned columns = rows[i].free & ~unsigned(column_bits(stored, x));
+    store_sprite_row(found[i], rows[i], columns);
+    set_column_bits(stored, x, columns);
+  }
 }
 
 // Only the columns that may hold a pixel need emptying; the rest are absent already.
@@ -103,8 +131,11 @@ void Ppu::clear_sprite_line() {
   }
 }
 
+// Reads a sprite's row for the line and works out the columns it gets: those on the line where no
+// earlier (lower-index) sprite has an opaque pixel. An opaque pixel of an earlier sprite wins; a
+// transparent one is overwritten. Adds the sprite's opaque columns to `opaque`.
 template <FetchPath kPath>
-void Ppu::fetch_sprite(const Sprite& s, ColumnBits& opaque) {
+Ppu::SpriteRow Ppu::fetch_sprite_row(const Sprite& s, ColumnBits& opaque) {
   // Row within the sprite; a restored list may hold any y, so the address is cut to 16 bits; the
   // reads answer every address.
   const uint64_t r = scanline - s.y;
@@ -122,30 +153,30 @@ void Ppu::fetch_sprite(const Sprite& s, ColumnBits& opaque) {
   }
   uint8_t low = fetch_read<kPath>(uint16_t(addr));
   uint8_t high = fetch_read<kPath>(uint16_t(addr + 8));
+  if (s.x > 255) return {0, 0};
   // Bit 7 of a pattern byte is the leftmost pixel; turn it so that bit k is column x + k.
   if (!s.flip_horizontal) {
-    low = reverse_bits(low);
-    high = reverse_bits(high);
+    low = kReversedBits[low];
+    high = kReversedBits[high];
   }
-  if (s.x > 255) return;
-  const uint64_t pixels = kBitBytes[low] | (kBitBytes[high] << 1);
   // Columns x to x + 7 as bits 0-7: those on the line, those an earlier sprite holds opaque.
   const unsigned on_line = s.x <= 248 ? 0xFFu : (0xFFu >> (s.x - 248));
   const unsigned taken = unsigned(column_bits(opaque, s.x)) & 0xFF;
   const unsigned free = on_line & ~taken;
+  set_column_bits(opaque, s.x, free & (low | high));
+  return {kBitBytes[low] | (kBitBytes[high] << 1), free};
+}
+
+// Stores a sprite's row into `columns` (bits 0-7 for columns x to x + 7, all on the line).
+void Ppu::store_sprite_row(const Sprite& s, const SpriteRow& row, unsigned columns) {
+  if (columns == 0) return;  // also a sprite past the line's end
   // A present slot as a whole, so that each column is one small copy.
   std::optional<SpritePixel> slot = SpritePixel{0, s.palette_id, s.priority, s.index == 0};
   static_assert(std::is_trivially_copyable_v<std::optional<SpritePixel>>);
-  for (unsigned bits = free; bits != 0; bits &= bits - 1) {
+  for (unsigned bits = columns; bits != 0; bits &= bits - 1) {
     const unsigned k = unsigned(std::countr_zero(bits));
-    slot->pixel = uint8_t(pixels >> (8 * k));
+    slot->pixel = uint8_t(row.pixels >> (8 * k));
     renderer.spr_scanline[s.x + k] = slot;
   }
-  // An opaque pixel of an earlier (lower-index) sprite wins; a transparent one is overwritten.
-  set_column_bits(sprite_columns_, s.x, free);
-  set_column_bits(opaque, s.x, free & (low | high));
+  set_column_bits(sprite_columns_, s.x, columns);
 }
-
-// The per-dot model reads through the board's windows, the spans through the cached pages.
-template void Ppu::fetch_sprites<FetchPath::Board>(bool rendering);
-template void Ppu::fetch_sprites<FetchPath::CachedPages>(bool rendering);
