@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -56,6 +57,16 @@ class BgQueue {
   [[gnu::always_inline]] uint16_t packed(std::size_t i) const {
     return slots_[(head_ + i) & mask_];
   }
+  // The packed words at positions i to i + 3 in one, position i in the low 16 bits;
+  // i + 3 < size().
+  uint64_t packed_four(std::size_t i) const {
+    const std::size_t at = (head_ + i) & mask_;
+    if (at + 4 <= slots_.size()) [[likely]]
+      return load_four(slots_.data() + at);
+    uint64_t words = 0;
+    for (unsigned k = 0; k < 4; ++k) words |= uint64_t(slots_[(at + k) & mask_]) << (16 * k);
+    return words;
+  }
   // Whether every entry holds a 2-bit pixel and a palette 0-3, as the fetches make them (a
   // restored queue may hold anything until its entries have left).
   bool clean() const { return head_ >= dirty_until_; }
@@ -88,23 +99,21 @@ class BgQueue {
     }
   }
   // Replaces the contents with nine entries of 2-bit pixels and palettes 0-3, as the queue
-  // stands after the tiles of a fetch window: the last pixel of one tile and the whole next one.
-  // The storage always holds more than nine.
-  void assign_nine(const std::array<BgPixel, 9>& entries) {
-    for (std::size_t i = 0; i < entries.size(); ++i) slots_[i] = pack(entries[i]);
-    head_ = 0;
-    tail_ = entries.size();
-    dirty_until_ = 0;
-  }
-  // The same nine entries from the packed last pixel of the older tile and the planes and palette
-  // (0-3) of the newer one.
-  void assign_nine(uint16_t older, uint8_t plane0, uint8_t plane1, uint8_t palette) {
-    const std::array<uint16_t, 8> tile = tile_words(plane0, plane1, palette);
+  // stands after the tiles of a fetch window: the last pixel of one tile and the whole next one,
+  // whose eight words come four to a word as from packed_four. The storage always holds more
+  // than nine.
+  void assign_nine(uint16_t older, uint64_t first_four, uint64_t last_four) {
     slots_[0] = older;
-    std::memcpy(slots_.data() + 1, tile.data(), sizeof tile);
+    store_four(slots_.data() + 1, first_four);
+    store_four(slots_.data() + 5, last_four);
     head_ = 0;
     tail_ = 9;
     dirty_until_ = 0;
+  }
+  // The same from the planes and palette (0-3) of the newer tile.
+  void assign_nine(uint16_t older, uint8_t plane0, uint8_t plane1, uint8_t palette) {
+    const std::array<uint16_t, 8> tile = tile_words(plane0, plane1, palette);
+    assign_nine(older, load_four(tile.data()), load_four(tile.data() + 4));
   }
   // Removes the oldest entry; an empty queue stays empty.
   void drop_oldest() {
@@ -120,6 +129,25 @@ class BgQueue {
 
  private:
   static uint16_t pack(BgPixel p) { return uint16_t(p.first | (p.second << 8)); }
+
+  // Four consecutive words as one, the first in the low 16 bits, and back: one load or store
+  // where the machine is little-endian.
+  static uint64_t load_four(const uint16_t* at) {
+    uint64_t words = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&words, at, sizeof words);
+    } else {
+      for (unsigned k = 0; k < 4; ++k) words |= uint64_t(at[k]) << (16 * k);
+    }
+    return words;
+  }
+  static void store_four(uint16_t* at, uint64_t words) {
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(at, &words, sizeof words);
+    } else {
+      for (unsigned k = 0; k < 4; ++k) at[k] = uint16_t(words >> (16 * k));
+    }
+  }
 
   // A tile's eight packed entries, leftmost first. Built in a local: written straight into the
   // storage, the compiler would have to check at run time that the storage does not overlap the

@@ -33,6 +33,20 @@ inline BgPixel queue_entry(uint32_t entry) {
   return {uint8_t(entry & 3), uint8_t((entry >> 2) & 3)};
 }
 
+// Four packed queue words of 2-bit pixels and palettes 0-3 (the first in the low 16 bits) as four
+// background entries (the first in the lowest nibble), and back: the pixel bits stay, the
+// palette bits move between bits 8-9 of a word and bits 2-3 of a nibble, and the words' 16-bit
+// lanes close up to 4-bit ones.
+inline uint32_t entries_of_words(uint64_t words) {
+  const uint64_t lanes = (words & 0x0003000300030003) | ((words >> 6) & 0x000C000C000C000C);
+  return uint32_t((lanes | lanes >> 12 | lanes >> 24 | lanes >> 36) & 0xFFFF);
+}
+inline uint64_t words_of_entries(uint32_t entries) {
+  const uint64_t n = entries & 0xFFFF;
+  const uint64_t lanes = (n & 0xF) | (n & 0xF0) << 12 | (n & 0xF00) << 24 | (n & 0xF000) << 36;
+  return (lanes & 0x0003000300030003) | (lanes & 0x000C000C000C000C) << 6;
+}
+
 }  // namespace tile_detail
 
 inline bool Ppu::tile_run_ready() const {
@@ -51,20 +65,16 @@ inline bool Ppu::tile_run_ready() const {
 
 // The tile pushed last, from the queue's entries 1-8 (entry 0 leaves on the first dot unseen).
 inline uint32_t Ppu::queued_tile_entries() const {
-  uint32_t entries = 0;
-  for (unsigned j = 0; j < 8; ++j) {
-    const BgPixel e = BgQueue::unpack(renderer.bg_fifo.packed(1 + j));
-    entries |= uint32_t((e.second << 2) | e.first) << (4 * j);
-  }
-  return entries;
+  const BgQueue& q = renderer.bg_fifo;
+  return tile_detail::entries_of_words(q.packed_four(1)) |
+         tile_detail::entries_of_words(q.packed_four(5)) << 16;
 }
 
 // After a run the queue holds the last entry of the tile before the last one and the last tile.
 inline void Ppu::requeue_after_run(uint32_t older, uint32_t newer) {
-  std::array<BgPixel, 9> entries;
-  entries[0] = tile_detail::queue_entry(older >> 28);
-  for (unsigned j = 0; j < 8; ++j) entries[1 + j] = tile_detail::queue_entry(newer >> (4 * j));
-  renderer.bg_fifo.assign_nine(entries);
+  renderer.bg_fifo.assign_nine(uint16_t(tile_detail::words_of_entries(older >> 28)),
+                               tile_detail::words_of_entries(newer),
+                               tile_detail::words_of_entries(newer >> 16));
 }
 
 // `tiles` (at least 1) whole tiles from the current dot, a tile start inside one fetch window, for
