@@ -99,6 +99,16 @@ uint64_t Ppu::rendered_line_span(uint64_t n) {
   const bool direct = unwatched && fetch_pages_.complete();
   const auto& idle_runs = kIdleRuns[kVisibleLine ? 0 : 1];
   uint64_t done = 0;
+  if constexpr (kVisibleLine) {
+    if (rendering && direct) {
+      while (cycle == 0 && scanline < kVisibleLines && n - done >= kDotsPerLine &&
+             tile_run_ready()) {
+        lit_line();
+        done += kDotsPerLine;
+      }
+      if (scanline != line) return done;
+    }
+  }
   while (done < n) {
     if (!rendering && direct) {
       if (const uint64_t k = unlit_stretch<kVisibleLine>(n - done); k != 0) {
@@ -211,6 +221,21 @@ uint64_t Ppu::unlit_lines(uint64_t n) {
     done += kDotsPerLine;
   }
   return done;
+}
+
+// A whole visible line with rendering on, for a board that watches none of its dots, with every
+// page cached and the queue as the fetches leave it: the steps the loop of rendered_line_span
+// takes for it, in their fixed order, without looking for the next one.
+void Ppu::lit_line() {
+  cycle = 1;  // dot 0 is idle
+  refresh_bg_colors();
+  tile_run_direct<true>(32);
+  start_next_row();  // dot 257
+  cycle = 260;
+  sprite_dot(true);
+  cycle = 321;
+  tile_run_direct<false>(2);
+  end_line();
 }
 
 // Dot 260 of a rendered line as tick() does it, with the evaluation from the table of sprites

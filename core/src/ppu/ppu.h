@@ -186,6 +186,7 @@ class Ppu {
   template <bool kVisibleLine>
   uint64_t unlit_stretch(uint64_t n);
   uint64_t unlit_lines(uint64_t n);
+  void lit_line();
   uint64_t vblank_line_span(uint64_t n);
   uint64_t idle_lines_span(uint64_t n);
   void sprite_dot(bool rendering);
@@ -235,6 +236,7 @@ class Ppu {
   template <FetchPath kPath>
   inline void fetch_pattern_high(bool rendering);
   inline void copy_horizontal_scroll();
+  inline void start_next_row();
 
   // Sprites (ppu/render/sprites.cpp).
   void evaluate_sprites();

@@ -76,3 +76,9 @@ template <FetchPath kPath>
 inline void Ppu::copy_horizontal_scroll() {
   v = uint16_t((v & 0xFBE0) | (t & 0x041F));
 }
+
+// Dot 257 with rendering on: the next row, and the horizontal scroll back from t.
+inline void Ppu::start_next_row() {
+  v = vram_address::increment_y(v);
+  copy_horizontal_scroll();
+}

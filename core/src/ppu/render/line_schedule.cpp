@@ -19,10 +19,7 @@ void Ppu::render_schedule_step(bool rendering) {
       if ((dot & 1) != 0) fetch_background(rendering);
       break;
     case ppu_render_detail::DotPhase::ScrollCopy:
-      if (rendering) {
-        v = vram_address::increment_y(v);
-        copy_horizontal_scroll();
-      }
+      if (rendering) start_next_row();
       break;
     case ppu_render_detail::DotPhase::Sprites:
       if (hooks_.ppu_state) board().notify_ppu_state(PpuState::FetchSpr);
