@@ -118,7 +118,13 @@ TEST(CatchUp, busy_programs_on_every_board_run_as_in_step) {
 // at once. The NMI handler scrolls and plays a note, the IRQ handler (the APU's frame interrupt,
 // and the MMC3's scanline counter on mapper 4) acknowledges both sources; the main loop is a
 // JMP to itself, or a load, compare and branch on the count the NMI handler keeps.
-Bytes wait_loop_bank(const std::vector<uint8_t>& main_loop) {
+const Bytes kNoteNmi = {0xE6, 0x10, 0xA5, 0x10, 0x8D, 0x05, 0x20, 0x8D, 0x05,
+                        0x20, 0x8D, 0x02, 0x40, 0x8D, 0x03, 0x40, 0x40};
+const Bytes kAcknowledgingIrq = {0x48, 0xAD, 0x15, 0x40, 0x8D, 0x00, 0xE0,
+                                 0x8D, 0x01, 0xE0, 0xE6, 0x11, 0x68, 0x40};
+
+Bytes wait_loop_bank(const Bytes& main_loop, const Bytes& nmi = kNoteNmi,
+                     const Bytes& irq = kAcknowledgingIrq) {
   Bytes bank(0x2000, 0xEA);  // NOP
   const Bytes setup = {
       0x78, 0xA2, 0xFF, 0x9A,              // SEI, LDX #$FF, TXS
@@ -133,11 +139,7 @@ Bytes wait_loop_bank(const std::vector<uint8_t>& main_loop) {
   };
   std::copy(setup.begin(), setup.end(), bank.begin());
   std::copy(main_loop.begin(), main_loop.end(), bank.begin() + 0x29);
-  const Bytes nmi = {0xE6, 0x10, 0xA5, 0x10, 0x8D, 0x05, 0x20, 0x8D, 0x05,
-                     0x20, 0x8D, 0x02, 0x40, 0x8D, 0x03, 0x40, 0x40};
   std::copy(nmi.begin(), nmi.end(), bank.begin() + 0x40);
-  const Bytes irq = {0x48, 0xAD, 0x15, 0x40, 0x8D, 0x00, 0xE0,
-                     0x8D, 0x01, 0xE0, 0xE6, 0x11, 0x68, 0x40};
   std::copy(irq.begin(), irq.end(), bank.begin() + 0x60);
   const uint8_t vectors[6] = {0x40, 0xE0, 0x00, 0xE0, 0x60, 0xE0};
   std::copy(vectors, vectors + 6, bank.begin() + 0x1FFA);
@@ -158,6 +160,23 @@ TEST(CatchUp, wait_loops_run_as_in_step) {
   }
 }
 
+// An IRQ nobody acknowledges while its handler is a bare RTI: the CPU takes it again as soon as
+// RTI clears I, until the NMI handler acknowledges the frame interrupt and the MMC3's counter.
+// The count loop then runs on until the next IRQ, so a storm cut short or run long shows.
+TEST(CatchUp, interrupt_storms_run_as_in_step) {
+  const Bytes poll_count = {0xA5, 0x10, 0xC5, 0x12, 0xF0, 0xFA,  // LDA $10, CMP $12, BEQ back
+                            0xE6, 0x13, 0x85, 0x12, 0x4C, 0x29, 0xE0};  // INC $13, STA $12, JMP
+  const Bytes acknowledging_nmi = {0xE6, 0x10, 0xA5, 0x10, 0x8D, 0x05, 0x20,   // scroll by count
+                                   0x8D, 0x05, 0x20, 0xAD, 0x15, 0x40,         // LDA $4015
+                                   0x8D, 0x00, 0xE0, 0x8D, 0x01, 0xE0, 0x40};  // MMC3 off, on
+  const Bytes bare_rti = {0x40};
+  for (uint16_t mapper : {0, 4}) {
+    Pair p = make_pair_of(program_image(wait_loop_bank(poll_count, acknowledging_nmi, bare_rti),
+                                        mapper, mapper == 0 ? 1 : 8));
+    expect_same_run(p, 90, "interrupt storm on mapper " + std::to_string(mapper));
+  }
+}
+
 TEST(CatchUp, test_roms_and_demos_run_as_in_step) {
   const char* dir = std::getenv("VARN_TESTROMS");
   if (dir == nullptr || *dir == '\0') GTEST_SKIP() << "VARN_TESTROMS is not set";
@@ -173,6 +192,7 @@ TEST(CatchUp, test_roms_and_demos_run_as_in_step) {
       "apu_test/rom_singles/4-jitter.nes",
       "ppu_vbl_nmi/rom_singles/05-nmi_timing.nes",
       "sprite_hit_tests_2005.10.05/09.timing_basics.nes",
+      "stars_se/StarsSE.NES",
   };
   for (const char* rom : roms) {
     std::ifstream in(std::string(dir) + "/" + rom, std::ios::binary);

@@ -46,12 +46,16 @@ struct Bus {
   }
   uint8_t read_other(uint16_t addr);
   // Work-RAM writes (the stack, the zero page) are answered inline, the rest by write_other.
+  // A work-RAM write of the value already there changes nothing, so it does not count as
+  // activity: an interrupt that pushes the same three bytes each time can still repeat.
   [[gnu::always_inline]] void write(uint16_t addr, uint8_t value) {
-    ++activity_;
     if (addr < 0x2000) [[likely]] {
-      ram[addr & 0x07FF] = value;
+      uint8_t& cell = ram[addr & 0x07FF];
+      activity_ += cell != value;
+      cell = value;
       return;
     }
+    ++activity_;
     write_other(addr, value);
   }
   void write_other(uint16_t addr, uint8_t value);
@@ -64,9 +68,10 @@ struct Bus {
     if (++clock_.now >= clock_.next_sync) [[unlikely]]
       sync_due();
   }
-  // For the CPU's idle-loop check: a count that moves with every write, every read that is not
-  // plain memory, every DMA step and every component coming due; the tick count; and how many
-  // ticks may pass before anything comes due, with no NMI latched, no DMA waiting and no board
+  // For the CPU's idle-loop check: a count that moves with every write that may change something
+  // (a work-RAM write of the value already there does not), every read that is not plain
+  // memory, every DMA step and every component coming due; the tick count; and how many ticks
+  // may pass before anything comes due, with no NMI latched, no DMA waiting and no board
   // counting cycles towards an IRQ (0 when ticks must not be skipped).
   uint64_t activity() const { return activity_; }
   uint64_t now() const { return clock_.now; }

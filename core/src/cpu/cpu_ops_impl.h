@@ -182,6 +182,9 @@ inline void BasicCpu<BusT>::rti() {
   uint8_t lo = pull();
   uint8_t hi = pull();
   pc = static_cast<uint16_t>(hi << 8 | lo);
+  // An IRQ that stays asserted while its handler returns at once (a bare RTI) comes back to the
+  // same place with the same registers: the pair repeats like a wait loop.
+  note_loop_back();
 }
 
 template <class BusT>

@@ -2,10 +2,10 @@
 #include <cstdint>
 
 // Recognises a loop the CPU runs without effect: one that comes back to the same address with
-// the same registers while the bus saw no write, no read outside plain memory, no DMA and no
-// component coming due. Such an iteration repeats exactly until something comes due, so the
-// CPU may let the bus count those ticks at once (wait loops: JMP to itself, a load and a branch
-// on a flag the NMI handler sets).
+// the same registers while the bus saw no write that changed anything, no read outside plain
+// memory, no DMA and no component coming due. Such an iteration repeats exactly until something
+// comes due, so the CPU may let the bus count those ticks at once (wait loops: JMP to itself, a
+// load and a branch on a flag the NMI handler sets; an IRQ held while its handler is a bare RTI).
 class IdleLoopWatch {
  public:
   struct Snapshot {
