@@ -193,8 +193,7 @@ uint64_t Ppu::unlit_stretch(uint64_t n) {
     if (first < last)
       fill_backdrop(frame_.row(scanline) + (first - 1) * Frame::kBytesPerPixel, last - first);
   } else if (from <= 1 && to > 1) {
-    stat = 0;
-    oam_addr = 0;
+    clear_flags_at_end_of_vblank();
   }
   if (from <= 260 && to > 260 && sprite_pixels_may_wait()) clear_sprite_line();
   cycle = to;

@@ -146,10 +146,7 @@ void Ppu::vblank_line_dot() {
 
 void Ppu::prerender_line_dot(bool rendering) {
   switch (cycle) {
-    case 1:
-      stat = 0;
-      oam_addr = 0;
-      break;
+    case 1: clear_flags_at_end_of_vblank(); break;
     case 304:
       // Vertical scroll bits (coarse Y, vertical nametable, fine Y) come back from t.
       if (rendering) v = uint16_t((v & 0x841F) | (t & 0x7BE0));

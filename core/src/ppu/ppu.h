@@ -176,10 +176,16 @@ class Ppu {
   [[gnu::noinline]] void render_schedule_step(bool rendering);
   [[gnu::noinline]] void vblank_line_dot();
   [[gnu::noinline]] void prerender_line_dot(bool rendering);
+  // Dot 1 of the pre-render line: the three status flags come down and OAMADDR goes to 0.
+  void clear_flags_at_end_of_vblank() {
+    stat = 0;
+    oam_addr = 0;
+  }
   [[gnu::noinline]] void apply_delayed_mask();
   [[gnu::noinline]] void end_line();
 
-  // Spans (ppu/dot_spans.cpp): each processes 1 to n dots and stops at the end of a line.
+  // Spans (ppu/dot_spans.cpp): each processes 1 to n dots, stopping at the end of a line, except
+  // that whole lines nothing watches may run on (lit_line, unlit_lines).
   uint64_t run_span(uint64_t n);
   template <bool kVisibleLine>
   uint64_t rendered_line_span(uint64_t n);

@@ -53,10 +53,6 @@ class BgQueue {
     return i < size() ? slots_[(head_ + i) & mask_] : uint16_t{0};
   }
   static BgPixel unpack(uint16_t w) { return {uint8_t(w), uint8_t(w >> 8)}; }
-  // The packed word at position i; i < size().
-  [[gnu::always_inline]] uint16_t packed(std::size_t i) const {
-    return slots_[(head_ + i) & mask_];
-  }
   // The packed words at positions i to i + 3 in one, position i in the low 16 bits;
   // i + 3 < size().
   uint64_t packed_four(std::size_t i) const {

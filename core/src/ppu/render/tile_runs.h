@@ -88,32 +88,27 @@ inline void Ppu::tile_run_watched(uint64_t tiles, bool rendering) {
   uint32_t newer = queued_tile_entries();
   uint64_t dot = cycle;
   uint8_t* const row = kDrawsPixels ? frame_.row(scanline) : nullptr;
+  // Board calls write no PPU register, so the mask, fine x and the colours hold for the run.
+  const TileColors colors = tile_colors();
   for (uint64_t tile = 0; tile < tiles; ++tile, dot += 8) {
     older = newer;
     newer = tile_detail::tile_entries(d.tile_plane0, d.tile_plane1, d.palette_id);
     cycle = dot;
     if ((dot == 1 || dot == 321) && hooks_.ppu_state) board().notify_ppu_state(PpuState::FetchBg);
-    d.tile_id = fetch_byte(vram_address::nametable_addr(v));
+    fetch_nametable_byte<FetchPath::CachedPages>();
     if constexpr (!kDrawsPixels) {
       // Dot 1 of a line that draws nothing is the pre-render line's: the flags come down.
-      if (dot == 1) {
-        stat = 0;
-        oam_addr = 0;
-      }
+      if (dot == 1) clear_flags_at_end_of_vblank();
     }
     cycle = dot + 2;
-    const uint8_t attr = fetch_byte(vram_address::attribute_addr(v));
-    d.palette_id = (attr >> vram_address::attribute_shift(v)) & 0x03;
+    fetch_attribute_byte<FetchPath::CachedPages>();
     if (dot == 1 && rendering && hooks_.new_scanline) board().notify_new_scanline();
     cycle = dot + 4;
-    d.tile_addr = vram_address::background_pattern_addr(ctrl, d.tile_id, v);
-    d.tile_plane0 = fetch_byte(d.tile_addr);
+    fetch_pattern_low<FetchPath::CachedPages>();
     cycle = dot + 6;
-    d.tile_plane1 = fetch_byte(uint16_t(d.tile_addr + 8));
-    if (rendering) v = vram_address::increment_coarse_x(v);
+    fetch_pattern_high<FetchPath::CachedPages>(rendering);
     if constexpr (kDrawsPixels) {
       uint8_t* out = row + (dot - 1) * Frame::kBytesPerPixel;
-      const TileColors colors = tile_colors();
       // Rendering off, or the left column with the background clipped: the backdrop.
       if (!rendering || (dot == 1 && !colors.left_background)) {
         draw_backdrop(out, colors);
@@ -131,10 +126,7 @@ inline void Ppu::tile_run_watched(uint64_t tiles, bool rendering) {
 template <bool kDrawsPixels>
 void Ppu::tile_run_direct(uint64_t tiles) {
   if constexpr (!kDrawsPixels) {
-    if (cycle == 1) {
-      stat = 0;
-      oam_addr = 0;
-    }
+    if (cycle == 1) clear_flags_at_end_of_vblank();
   }
   const bool sprites = kDrawsPixels && sprite_pixels_may_wait();
   if (sprites) {
@@ -217,13 +209,12 @@ template <bool kDrawsPixels, bool kSprites>
 inline void Ppu::unlit_fetches(uint64_t tiles) {
   BgFetch& d = renderer.data;
   const BgFetch before = d;
-  const uint16_t queued_last = renderer.bg_fifo.packed(Renderer::kBgFifoStartLength - 1);
-  d.tile_id = fetch_byte(vram_address::nametable_addr(v));
-  const uint8_t attr = fetch_byte(vram_address::attribute_addr(v));
-  d.palette_id = (attr >> vram_address::attribute_shift(v)) & 0x03;
-  d.tile_addr = vram_address::background_pattern_addr(ctrl, d.tile_id, v);
-  d.tile_plane0 = fetch_byte(d.tile_addr);
-  d.tile_plane1 = fetch_byte(uint16_t(d.tile_addr + 8));
+  const uint16_t queued_last =
+      renderer.bg_fifo.packed_at_or_transparent(Renderer::kBgFifoStartLength - 1);
+  fetch_nametable_byte<FetchPath::CachedPages>();
+  fetch_attribute_byte<FetchPath::CachedPages>();
+  fetch_pattern_low<FetchPath::CachedPages>();
+  fetch_pattern_high<FetchPath::CachedPages>(false);
   // The last pixel of a fetched tile as a packed queue entry.
   auto last_pixel = [](const BgFetch& f) {
     return uint16_t((f.tile_plane0 & 1) | (f.tile_plane1 & 1) << 1 | f.palette_id << 8);
