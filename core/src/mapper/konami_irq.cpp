@@ -42,10 +42,11 @@ uint64_t KonamiIrq::run_prescaler(uint64_t cycles) {
 
 void KonamiIrq::run(uint64_t cycles) {
   if (!enabled || cycles == 0) return;
-  if (count > 0xFF) {
-    // A count past 8 bits (a loaded state, or a wide latch reloaded) overflows on any step.
+  if (cycles == 1 || count > 0xFF) {
+    // One cycle is a plain step (boards run in step hand them over one at a time). A count past
+    // 8 bits (a loaded state, or a wide latch reloaded) overflows on any step.
     step();
-    --cycles;
+    if (--cycles == 0) return;
   }
   const uint64_t counts = mode == IrqMode::Mode1 ? cycles : run_prescaler(cycles);
   const UpCount next = count_up_by(count, latch, 0xFF, counts);

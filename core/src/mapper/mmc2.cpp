@@ -33,10 +33,6 @@ PpuTarget MMC2::map_ppu_addr(MemConfig& cfg, uint16_t addr) {
   return PpuTarget::chr(fetch_chr(addr));
 }
 
-uint64_t MMC2::chr_addr(const MemConfig&, uint16_t addr) {
-  return fetch_chr(addr);
-}
-
 uint64_t MMC2::fetch_chr(uint16_t addr) {
   const bool right = (addr & 0x1000) != 0;
   const Banking& half = right ? chr_banks1 : chr_banks0;

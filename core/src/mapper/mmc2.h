@@ -40,7 +40,6 @@ struct MMC2 final : Mapper {
 
   void write(MemConfig& cfg, uint16_t addr, uint8_t value) override;
   PpuTarget map_ppu_addr(MemConfig& cfg, uint16_t addr) override;
-  uint64_t chr_addr(const MemConfig& cfg, uint16_t addr) override;
   std::string_view type_name() const override { return kTypeName; }
   void validate(StateCheck& check) const override;
 

@@ -98,6 +98,9 @@ struct MMC5 final : Mapper {
   void ppu_write(uint64_t key, uint8_t value) override { exram[key & 0x3FF] = value; }
   bool poll_irq() override { return irq_requested.is_present(); }
   void notify_cpu_cycle() override { step_sound(); }
+  void notify_cpu_cycles(uint64_t count) override {
+    for (; count != 0; --count) step_sound();
+  }
   float get_sample() override;
   void notify_ppuctrl(uint8_t value) override { ppu_spr_16 = (value & 0x20) != 0; }
   void notify_ppumask(uint8_t value) override;

@@ -1,7 +1,5 @@
 #include "mapper/vrc6.h"
 
-#include <utility>
-
 VRC6::VRC6(const CartHeader& header, MemConfig& cfg) : mapper(header.mapper) {
   cfg.prg = Banking::create(4, cfg.prg.data_size, 0x2000, 0x8000);
   cfg.prg.set_page(3, cfg.prg.banks_count - 1);
@@ -101,16 +99,17 @@ void VRC6::write_ppu_mode(MemConfig& cfg, uint8_t value) {
 
 void VRC6::notify_cpu_cycle() {
   irq.step();
-  if (apu_halted) return;
-  pulse1.clock();
-  pulse2.clock();
-  sawtooth.clock();
+  clock_channels(1);
 }
 
 // The counter takes the cycles at once; the channels, whose output the APU mixes each cycle,
 // are stepped one by one.
 void VRC6::notify_cpu_cycles(uint64_t count) {
   irq.run(count);
+  clock_channels(count);
+}
+
+void VRC6::clock_channels(uint64_t count) {
   if (apu_halted) return;
   for (; count != 0; --count) {
     pulse1.clock();
@@ -195,11 +194,7 @@ void VRC6::validate(StateCheck& check) const {
   check.record("vram_chrrom_banks", vram_chrrom_banks, 0x2000, 0x1000);
   check.record("vram_ciram_banks", vram_ciram_banks, 0x2000, 0x1000);
   check.record("irq", irq);
-  const std::pair<const char*, uint8_t> shifts[] = {{"pulse1", pulse1.freq_shift},
-                                                    {"pulse2", pulse2.freq_shift},
-                                                    {"sawtooth", sawtooth.freq_shift}};
-  for (const auto& [channel, shift] : shifts) {
-    StateCheck::Scope scope(check, channel);
-    validate_vrc6_shift(check, shift);
-  }
+  check.record("pulse1", pulse1);
+  check.record("pulse2", pulse2);
+  check.record("sawtooth", sawtooth);
 }

@@ -97,6 +97,7 @@ struct VRC6 final : Mapper {
   void write_frequency_scale(uint8_t value);
   void write_ppu_mode(MemConfig& cfg, uint8_t value);
   void update_chr(MemConfig& cfg);
+  void clock_channels(uint64_t count);
   void arrange_nametables();
   void show_nametables(MemConfig& cfg) const;
 };

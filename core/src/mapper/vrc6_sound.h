@@ -61,6 +61,7 @@ struct PulseVRC6 {
     if (clock_vrc6_divider(timer, freq_shift)) duty_idx = (duty_idx + 1) & 15;
   }
   uint8_t output() const { return enabled && (ignore_duty || duty_idx <= duty_cycle) ? volume : 0; }
+  void validate(StateCheck& check) const { validate_vrc6_shift(check, freq_shift); }
 
   template <class V>
   void fields(V& v) {
@@ -87,6 +88,7 @@ struct SawtoothVRC6 {
     enabled = value & 0x80;
     if (!enabled) acc = 0, duty = 0;
   }
+  void validate(StateCheck& check) const { validate_vrc6_shift(check, freq_shift); }
   // Fourteen steps: the rate is added on the even ones and step 0 starts again from 0, so the
   // accumulator climbs through seven levels.
   void clock() {
