@@ -7,6 +7,9 @@
 // The parts of the audio device, the window and the controller subsystem the front end's
 // decisions touch. The desktop program backs them with SDL2; tests use fakes.
 
+// The output: mono 32-bit float samples at this rate.
+inline constexpr int kAudioRate = 44100;
+
 class AudioOut {
  public:
   virtual ~AudioOut() = default;

@@ -21,7 +21,6 @@ class RewindRing {
   void clear();
 
   std::size_t size() const { return count_; }
-  std::size_t capacity() const { return slots_.size(); }
   // Memory the buffers hold, the figure the budget bounds.
   std::size_t bytes_held() const;
 

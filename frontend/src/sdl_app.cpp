@@ -21,7 +21,6 @@ namespace {
 
 constexpr int kWindowWidth = 768;
 constexpr int kWindowHeight = 720;
-constexpr int kAudioFrequency = 44100;
 
 // Owns the SDL2 objects of the run; released in reverse order when the program ends.
 struct SdlHandles {
@@ -83,7 +82,7 @@ bool open_texture(SdlHandles& sdl) {
 void open_audio_device(SdlHandles& sdl) {
   if (!sdl.audio_failure.empty()) return;
   SDL_AudioSpec desired{};
-  desired.freq = kAudioFrequency;
+  desired.freq = kAudioRate;
   desired.format = AUDIO_F32LSB;
   desired.channels = 1;
   desired.samples = 0;         // SDL2 picks the buffer size
@@ -274,9 +273,7 @@ int run_desktop(DesktopParts parts) {
   Session session(std::move(empty_console), parts.open_game,
                   {*audio, window, controllers, parts.files, clock, std::cout, std::cerr});
   if (!sdl.audio_failure.empty()) {
-    const std::string text = "No sound device: running silent: " + sdl.audio_failure;
-    std::cerr << text << '\n';
-    session.show(text);
+    session.report("No sound device: running silent: " + sdl.audio_failure);
   }
   const std::unique_ptr<TextOverlay> overlay = open_overlay(sdl.renderer);
   Screen screen(sdl, overlay.get());

@@ -64,6 +64,8 @@ class Session {
 
   // Shows a message in the window only (standard error has its own line already).
   void show(std::string text);
+  // Writes the line to standard error and shows it in the window.
+  void report(const std::string& text);
 
   const LoadedGame& game() const { return game_; }
   bool paused() const { return paused_; }
@@ -95,8 +97,6 @@ class Session {
   void save_screenshot();
   FatalError handle_window_keys(const InputEvent& event);
   void announce_controller(int device_index);
-  // Writes the line to standard error and shows it in the window.
-  void report(const std::string& text);
 
   LoadedGame game_;
   GameOpener open_;

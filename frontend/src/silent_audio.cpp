@@ -5,8 +5,7 @@
 
 namespace {
 
-// 44,100 mono 32-bit float samples per second.
-constexpr double kBytesPerSecond = 44100.0 * 4;
+constexpr double kBytesPerSecond = double(kAudioRate) * sizeof(float);
 
 }  // namespace
 
