@@ -18,7 +18,7 @@ constexpr uint64_t kDotsPerLine = 341;
 // Whether a dot of a rendered line has work of its own: the fetch windows, the scroll copy, the
 // sprite dot, and on the pre-render line the vertical scroll copy and the odd-frame skip.
 constexpr bool dot_works(bool prerender, uint64_t dot) {
-  return (dot >= 1 && dot <= 257) || dot == 260 || (dot >= 321 && dot <= 336) ||
+  return ppu_render_detail::dot_phase(dot) != ppu_render_detail::DotPhase::Idle ||
          (prerender && (dot == 304 || dot == 339));
 }
 
@@ -39,7 +39,9 @@ constexpr std::array<std::array<uint16_t, kDotsPerLine>, 2> kIdleRuns = [] {
 // Dots 1-256 and 321-336, apart from the notifications on dots 1, 3 and 321, only pop, show and
 // fetch. The pre-render line's dot 1 also clears the flags.
 constexpr bool in_fetch_window(uint64_t dot) {
-  return dot - 1 < 256 || dot - 321 < 16;
+  const ppu_render_detail::DotPhase phase = ppu_render_detail::dot_phase(dot);
+  return phase == ppu_render_detail::DotPhase::Visible ||
+         phase == ppu_render_detail::DotPhase::Prefetch;
 }
 
 constexpr bool starts_tile(uint64_t dot) {
