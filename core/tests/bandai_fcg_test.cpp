@@ -10,8 +10,6 @@
 
 namespace {
 
-using Writes = std::vector<std::pair<uint16_t, uint8_t>>;
-
 // 256 KB of PRG numbered in 16 KB banks, 256 KB of CHR-ROM numbered in 1 KB banks.
 Cart bandai_cart(uint8_t submapper = 0) {
   return load_cart({.mapper = 16,
@@ -24,10 +22,6 @@ Cart bandai_cart(uint8_t submapper = 0) {
 
 BandaiFCG& board(Cart& cart) {
   return static_cast<BandaiFCG&>(*cart.mapper);
-}
-
-void write_all(Cart& cart, const Writes& writes) {
-  for (auto [addr, value] : writes) cpu_write(cart, addr, value);
 }
 
 // Both register blocks bank alike; submapper 5 has only the one at $8000.
@@ -61,7 +55,7 @@ TEST(BandaiFCG, mirroring_values_and_undecoded_addresses) {
     EXPECT_EQ(nametable_banks(cart), arrangements[value]);
   }
   Cart cart = bandai_cart();
-  write_all(cart, {{0x800D, 0x05}, {0x8010, 0x05}, {0x6018, 0x05}, {0xC000, 0x05}});
+  cpu_write_all(cart, {{0x800D, 0x05}, {0x8010, 0x05}, {0x6018, 0x05}, {0xC000, 0x05}});
   EXPECT_EQ(cpu_read(cart, 0x8000), 0);
   EXPECT_EQ(ppu_page(cart, 0x0000), chr_bank(0));
   // No PRG-RAM: $6000-$7FFF reads PRG-ROM at the address itself (16 KB bank 1), $5000 nothing.
@@ -74,7 +68,7 @@ TEST(BandaiFCG, mirroring_values_and_undecoded_addresses) {
 // counter at 0 asserts the IRQ, so a count of n fires on step n + 1.
 TEST(BandaiFCG, irq_counter_loads_and_fires_a_step_after_reaching_zero) {
   struct Case {
-    Writes writes;
+    CpuWrites writes;
     uint16_t count, latch;
     int steps;
     int irq_at;
@@ -93,7 +87,7 @@ TEST(BandaiFCG, irq_counter_loads_and_fires_a_step_after_reaching_zero) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.writes));
     Cart cart = bandai_cart();
-    write_all(cart, c.writes);
+    cpu_write_all(cart, c.writes);
     EXPECT_EQ(board(cart).irq_count, c.count);
     EXPECT_EQ(board(cart).irq_latch, c.latch);
     EXPECT_EQ(first_irq_step(*cart.mapper, c.steps), c.irq_at);
@@ -102,7 +96,7 @@ TEST(BandaiFCG, irq_counter_loads_and_fires_a_step_after_reaching_zero) {
 
 TEST(BandaiFCG, counter_runs_on_through_the_wrap_until_disabled) {
   Cart cart = bandai_cart();
-  write_all(cart, {{0x600B, 0x01}, {0x600A, 0x01}});
+  cpu_write_all(cart, {{0x600B, 0x01}, {0x600A, 0x01}});
   EXPECT_EQ(first_irq_step(*cart.mapper, 5), 2);
   EXPECT_EQ(board(cart).irq_count, 0xFFFC);
   cpu_write(cart, 0x800A, 0x01);  // acknowledges and reloads the zero latch; still enabled
@@ -116,10 +110,10 @@ TEST(BandaiFCG, counter_runs_on_through_the_wrap_until_disabled) {
 TEST(BandaiFCG, submapper_5_ignores_the_6000_irq_registers) {
   Cart cart = bandai_cart(5);
   EXPECT_EQ(board(cart).submapper, 5);
-  write_all(cart, {{0x600B, 0x03}, {0x600A, 0x01}});
+  cpu_write_all(cart, {{0x600B, 0x03}, {0x600A, 0x01}});
   EXPECT_FALSE(board(cart).irq_enabled);
   EXPECT_EQ(board(cart).irq_count, 0);
-  write_all(cart, {{0x800B, 0x03}, {0x800A, 0x01}});
+  cpu_write_all(cart, {{0x800B, 0x03}, {0x800A, 0x01}});
   EXPECT_EQ(first_irq_step(*cart.mapper, 10), 4);
 }
 

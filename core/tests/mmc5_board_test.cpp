@@ -12,8 +12,6 @@
 
 namespace {
 
-using Writes = std::vector<std::pair<uint16_t, uint8_t>>;
-
 constexpr uint8_t kRamMark = 0x40;  // PRG-RAM bytes hold this OR their 8 KB bank number
 
 // 128 KB PRG-ROM (each byte its 8 KB bank number), 64 KB PRG-RAM (kRamMark OR its 8 KB bank
@@ -33,14 +31,10 @@ MMC5& board_of(Cart& cart) {
   return static_cast<MMC5&>(*cart.mapper);
 }
 
-void write_all(Cart& cart, const Writes& writes) {
-  for (auto [addr, value] : writes) cpu_write(cart, addr, value);
-}
-
 TEST(Mmc5, prg_modes_map_rom_and_ram_slots) {
   struct Case {
     const char* name;
-    Writes writes;
+    CpuWrites writes;
     std::array<uint8_t, 5> shown;  // $6000, $8000, $A000, $C000, $E000
   };
   constexpr uint8_t R = kRamMark;
@@ -67,7 +61,7 @@ TEST(Mmc5, prg_modes_map_rom_and_ram_slots) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Cart cart = mmc5_cart();
-    write_all(cart, c.writes);
+    cpu_write_all(cart, c.writes);
     for (uint16_t slot = 0; slot < 5; ++slot) {
       const auto addr = uint16_t(0x6000 + slot * 0x2000 + 0x123);
       EXPECT_EQ(cpu_read(cart, addr), c.shown[slot]) << "slot " << slot;
@@ -177,7 +171,7 @@ TEST(Mmc5, exram_cpu_access_follows_its_mode) {
     SCOPED_TRACE(c.name);
     Cart cart = mmc5_cart();
     MMC5& board = board_of(cart);
-    write_all(cart, {{0x5104, 2}, {0x5FF0, 0x11}, {0x5104, c.mode}});
+    cpu_write_all(cart, {{0x5104, 2}, {0x5FF0, 0x11}, {0x5104, c.mode}});
     if (c.in_frame) board.notify_new_scanline();
     ASSERT_EQ(board.ppu_in_frame, c.in_frame);
     cpu_write(cart, 0x5FF0, 0x22);
@@ -190,7 +184,7 @@ TEST(Mmc5, nametable_sources_and_fill_mode) {
   Cart cart = mmc5_cart();
   MMC5& board = board_of(cart);
   // $2000 CIRAM 0, $2400 CIRAM 1, $2800 ExRAM, $2C00 fill.
-  write_all(cart, {{0x5105, 0xE4}, {0x5106, 0x3C}, {0x5107, 0x06}, {0x5104, 0}});
+  cpu_write_all(cart, {{0x5105, 0xE4}, {0x5106, 0x3C}, {0x5107, 0x06}, {0x5104, 0}});
   EXPECT_EQ(nametable_banks(cart)[0], 0u);
   EXPECT_EQ(nametable_banks(cart)[1], 1u);
   ppu_write(cart, 0x2400, 0x77);
@@ -230,7 +224,7 @@ TEST(Mmc5, extended_attributes_give_each_tile_its_bank_and_palette) {
     SCOPED_TRACE(c.name);
     Cart cart = mmc5_cart(64, 0x1000);
     MMC5& board = board_of(cart);
-    write_all(cart, {{0x5101, 1}, {0x5123, 2}, {0x5104, 2}, {0x5C05, 0xC7}, {0x5104, 1}});
+    cpu_write_all(cart, {{0x5101, 1}, {0x5123, 2}, {0x5104, 2}, {0x5C05, 0xC7}, {0x5104, 1}});
     cpu_write(cart, 0x5130, c.hi);
     board.notify_ppumask(c.mask);
     board.notify_ppu_state(c.state);
@@ -262,7 +256,7 @@ TEST(Mmc5, scanline_compare_fires_on_the_line_before_its_value) {
   for (const Case& c : cases) {
     SCOPED_TRACE("value " + std::to_string(c.value));
     Cart cart = mmc5_cart();
-    write_all(cart, {{0x5203, c.value}, {0x5204, 0x80}});
+    cpu_write_all(cart, {{0x5203, c.value}, {0x5204, 0x80}});
     EXPECT_EQ(irq_line_of_frame(board_of(cart)), c.line);
   }
 }
@@ -316,7 +310,7 @@ TEST(Mmc5, multiplier_gives_the_16_bit_product) {
   }};
   for (const auto& c : cases) {
     Cart cart = mmc5_cart();
-    write_all(cart, {{0x5205, c[0]}, {0x5206, c[1]}});
+    cpu_write_all(cart, {{0x5205, c[0]}, {0x5206, c[1]}});
     EXPECT_EQ(cpu_read(cart, 0x5205), c[2]);
     EXPECT_EQ(cpu_read(cart, 0x5206), c[3]);
   }
@@ -332,7 +326,7 @@ TEST(Mmc5, pulse_lengths_and_envelopes_step_every_sound_frame) {
   Cart cart = mmc5_cart();
   MMC5& board = board_of(cart);
   // Pulse 1: length 2 (index 3), envelope decaying from 15 one step per clock; pulse 2: 254.
-  write_all(cart, {{0x5015, 0x03}, {0x5000, 0x80}, {0x5003, 0x18}, {0x5007, 0x08}});
+  cpu_write_all(cart, {{0x5015, 0x03}, {0x5000, 0x80}, {0x5003, 0x18}, {0x5007, 0x08}});
   EXPECT_EQ(cpu_read(cart, 0x5015), 0x03);
   run_cycles(board, kSoundFrame - 1);
   EXPECT_EQ(board.pulse1.length.count, 2);
@@ -357,8 +351,8 @@ TEST(Mmc5, pulse_output_enters_the_mix_at_the_boards_level) {
     SCOPED_TRACE("pulse at " + std::to_string(base));
     Cart cart = mmc5_cart();
     MMC5& board = board_of(cart);
-    write_all(cart,
-              {{0x5015, 0x03}, {base, 0xBF}, {uint16_t(base + 2), 30}, {uint16_t(base + 3), 0x00}});
+    cpu_write_all(
+        cart, {{0x5015, 0x03}, {base, 0xBF}, {uint16_t(base + 2), 30}, {uint16_t(base + 3), 0x00}});
     uint64_t high = 0;
     for (uint64_t i = 0; i < 16 * 31 * 4; ++i) {
       const float s = board.get_sample();

@@ -20,18 +20,13 @@ Namco129_163& board(Cart& cart) {
   return static_cast<Namco129_163&>(*cart.mapper);
 }
 
-std::array<int, 4> prg_banks(Cart& cart) {
-  return {cpu_read(cart, 0x8000), cpu_read(cart, 0xA000), cpu_read(cart, 0xC000),
-          cpu_read(cart, 0xE000)};
-}
-
 TEST(Namco163, three_prg_pages_switch_below_the_fixed_last_bank) {
   Cart cart = namco_cart();
-  EXPECT_EQ(prg_banks(cart), (std::array<int, 4>{0, 0, 0, 15}));
+  EXPECT_EQ(prg_8k_banks(cart), (std::array<int, 4>{0, 0, 0, 15}));
   cpu_write(cart, 0xE000, 0x45);  // bit 6 is the sound disable, not part of the bank
   cpu_write(cart, 0xEFFF, 0xC6);  // bits 6 and 7 are the nametable-RAM disables
   cpu_write(cart, 0xF7FF, 0x3F);  // 6 bits, masked by 16 banks
-  EXPECT_EQ(prg_banks(cart), (std::array<int, 4>{5, 6, 15, 15}));
+  EXPECT_EQ(prg_8k_banks(cart), (std::array<int, 4>{5, 6, 15, 15}));
   EXPECT_FALSE(board(cart).apu_enabled);
   EXPECT_FALSE(board(cart).chrram0_enabled);
   EXPECT_FALSE(board(cart).chrram1_enabled);

@@ -62,11 +62,10 @@ TEST(Sunsoft4, four_2k_chr_pages) {
 // arranged by the mirroring bits whatever the header says, and rearranged by every write to any
 // of the three registers.
 TEST(Sunsoft4, nametables_from_ram_or_from_two_rom_banks) {
-  using Writes = std::vector<std::pair<uint16_t, uint8_t>>;
   const PpuPage r0 = ram_page(0), r1 = ram_page(1), a = chr_bank(0x85), b = chr_bank(0x86);
   struct Case {
     uint8_t flags6;
-    Writes writes;
+    CpuWrites writes;
     std::vector<PpuPage> shows;
   };
   const Case cases[] = {

@@ -12,7 +12,6 @@
 namespace {
 
 using Command = SunsoftFME7::Command;
-using Writes = std::vector<std::pair<uint16_t, uint8_t>>;
 
 // 256 KB of PRG numbered in 8 KB banks, 256 KB of CHR-ROM numbered in 1 KB banks, 8 KB PRG-RAM.
 Cart fme7_cart() {
@@ -24,20 +23,10 @@ SunsoftFME7& board(Cart& cart) {
   return static_cast<SunsoftFME7&>(*cart.mapper);
 }
 
-void write_all(Cart& cart, const Writes& writes) {
-  for (auto [addr, value] : writes) cpu_write(cart, addr, value);
-}
-
-// The PRG-ROM bank at $8000, $A000, $C000 and $E000.
-std::array<int, 4> prg_banks(Cart& cart) {
-  return {cpu_read(cart, 0x8000), cpu_read(cart, 0xA000), cpu_read(cart, 0xC000),
-          cpu_read(cart, 0xE000)};
-}
-
 TEST(SunsoftFME7, power_on_shows_rom_bank_0_at_6000_and_the_last_bank_at_e000) {
   Cart cart = fme7_cart();
   EXPECT_EQ(board(cart).command, (Command{Command::Kind::Chr, 0}));
-  EXPECT_EQ(prg_banks(cart), (std::array<int, 4>{0, 0, 0, 31}));
+  EXPECT_EQ(prg_8k_banks(cart), (std::array<int, 4>{0, 0, 0, 31}));
   EXPECT_EQ(cpu_read(cart, 0x6000), 0);
   EXPECT_EQ(cpu_read(cart, 0x5000), 0xFF);
   for (uint16_t addr = 0; addr < 0x2000; addr += 0x400)
@@ -48,7 +37,7 @@ TEST(SunsoftFME7, power_on_shows_rom_bank_0_at_6000_and_the_last_bank_at_e000) {
 // the same register.
 TEST(SunsoftFME7, parameter_writes_load_the_selected_register) {
   struct Case {
-    Writes writes;
+    CpuWrites writes;
     std::array<int, 4> prg;
     std::vector<uint16_t> chr_pages;  // PPU addresses expected to show chr_bank
     uint64_t chr_bank;
@@ -68,8 +57,8 @@ TEST(SunsoftFME7, parameter_writes_load_the_selected_register) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.writes));
     Cart cart = fme7_cart();
-    write_all(cart, c.writes);
-    EXPECT_EQ(prg_banks(cart), c.prg);
+    cpu_write_all(cart, c.writes);
+    EXPECT_EQ(prg_8k_banks(cart), c.prg);
     for (uint16_t addr = 0; addr < 0x2000; addr += 0x400) {
       bool switched = false;
       for (uint16_t probe : c.chr_pages) switched |= probe >> 10 == addr >> 10;
@@ -94,7 +83,7 @@ TEST(SunsoftFME7, command_8_puts_rom_or_ram_at_6000) {
     SCOPED_TRACE("value " + std::to_string(c.value));
     Cart cart = fme7_cart();
     cart.sram[0x123] = 0x5A;
-    write_all(cart, {{0x8000, 0x08}, {0xA000, c.value}});
+    cpu_write_all(cart, {{0x8000, 0x08}, {0xA000, c.value}});
     EXPECT_EQ(board(cart).sram_banked, c.ram);
     EXPECT_EQ(board(cart).sram_enabled, bool(c.value & 0x80));
     const uint8_t expected = c.ram ? (c.enabled ? 0x5A : 0xDE) : uint8_t(c.rom_bank);
@@ -110,7 +99,7 @@ TEST(SunsoftFME7, command_12_sets_the_mirroring) {
       {0, 1, 0, 1}, {0, 0, 1, 1}, {0, 0, 0, 0}, {1, 1, 1, 1}};
   for (uint8_t value = 0; value < 8; ++value) {
     Cart cart = fme7_cart();
-    write_all(cart, {{0x8000, 0x0C}, {0xA000, value}});
+    cpu_write_all(cart, {{0x8000, 0x0C}, {0xA000, value}});
     EXPECT_EQ(nametable_banks(cart), arrangements[value & 3]) << int(value);
   }
 }
@@ -135,12 +124,12 @@ TEST(SunsoftFME7, irq_counter_counts_down_and_fires_on_the_wrap) {
   for (const Case& c : cases) {
     SCOPED_TRACE("count " + std::to_string(c.count) + " control " + std::to_string(c.control));
     Cart cart = fme7_cart();
-    write_all(cart, {{0x8000, 0x0E},
-                     {0xA000, uint8_t(c.count)},
-                     {0x8000, 0x0F},
-                     {0xA000, uint8_t(c.count >> 8)},
-                     {0x8000, 0x0D},
-                     {0xA000, c.control}});
+    cpu_write_all(cart, {{0x8000, 0x0E},
+                         {0xA000, uint8_t(c.count)},
+                         {0x8000, 0x0F},
+                         {0xA000, uint8_t(c.count >> 8)},
+                         {0x8000, 0x0D},
+                         {0xA000, c.control}});
     EXPECT_EQ(first_irq_step(*cart.mapper, c.steps), c.irq_at);
     EXPECT_EQ(board(cart).irq_count, c.end);
   }
@@ -148,7 +137,7 @@ TEST(SunsoftFME7, irq_counter_counts_down_and_fires_on_the_wrap) {
 
 TEST(SunsoftFME7, every_irq_control_write_acknowledges) {
   Cart cart = fme7_cart();
-  write_all(cart, {{0x8000, 0x0D}, {0xA000, 0x81}});
+  cpu_write_all(cart, {{0x8000, 0x0D}, {0xA000, 0x81}});
   cart.mapper->notify_cpu_cycle();  // 0 -> $FFFF
   ASSERT_TRUE(cart.mapper->poll_irq());
   cpu_write(cart, 0xA000, 0x81);  // the same enables again

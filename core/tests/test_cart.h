@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "cart/cart.h"
@@ -63,6 +64,12 @@ inline void cpu_write(Cart& cart, uint16_t addr, uint8_t value) {
       break;
     case CpuTarget::Kind::None: cart.mapper->cpu_write(cart.cfg, addr, value); break;
   }
+}
+
+// CPU writes (address, value) made in order.
+using CpuWrites = std::vector<std::pair<uint16_t, uint8_t>>;
+inline void cpu_write_all(Cart& cart, const CpuWrites& writes) {
+  for (auto [addr, value] : writes) cpu_write(cart, addr, value);
 }
 
 inline uint8_t ppu_read(Cart& cart, uint16_t addr) {

@@ -24,12 +24,6 @@ irqs       = $01                ; interrupts taken
 irq_stat   = $02                ; $2002 as the last interrupt found it
 irq_status = $03                ; $5204 as the last interrupt found it
 
-; Fails with code unless the byte at addr is value.
-.macro expect_at addr, value, code, text
-        lda addr
-        expect_a value, code, text
-.endmacro
-
 .segment "CODE"
         .byte 15                ; the code bank's own number, at its first byte like the others
 
@@ -61,7 +55,7 @@ prg8:   txa
         inx
         cpx #15
         bne prg8
-        expect_at $E000, 15, 1, "$E000 does not show the last bank at power-up"
+        expect_cpu $E000, 15, 1, "$E000 does not show the last bank at power-up"
         jmp prg_ram
 prg8_wrong:
         report_end 1, "8 KB mode: a ROM bank did not appear where its register puts it"
@@ -76,7 +70,7 @@ prg_ram:
         sta $5115
         lda #$A5
         sta $A000
-        expect_at $8000, $5A, 2, "8 KB mode: PRG-RAM at $8000 did not keep a write"
+        expect_cpu $8000, $5A, 2, "8 KB mode: PRG-RAM at $8000 did not keep a write"
         lda #$02
         sta $5113
         ldx $6000
@@ -84,31 +78,31 @@ prg_ram:
         sta $5113               ; the report lives in RAM bank 0
         txa
         expect_a $5A, 3, "$5113 did not show RAM bank 2 at $6000"
-        expect_at $6000, $80, 3, "$5113 did not bring RAM bank 0 back to $6000"
+        expect_cpu $6000, $80, 3, "$5113 did not bring RAM bank 0 back to $6000"
 
 ; 32 KB mode: $5117 ($FF since power-up) alone, banks 12-15; $5114's RAM bit does not count.
         lda #0
         sta $5100
         lda #$01
         sta $5114
-        expect_at $8000, 12, 4, "32 KB mode: $8000 does not show bank 12"
-        expect_at $A000, 13, 4, "32 KB mode: $A000 does not show bank 13"
-        expect_at $C000, 14, 4, "32 KB mode: $C000 does not show bank 14"
+        expect_cpu $8000, 12, 4, "32 KB mode: $8000 does not show bank 12"
+        expect_cpu $A000, 13, 4, "32 KB mode: $A000 does not show bank 13"
+        expect_cpu $C000, 14, 4, "32 KB mode: $C000 does not show bank 14"
 
 ; 16 KB mode: $5115 covers $8000-$BFFF, its RAM bit included, whatever $5114 holds.
         lda #1
         sta $5100
         lda #$85
         sta $5115
-        expect_at $8000, 4, 5, "16 KB mode: $8000 does not show bank 4"
-        expect_at $A000, 5, 5, "16 KB mode: $A000 does not show bank 5"
-        expect_at $C000, 14, 5, "16 KB mode: $C000 does not show bank 14"
+        expect_cpu $8000, 4, 5, "16 KB mode: $8000 does not show bank 4"
+        expect_cpu $A000, 5, 5, "16 KB mode: $A000 does not show bank 5"
+        expect_cpu $C000, 14, 5, "16 KB mode: $C000 does not show bank 14"
         lda #$87
         sta $5114
         lda #$03
         sta $5115
-        expect_at $8000, $5A, 6, "16 KB mode: $8000 does not show RAM bank 2 of $5115"
-        expect_at $A000, $A5, 6, "16 KB mode: $A000 does not show RAM bank 3 of $5115"
+        expect_cpu $8000, $5A, 6, "16 KB mode: $8000 does not show RAM bank 2 of $5115"
+        expect_cpu $A000, $A5, 6, "16 KB mode: $A000 does not show RAM bank 3 of $5115"
 
 ; Mixed mode: 16 KB from $5115, 8 KB from $5116, 8 KB from $5117.
         lda #2
@@ -117,9 +111,9 @@ prg_ram:
         sta $5115
         lda #$89
         sta $5116
-        expect_at $8000, 6, 7, "mixed mode: $8000 does not show bank 6"
-        expect_at $A000, 7, 7, "mixed mode: $A000 does not show bank 7"
-        expect_at $C000, 9, 7, "mixed mode: $C000 does not show bank 9"
+        expect_cpu $8000, 6, 7, "mixed mode: $8000 does not show bank 6"
+        expect_cpu $A000, 7, 7, "mixed mode: $A000 does not show bank 7"
+        expect_cpu $C000, 9, 7, "mixed mode: $C000 does not show bank 9"
         lda #3
         sta $5100
 
@@ -127,14 +121,14 @@ prg_ram:
         lda #$FF
         sta $5205
         sta $5206
-        expect_at $5205, $01, 8, "$FF x $FF: low byte is not $01"
-        expect_at $5206, $FE, 8, "$FF x $FF: high byte is not $FE"
+        expect_cpu $5205, $01, 8, "$FF x $FF: low byte is not $01"
+        expect_cpu $5206, $FE, 8, "$FF x $FF: high byte is not $FE"
         lda #12
         sta $5205
         lda #11
         sta $5206
-        expect_at $5205, 132, 8, "12 x 11: low byte is not 132"
-        expect_at $5206, 0, 8, "12 x 11: high byte is not 0"
+        expect_cpu $5205, 132, 8, "12 x 11: low byte is not 132"
+        expect_cpu $5206, 0, 8, "12 x 11: high byte is not 0"
 
 ; ExRAM: read-write, read-only, and as a nametable (no CPU reads, no writes outside a frame).
         lda #2
@@ -143,21 +137,21 @@ prg_ram:
         sta $5C00
         lda #$C3
         sta $5FFF
-        expect_at $5C00, $3C, 9, "read-write ExRAM did not keep a write at $5C00"
-        expect_at $5FFF, $C3, 9, "read-write ExRAM did not keep a write at $5FFF"
+        expect_cpu $5C00, $3C, 9, "read-write ExRAM did not keep a write at $5C00"
+        expect_cpu $5FFF, $C3, 9, "read-write ExRAM did not keep a write at $5FFF"
         lda #3
         sta $5104
         lda #0
         sta $5C00
-        expect_at $5C00, $3C, 10, "read-only ExRAM took a write"
+        expect_cpu $5C00, $3C, 10, "read-only ExRAM took a write"
         lda #0
         sta $5104
         lda #$77
         sta $5C01
-        expect_at $5C00, $FF, 10, "nametable ExRAM answered a CPU read"
+        expect_cpu $5C00, $FF, 10, "nametable ExRAM answered a CPU read"
         lda #2
         sta $5104
-        expect_at $5C01, $00, 10, "nametable ExRAM took a write outside a frame"
+        expect_cpu $5C01, $00, 10, "nametable ExRAM took a write outside a frame"
 
 ; The sprite set in each CHR mode, through $2007 with rendering off.
         ldx #7
@@ -255,7 +249,7 @@ chr_background:
         ppu_write $2000, $66
         lda #2
         sta $5104
-        expect_at $5C00, $66, 14, "a $2007 write to an ExRAM nametable did not reach ExRAM"
+        expect_cpu $5C00, $66, 14, "a $2007 write to an ExRAM nametable did not reach ExRAM"
         expect_ppu $2000, $00, 14, "ExRAM in CPU mode does not read 0 as a nametable"
         lda #$44                ; CIRAM 0, 1, 0, 1
         sta $5105
@@ -307,7 +301,7 @@ chr_background:
         lda irq_status
         and #$C0
         expect_a $C0, 18, "$5204 did not read pending and in frame in the interrupt"
-        expect_at $5204, $00, 18, "$5204 does not read out of frame in the vertical blank"
+        expect_cpu $5204, $00, 18, "$5204 does not read out of frame in the vertical blank"
         lda #98                 ; sprite 0 on lines 99-106
         jsr place_sprite0
         jsr wait_frame

@@ -42,12 +42,10 @@ reset:  board_start
 
         lda #9
         sta $8800
-        ppu_read $0400
-        expect_a 9, 5, "$8800 did not switch PPU $0400"
+        expect_ppu $0400, 9, 5, "$8800 did not switch PPU $0400"
         lda #$1F
         sta $B800
-        ppu_read $1C00
-        expect_a $1F, 6, "$B800 did not switch PPU $1C00"
+        expect_ppu $1C00, $1F, 6, "$B800 did not switch PPU $1C00"
 
         ; Nametables: RAM page 0, RAM page 1, CHR bank 5, RAM page 0.
         lda #$E0
@@ -59,26 +57,21 @@ reset:  board_start
         sta $D000
         ppu_write $2000, $A5
         ppu_write $2400, $5A
-        ppu_read $2C00
-        expect_a $A5, 7, "$2C00 does not show nametable RAM page 0"
-        ppu_read $2400
-        expect_a $5A, 8, "$2400 does not show nametable RAM page 1"
-        ppu_read $2800
-        expect_a 5, 9, "$2800 does not show CHR bank 5"
+        expect_ppu $2C00, $A5, 7, "$2C00 does not show nametable RAM page 0"
+        expect_ppu $2400, $5A, 8, "$2400 does not show nametable RAM page 1"
+        expect_ppu $2800, 5, 9, "$2800 does not show CHR bank 5"
 
         ; A pattern page shows nametable RAM page (value AND 1) only where $E800 allows it.
         lda #0
         sta $E800
         lda #$E1
         sta $8000
-        ppu_read $0000
-        expect_a $5A, 10, "$8000=$E1 does not show nametable RAM page 1"
+        expect_ppu $0000, $5A, 10, "$8000=$E1 does not show nametable RAM page 1"
         lda #$40
         sta $E800
         lda #$E1
         sta $8000
-        ppu_read $0000
-        expect_a 1, 11, "$8000=$E1 with nametable RAM off does not show CHR bank 1"
+        expect_ppu $0000, 1, 11, "$8000=$E1 with nametable RAM off does not show CHR bank 1"
 
         ; The counter starts on the cycle of the enabling write and is read four cycles later.
         lda #0

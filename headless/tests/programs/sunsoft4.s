@@ -26,22 +26,18 @@ reset:  board_start
 
         lda #1
         sta $8000
-        ppu_read $0400
-        expect_a 3, 3, "$8000 did not put 2 KB bank 1 at PPU $0000"
+        expect_ppu $0400, 3, 3, "$8000 did not put 2 KB bank 1 at PPU $0000"
         lda #$7F
         sta $B000
-        ppu_read $1C00
-        expect_a $FF, 4, "$B000 did not put 2 KB bank $7F at PPU $1800"
+        expect_ppu $1C00, $FF, 4, "$B000 did not put 2 KB bank $7F at PPU $1800"
 
         ; Nametable RAM, first in the header's vertical arrangement, then horizontal.
         ppu_write $2000, $A5
         ppu_write $2400, $5A
-        ppu_read $2800
-        expect_a $A5, 5, "$2800 does not mirror $2000 in vertical arrangement"
+        expect_ppu $2800, $A5, 5, "$2800 does not mirror $2000 in vertical arrangement"
         lda #$01
         sta $E000
-        ppu_read $2400
-        expect_a $A5, 6, "$E000=$01 did not arrange nametable RAM horizontally"
+        expect_ppu $2400, $A5, 6, "$E000=$01 did not arrange nametable RAM horizontally"
 
         ; CHR-ROM nametables: banks $85 and $86 (bit 7 is always set).
         lda #$05
@@ -50,25 +46,19 @@ reset:  board_start
         sta $D000
         lda #$11
         sta $E000
-        ppu_read $2000
-        expect_a $85, 7, "horizontal ROM nametables: $2000 does not show bank $85"
-        ppu_read $2800
-        expect_a $86, 8, "horizontal ROM nametables: $2800 does not show bank $86"
+        expect_ppu $2000, $85, 7, "horizontal ROM nametables: $2000 does not show bank $85"
+        expect_ppu $2800, $86, 8, "horizontal ROM nametables: $2800 does not show bank $86"
         lda #$10                ; vertical: the quadrants are rearranged at once
         sta $E000
-        ppu_read $2400
-        expect_a $86, 9, "vertical ROM nametables: $2400 does not show bank $86"
-        ppu_read $2800
-        expect_a $85, 10, "vertical ROM nametables: $2800 does not show bank $85"
+        expect_ppu $2400, $86, 9, "vertical ROM nametables: $2400 does not show bank $86"
+        expect_ppu $2800, $85, 10, "vertical ROM nametables: $2800 does not show bank $85"
         lda #$07
         sta $C000
-        ppu_read $2000
-        expect_a $87, 11, "a new $C000 bank did not show at once"
+        expect_ppu $2000, $87, 11, "a new $C000 bank did not show at once"
 
         lda #$20                ; bit 4 clear: nametable RAM again, vertical
         sta $E000
-        ppu_read $2400
-        expect_a $5A, 12, "$E000=$20 did not return to nametable RAM"
+        expect_ppu $2400, $5A, 12, "$E000=$20 did not return to nametable RAM"
 
         ; PRG-RAM off reads $DE; it is back on before the check reports.
         lda #$03

@@ -54,17 +54,14 @@ reset:  board_start
         expect_a 15, 5, "the last bank is not fixed at $E000"
 
         fme7 2, 9
-        ppu_read $0800
-        expect_a 9, 6, "command 2 did not switch PPU $0800"
+        expect_ppu $0800, 9, 6, "command 2 did not switch PPU $0800"
 
         fme7 12, 0              ; vertical
         ppu_write $2000, $A5
-        ppu_read $2800
-        expect_a $A5, 7, "command 12 = 0 is not vertical"
+        expect_ppu $2800, $A5, 7, "command 12 = 0 is not vertical"
         lda #1                  ; horizontal
         sta PARAMETER
-        ppu_read $2400
-        expect_a $A5, 8, "command 12 = 1 is not horizontal"
+        expect_ppu $2400, $A5, 8, "command 12 = 1 is not horizontal"
 
         ; PRG-ROM bank 3, then disabled PRG-RAM, at $6000; PRG-RAM is back before each check.
         fme7 8, $03
