@@ -177,6 +177,20 @@ TEST(CatchUp, interrupt_storms_run_as_in_step) {
   }
 }
 
+// The comparisons above load no state; one loaded into a console forced to run in step keeps
+// it in step, or a comparison that resumed from a state would compare catch-up with itself.
+TEST(CatchUp, a_forced_lock_step_holds_across_a_state_load) {
+  Pair p = make_pair_of(busy_image(4, 8));
+  run_frames(*p.caught_up, 5);
+  const Bytes bytes = state_bytes(*p.caught_up);
+  MemorySource source(bytes);
+  auto loaded = read_state(source);
+  ASSERT_TRUE(loaded) << loaded.error();
+  p.stepped->load_state(std::move(*loaded.value()));
+  EXPECT_TRUE(p.stepped->bus.lock_step_forced());
+  EXPECT_FALSE(p.caught_up->bus.lock_step_forced());
+}
+
 TEST(CatchUp, test_roms_and_demos_run_as_in_step) {
   const char* dir = std::getenv("VARN_TESTROMS");
   if (dir == nullptr || *dir == '\0') GTEST_SKIP() << "VARN_TESTROMS is not set";

@@ -64,14 +64,13 @@ void Bus::relink() {
   ppu.attach(&checked_cart());
   apu.attach(&checked_cart());
   cpu_hooks_ = board_hooks(*checked_cart().mapper).cpu;
-  clock_ = CatchUpClock{.lock_step_forced = clock_.lock_step_forced};
+  clock_ = CatchUpClock{};
   map_read_pages();
   choose_lock_step();
 }
 
 uint8_t Bus::read_other(uint16_t addr) {
   ++activity_;
-  if (addr < 0x2000) return ram[addr & 0x07FF];
   if (addr < 0x4000) {
     // A status poll between two flag changes is answered without running the PPU's dots first:
     // wait-for-vertical-blank loops read $2002 every few cycles.

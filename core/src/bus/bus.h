@@ -44,7 +44,6 @@ struct Bus {
       return page[addr & (kReadPageSize - 1)];
     return read_other(addr);
   }
-  uint8_t read_other(uint16_t addr);
   // Work-RAM writes (the stack, the zero page) are answered inline, the rest by write_other.
   // A work-RAM write of the value already there changes nothing, so it does not count as
   // activity: an interrupt that pushes the same three bytes each time can still repeat.
@@ -58,7 +57,6 @@ struct Bus {
     ++activity_;
     write_other(addr, value);
   }
-  void write_other(uint16_t addr, uint8_t value);
   // What a read of memory would give, without a read's side effects: work RAM, PRG-ROM and
   // PRG-RAM as the board maps them. Registers (the PPU's, the APU's, the controller ports and the
   // board's own) are not read and give 0. Changes nothing.
@@ -108,6 +106,7 @@ struct Bus {
   void relink();
   // Runs every tick in step, as if nothing could be caught up later (for comparisons in tests).
   void set_lock_step(bool on);
+  bool lock_step_forced() const { return clock_.lock_step_forced; }
 
   template <class V>
   void fields(V& v) {
@@ -131,7 +130,7 @@ struct Bus {
     uint64_t board = 0;
     uint64_t next_sync = 0;         // the tick on which tick() must look at the due components
     bool lock_step = false;         // every component runs on every tick
-    bool lock_step_forced = false;  // set_lock_step: kept when a state is loaded
+    bool lock_step_forced = false;  // set_lock_step
   };
   CatchUpClock clock_;
   uint64_t activity_ = 0;
@@ -145,6 +144,8 @@ struct Bus {
   static constexpr unsigned kReadPageSize = 1u << kReadPageShift;
   std::array<const uint8_t*, 0x10000 / kReadPageSize> read_pages_{};
   void map_read_pages();
+  uint8_t read_other(uint16_t addr);
+  void write_other(uint16_t addr, uint8_t value);
   CpuTarget map_cpu_addr(Cart& c, uint16_t addr) {
     return cpu_hooks_.maps_cpu_addr ? c.mapper->map_cpu_addr(c.cfg, addr)
                                     : Mapper::default_cpu_target(c.cfg, addr);

@@ -25,19 +25,12 @@ std::optional<std::string> Cpu::step_checked() {
 }
 
 std::optional<std::string> Cpu::run_until_frame() {
+  // Wait loops may hand their ticks on only here: a traced run shows every step.
   skip_idle_loops_ = true;
   idle_watch_.forget();
-  while (!bus.ppu.frame_ready.take()) {
-    if (step() == StepResult::Jammed) [[unlikely]] {
-      skip_idle_loops_ = false;
-      bus.catch_up();
-      return std::string(kJamMessage);
-    }
-  }
+  std::optional<std::string> jam = run_until_frame_observed([](const Cpu&) {});
   skip_idle_loops_ = false;
-  // The front end looks at the samples, the picture and the state next.
-  bus.catch_up();
-  return std::nullopt;
+  return jam;
 }
 
 void Cpu::catch_up() {
@@ -75,6 +68,8 @@ void Cpu::set_battery_ram(std::span<const uint8_t> bytes) {
 
 void Cpu::load_state(Cpu&& loaded) {
   Cart& old_cart = bus.checked_cart();
+  // A console forced to run every component on every tick stays so with the loaded machine.
+  const bool lock_step_forced = bus.lock_step_forced();
   std::vector<uint8_t> prg = std::move(old_cart.prg);
   std::vector<uint8_t> chr = std::move(old_cart.chr);
   *this = std::move(loaded);
@@ -83,6 +78,7 @@ void Cpu::load_state(Cpu&& loaded) {
   // CHR-RAM contents come from the state; CHR-ROM is not saved and moves over.
   if (!cart.header.uses_chr_ram) cart.chr = std::move(chr);
   bus.relink();
+  if (lock_step_forced) bus.set_lock_step(true);
 }
 
 std::span<const uint8_t> Cpu::frame_bytes() const {

@@ -30,11 +30,12 @@ class Cpu : public BasicCpu<Bus> {
   std::optional<std::string> run_until_frame_observed(F&& before_step) {
     while (!bus.ppu.frame_ready.take()) {
       before_step(static_cast<const Cpu&>(*this));
-      if (auto jam = step_checked()) {
+      if (auto jam = step_checked()) [[unlikely]] {
         bus.catch_up();
         return jam;
       }
     }
+    // The front end looks at the samples, the picture and the state next.
     bus.catch_up();
     return std::nullopt;
   }
