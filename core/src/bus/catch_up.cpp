@@ -52,14 +52,10 @@ uint64_t Bus::ppu_dots_behind() const {
 void Bus::sync_ppu() {
   const uint64_t ticks = clock_.now - clock_.ppu;
   if (ticks == 0) return;
+  const uint64_t dots = ppu_dots_behind();
   clock_.ppu = clock_.now;
-  if (timing == Timing::Ntsc) {
-    ppu.run_dots(3 * ticks);
-  } else {
-    const uint64_t dots = pal_dots(ticks, ppu_pal_cycles);
-    ppu_pal_cycles = uint8_t((ppu_pal_cycles + ticks) % 5);
-    ppu.run_dots(dots);
-  }
+  if (timing != Timing::Ntsc) ppu_pal_cycles = uint8_t((ppu_pal_cycles + ticks) % 5);
+  ppu.run_dots(dots);
 }
 
 void Bus::sync_apu() {

@@ -23,10 +23,7 @@ std::string check_loaded_console(const Cpu& cpu) {
     check.fail("cart", "no cartridge");
     return check.problem();
   }
-  {
-    StateCheck::Scope scope(check, "cart");
-    bus.cart->validate(check);
-  }
+  check.record("cart", *bus.cart);
   check.record("ppu", bus.ppu);
   check.record("apu", bus.apu);
   return check.problem();

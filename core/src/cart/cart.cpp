@@ -77,6 +77,5 @@ void Cart::validate(StateCheck& check) const {
     check.fail("mapper", "no board");
     return;
   }
-  StateCheck::Scope scope(check, "mapper");
-  mapper->validate(check);
+  check.record("mapper", *mapper);
 }
