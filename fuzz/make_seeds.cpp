@@ -29,11 +29,6 @@ void put(const fs::path& path, const std::vector<uint8_t>& bytes) {
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-std::vector<uint8_t> read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 void image_seeds(const std::string& rom_dir, const std::vector<SeedImage>& seeds,
                  const fs::path& out) {
   if (!rom_dir.empty() && fs::is_directory(rom_dir)) {

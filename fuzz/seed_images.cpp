@@ -20,11 +20,6 @@ constexpr const char* kBaseRoms[] = {
 // The bases whose header is also rewritten for every board.
 constexpr size_t kVariedBases = 2;
 
-std::vector<uint8_t> read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 // 16 KB NROM whose program is JMP $C000.
 std::vector<uint8_t> built_in_image() {
   std::vector<uint8_t> image(16 + 0x4000, 0xEA);
@@ -73,6 +68,11 @@ void add_variants(const std::string& base, const std::vector<uint8_t>& image,
 }
 
 }  // namespace
+
+std::vector<uint8_t> read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
 
 std::string test_rom_dir() {
   if (const char* env = std::getenv("VARN_TESTROMS"); env && *env) return env;

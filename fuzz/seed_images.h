@@ -5,6 +5,7 @@
 // reached from the first run. Made the same way by the seed maker and by the state target, so a
 // seeded state always finds the image it was saved from.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,9 @@ struct SeedImage {
   std::string name;  // for file names: base ROM, board or timing
   std::vector<uint8_t> bytes;
 };
+
+// A file's bytes (none when it cannot be read).
+std::vector<uint8_t> read_file(const std::filesystem::path& path);
 
 // The folder of the shared test ROMs: $VARN_TESTROMS, or the folder the build was configured
 // with; empty when neither is set.

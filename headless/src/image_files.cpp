@@ -6,13 +6,9 @@
 #include <memory>
 
 #include "persist/whole_file.h"
+#include "state/byte_io.h"
 
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 void put_le(std::string& out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(char((value >> (8 * i)) & 0xFF));
@@ -36,7 +32,7 @@ std::string write_wav_mono_f32(const std::string& path, std::span<const float> s
   put_le(header, 32, 2);
   header += "data";
   put_le(header, data_bytes, 4);
-  File f(std::fopen(path.c_str(), "wb"));
+  FileHandle f(std::fopen(path.c_str(), "wb"));
   if (!f) return path + ": " + std::strerror(errno);
   bool ok = std::fwrite(header.data(), 1, header.size(), f.get()) == header.size();
   if (ok && !samples.empty())

@@ -5,9 +5,8 @@
 #include <vector>
 
 #include "common/result.h"
-#include "persist/png_file.h"
 
-// Small file helpers of the headless runner: PNG screenshots, WAV audio, whole-file reads.
+// Small file helpers of the headless runner: WAV audio, whole-file reads, the picture hash.
 // Each returns an empty text on success or the reason it failed.
 std::string write_wav_mono_f32(const std::string& path, std::span<const float> samples,
                                uint32_t rate);

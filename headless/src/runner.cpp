@@ -12,7 +12,9 @@
 #include "image/open_console.h"
 #include "image_files.h"
 #include "input_script.h"
+#include "persist/png_file.h"
 #include "persist/state_file.h"
+#include "state/byte_io.h"
 #include "trace.h"
 
 namespace {
@@ -71,15 +73,11 @@ std::optional<std::string> run_frame_traced(Cpu& cpu, std::FILE* trace) {
   });
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 // What a run works with once its files are open.
 struct HeadlessRun {
   std::unique_ptr<Cpu> cpu;
   std::optional<InputPlayer> input;
-  std::unique_ptr<std::FILE, FileCloser> trace;
+  FileHandle trace;
 };
 
 // Opens the image, adopts the state to load, reads the input script and opens the trace file;
