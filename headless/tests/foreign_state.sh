@@ -13,7 +13,8 @@ for rom in "$saved" "$running"; do
   fi
 done
 mkdir -p "$work" || exit 1
-state="$work/$(basename "$saved").vrnst"
+# One file per pair: two tests that save the same game may run at once.
+state="$work/$(basename "$saved")-into-$(basename "$running").vrnst"
 rm -f "$state"
 "$headless" --frames 10 --save-state "$state" "$saved" > /dev/null || exit 1
 err=$("$headless" --frames 10 --load-state "$state" "$running" 2>&1 > /dev/null)
