@@ -30,9 +30,9 @@ class Cpu : public BasicCpu<Bus> {
   std::optional<std::string> run_until_frame_observed(F&& before_step) {
     while (!bus.ppu.frame_ready.take()) {
       before_step(static_cast<const Cpu&>(*this));
-      if (auto jam = step_checked()) [[unlikely]] {
+      if (step() == StepResult::Jammed) [[unlikely]] {
         bus.catch_up();
-        return jam;
+        return std::string(kJamMessage);
       }
     }
     // The front end looks at the samples, the picture and the state next.
