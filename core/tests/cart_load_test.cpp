@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cart/cart.h"
+#include "cart/rom_checksum.h"
 #include "test_cart.h"
 
 namespace {
@@ -32,6 +33,30 @@ TEST(CartLoad, cuts_prg_and_chr_and_allocates_the_rams) {
   EXPECT_EQ(cart.sram, std::vector<uint8_t>(8192, 0));
   EXPECT_EQ(cart.ciram, std::vector<uint8_t>(2048, 0));
   EXPECT_EQ(cart.mapper->type_name(), "NROM");
+}
+
+// The checksum a save state carries to tell games apart: the CRC-32 of PRG-ROM then CHR-ROM,
+// as ROM lists give it (the expected figures are zlib's crc32 of the same bytes). A trainer and
+// CHR-RAM are not part of it.
+TEST(CartLoad, rom_checksum_is_the_crc32_of_prg_then_chr_rom) {
+  const std::string digits = "123456789";  // the CRC-32 check value: CBF43926
+  const std::vector<uint8_t> all(digits.begin(), digits.end());
+  EXPECT_EQ(rom_checksum(all, {}), 0xCBF43926u);
+  EXPECT_EQ(rom_checksum(std::span(all).first(4), std::span(all).subspan(4)), 0xCBF43926u);
+  const struct {
+    const char* name;
+    TestImage image;
+    uint32_t crc;
+  } cases[] = {
+      {"prg and chr-rom", {.prg_banks = 2, .chr_banks = 2}, 0xEE4D15AAu},
+      {"trainer left out", {.prg_banks = 2, .chr_banks = 2, .flags6 = 0x04}, 0xEE4D15AAu},
+      {"chr-ram left out", {.prg_banks = 2, .chr_banks = 0}, 0xC748E322u},
+  };
+  for (const auto& c : cases) {
+    Cart cart = load_cart(make_image(c.image));
+    EXPECT_EQ(cart.rom_crc32, c.crc) << c.name;
+  }
+  EXPECT_FALSE(Cart().rom_crc32.has_value());
 }
 
 TEST(CartLoad, ines_chr_ram_is_8k_of_zeros) {

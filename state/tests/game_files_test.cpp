@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -264,6 +266,104 @@ TEST(StateFile, a_state_of_another_game_is_refused) {
         std::string("Couldn't deserialize emu: the save state is of another game: ") + c.reason);
     EXPECT_EQ(state_bytes(*running), before);
     run_frames(*running, 1);
+  }
+}
+
+// Same board, same sizes, another program: only the ROM checksum tells the games apart, and
+// adopting the state would later write that game's battery RAM over this game's file.
+TEST(StateFile, a_state_of_another_game_with_the_same_board_and_sizes_is_refused) {
+  const std::string dir = fresh_dir("other_rom");
+  const std::string path = dir + "/Game.vrnst";
+  std::vector<uint8_t> other_bank = busy_program_bank();
+  other_bank[0x1000] = 0x42;  // a byte the program never runs
+  auto saved = make_console(program_image(other_bank, 1, 4, 0x02));
+  auto running = make_console(busy_image(1, 4, 0x02));
+  ASSERT_TRUE(saved && running);
+  run_frames(*saved, 3);
+  run_frames(*running, 2);
+  ASSERT_FALSE(save_state_file(*saved, path).has_value());
+  const Bytes before = state_bytes(*running);
+  char expected[160];
+  std::snprintf(expected, sizeof expected,
+                "Couldn't deserialize emu: the save state is of another game: its ROM checksum "
+                "(CRC-32) is %08X, the running game's is %08X",
+                *saved->bus.cart->rom_crc32, *running->bus.cart->rom_crc32);
+  EXPECT_EQ(load_state_file(*running, path), std::string(expected));
+  EXPECT_EQ(state_bytes(*running), before);
+  // The game's own state still loads.
+  ASSERT_FALSE(save_state_file(*running, path).has_value());
+  run_frames(*running, 1);
+  EXPECT_FALSE(load_state_file(*running, path).has_value());
+  EXPECT_EQ(state_bytes(*running), before);
+}
+
+// A state written before states carried the checksum has no rom_crc32 entry (a console without
+// one writes exactly that layout). It loads, and the next save carries the running game's sum.
+TEST(StateFile, a_state_without_the_rom_checksum_still_loads) {
+  const std::string dir = fresh_dir("earlier_state");
+  const std::string path = dir + "/Game.vrnst";
+  auto cpu = make_console(busy_image(4, 8));
+  ASSERT_TRUE(cpu);
+  run_frames(*cpu, 3);
+  const std::optional<uint32_t> crc = cpu->bus.cart->rom_crc32;
+  ASSERT_TRUE(crc.has_value());
+  const Bytes with_sum = state_bytes(*cpu);
+  cpu->bus.cart->rom_crc32.reset();
+  ASSERT_FALSE(save_state_file(*cpu, path).has_value());
+  const Bytes earlier = file_bytes(path);
+  const std::string name = "rom_crc32";
+  EXPECT_EQ(std::search(earlier.begin(), earlier.end(), name.begin(), name.end()), earlier.end());
+  EXPECT_NE(std::search(with_sum.begin(), with_sum.end(), name.begin(), name.end()),
+            with_sum.end());
+  cpu->bus.cart->rom_crc32 = crc;
+  run_frames(*cpu, 2);
+  ASSERT_FALSE(load_state_file(*cpu, path).has_value());
+  EXPECT_EQ(cpu->bus.cart->rom_crc32, crc);
+  EXPECT_EQ(state_bytes(*cpu), with_sum);
+}
+
+// Earlier releases gave an iNES image with byte 8 = 1 only 1 KB of PRG-RAM, repeated over
+// $6000-$7FFF, and so saved 1 KB battery files. Such a file is repeated over the 8 KB now given,
+// so data the game kept at a mirror ($7F00) is where it was. Any other length, or another header,
+// keeps the plain rule: the file fills the start of the RAM.
+TEST(BatteryFile, an_earlier_1_kb_file_is_repeated_when_header_byte_8_is_1) {
+  Bytes old_file(1024);
+  for (size_t i = 0; i < old_file.size(); ++i) old_file[i] = uint8_t(i * 7 + 1);
+  const struct {
+    const char* name;
+    TestImage layout;
+    size_t file_bytes;
+    bool repeated;
+  } cases[] = {
+      {"ines byte 8 = 1, 1 KB file", {.flags6 = 0x02, .byte8 = 1}, 1024, true},
+      {"ines byte 8 = 1, 1023 bytes", {.flags6 = 0x02, .byte8 = 1}, 1023, false},
+      {"ines byte 8 = 1, 2 KB file", {.flags6 = 0x02, .byte8 = 1}, 2048, false},
+      {"ines byte 8 = 0, 1 KB file", {.flags6 = 0x02, .byte8 = 0}, 1024, false},
+      {"nes 2.0 8 KB nvram, 1 KB file",
+       {.flags6 = 0x02, .nes2 = true, .byte10 = 0x70},
+       1024,
+       false},
+  };
+  const std::string dir = fresh_dir("battery_1k");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BatteryFile file(dir + "/Game.srm");
+    Bytes bytes(c.file_bytes);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = old_file[i % old_file.size()];
+    put_file(file.path(), bytes);
+    auto cpu = make_console(make_image(c.layout));
+    ASSERT_TRUE(cpu);
+    auto read = file.read();
+    ASSERT_TRUE(read.ok() && read.value().has_value());
+    cpu->set_battery_ram(*read.value());
+    for (uint16_t addr : {0x6000, 0x63FF, 0x6400, 0x7123, 0x7F00, 0x7FFF}) {
+      const size_t offset = addr - 0x6000u;
+      const uint8_t want = c.repeated              ? old_file[offset % 1024]
+                           : offset < c.file_bytes ? bytes[offset]
+                                                   : 0;
+      EXPECT_EQ(cpu->bus.read(addr), want) << std::hex << addr;
+    }
+    EXPECT_EQ(cpu->battery_ram()->size(), 8192u);
   }
 }
 

@@ -20,6 +20,16 @@ namespace {
 // its tag ("cpu.bus.cart.mapper<MMC1>.prg_mode"), elements of a sequence under "[]", and an
 // enum (also one whose variants carry a value) followed by its variant names. Also checks that
 // each record lists its fields in declaration order.
+// The record's member a field stands for: a field added later is listed through a wrapper.
+template <class F>
+const void* member_of(F& field) {
+  if constexpr (IsAddedLater<F>::value) {
+    return &field.value;
+  } else {
+    return &field;
+  }
+}
+
 class FieldPaths {
  public:
   explicit FieldPaths(std::set<std::string> pinned) : pinned_(std::move(pinned)) {}
@@ -32,7 +42,7 @@ class FieldPaths {
       // A field left out under a condition (CHR-ROM) is written after the others, wherever it
       // is declared.
       if constexpr (!IsOmittedIf<F>::value) {
-        const char* at = reinterpret_cast<const char*>(&field);
+        const char* at = static_cast<const char*>(member_of(field));
         EXPECT_TRUE(last == nullptr || at > last)
             << path << "." << name << " is listed out of declaration order";
         last = at;
@@ -67,7 +77,7 @@ class FieldPaths {
       boards(path, BoardTypes{});
     } else if constexpr (IsUniquePtr<T>::value) {
       if (value) walk(path, *value);
-    } else if constexpr (IsOmittedIf<T>::value) {
+    } else if constexpr (IsOmittedIf<T>::value || IsAddedLater<T>::value) {
       walk(path, value.value);
     } else if constexpr (SavedRecord<T>) {
       record(path, value);

@@ -6,6 +6,19 @@
 
 template class BasicCpu<Bus>;
 
+namespace {
+
+constexpr size_t kOldBatteryFileBytes = 1024;
+
+// A battery file written by a release that gave an iNES header with byte 8 = 1 (now 8 KB of
+// PRG-RAM) only 1 KB of RAM.
+bool is_one_kb_battery_file(const CartHeader& h, size_t file_bytes, size_t ram_bytes) {
+  return h.format == HeaderFormat::INes && h.prg_ram_size == 8192 &&
+         file_bytes == kOldBatteryFileBytes && ram_bytes > kOldBatteryFileBytes;
+}
+
+}  // namespace
+
 Cpu::Cpu() : Cpu(std::make_unique<Cart>()) {}
 
 Cpu::Cpu(std::unique_ptr<Cart> cart) : BasicCpu<Bus>(Bus(std::move(cart))) {}
@@ -62,7 +75,16 @@ std::optional<std::vector<uint8_t>> Cpu::battery_ram() const {
 }
 
 void Cpu::set_battery_ram(std::span<const uint8_t> bytes) {
-  std::vector<uint8_t>& sram = bus.checked_cart().sram;
+  Cart& cart = bus.checked_cart();
+  std::vector<uint8_t>& sram = cart.sram;
+  if (is_one_kb_battery_file(cart.header, bytes.size(), sram.size())) {
+    // Earlier releases read an iNES byte 8 of 1 as 1 KB of RAM, seen repeated all over
+    // $6000-$7FFF, and saved 1 KB files. Repeating the file shows the game what it saw then.
+    for (size_t at = 0; at < sram.size(); at += bytes.size()) {
+      std::copy_n(bytes.begin(), std::min(bytes.size(), sram.size() - at), sram.begin() + at);
+    }
+    return;
+  }
   std::copy_n(bytes.begin(), std::min(bytes.size(), sram.size()), sram.begin());
 }
 
@@ -72,9 +94,11 @@ void Cpu::load_state(Cpu&& loaded) {
   const bool lock_step_forced = bus.lock_step_forced();
   std::vector<uint8_t> prg = std::move(old_cart.prg);
   std::vector<uint8_t> chr = std::move(old_cart.chr);
+  const std::optional<uint32_t> rom_crc32 = old_cart.rom_crc32;
   *this = std::move(loaded);
   Cart& cart = bus.checked_cart();
   cart.prg = std::move(prg);
+  cart.rom_crc32 = rom_crc32;  // the ROM's own, also when the state predates the checksum
   // CHR-RAM contents come from the state; CHR-ROM is not saved and moves over.
   if (!cart.header.uses_chr_ram) cart.chr = std::move(chr);
   bus.relink();

@@ -53,6 +53,8 @@ class Cpu : public BasicCpu<Bus> {
   std::optional<std::vector<uint8_t>> battery_ram() const;
   // Fills PRG-RAM from the bytes of a battery file. PRG-RAM keeps the size the cartridge was
   // built with: a short file fills its start and leaves the rest as it is, a long one is cut.
+  // The one exception is a 1 KB file of an iNES image whose byte 8 is 1: earlier releases gave
+  // such a game 1 KB of RAM mirrored over $6000-$7FFF, so the file is repeated over the RAM.
   void set_battery_ram(std::span<const uint8_t> bytes);
   // Becomes a console decoded from a save state, keeping this console's ROM contents; the
   // state must be of this game (check_same_cartridge).

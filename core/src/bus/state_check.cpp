@@ -1,8 +1,20 @@
 #include "bus/state_check.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <optional>
 
 #include "bus/console.h"
+
+namespace {
+
+std::string hex32(uint32_t value) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%08X", value);
+  return text;
+}
+
+}  // namespace
 
 std::string check_loaded_console(const Cpu& cpu) {
   StateCheck check;
@@ -46,6 +58,14 @@ std::string check_same_cartridge(const Cpu& running, const Cpu& loaded) {
     if (p.running == p.saved) continue;
     return "the save state is of another game: its " + std::string(p.what) + " is " +
            std::to_string(p.saved) + ", the running game's is " + std::to_string(p.running);
+  }
+  // Same board and sizes: only the ROM contents can tell. A state saved before states carried
+  // the checksum is taken on trust, as it always was.
+  const std::optional<uint32_t>& have_crc = running.bus.checked_cart().rom_crc32;
+  const std::optional<uint32_t>& got_crc = loaded.bus.checked_cart().rom_crc32;
+  if (have_crc && got_crc && *have_crc != *got_crc) {
+    return "the save state is of another game: its ROM checksum (CRC-32) is " + hex32(*got_crc) +
+           ", the running game's is " + hex32(*have_crc);
   }
   return {};
 }

@@ -5,6 +5,7 @@
 
 #include "cart/header_decode.h"
 #include "cart/header_report.h"
+#include "cart/rom_checksum.h"
 #include "mapper/registry.h"
 
 namespace {
@@ -59,6 +60,7 @@ Result<Cart> Cart::load(std::span<const uint8_t> image) {
     auto chr_begin = prg_begin + std::ptrdiff_t(h.prg_size);
     cart.chr.assign(chr_begin, chr_begin + std::ptrdiff_t(h.chr_size));
   }
+  cart.rom_crc32 = rom_checksum(cart.prg, h.uses_chr_ram ? std::span<const uint8_t>() : cart.chr);
   cart.sram.assign(prg_ram_bytes(h), 0);
   cart.ciram.assign(h.has_alt_mirroring ? 4096 : 2048, 0);
   cart.cfg = MemConfig::from_header(h);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -40,6 +41,9 @@ struct Cart {
   std::vector<uint8_t> ciram;  // nametable RAM, 2 KB (4 KB for four-screen boards)
   MemConfig cfg;
   std::unique_ptr<Mapper> mapper;
+  // rom_checksum() of the PRG-ROM and CHR-ROM, taken when the image is loaded; empty for the
+  // empty cartridge, and in a state saved before states carried it.
+  std::optional<uint32_t> rom_crc32;
 
   // The empty cartridge: default header, no memories, the Dummy board.
   Cart();
@@ -64,5 +68,7 @@ struct Cart {
     v("mapper", mapper);
     OmittedIf<std::vector<uint8_t>> chr_field{chr, !header.uses_chr_ram};
     v("chr", chr_field);
+    AddedLater<uint32_t> crc_field{rom_crc32};
+    v("rom_crc32", crc_field);
   }
 };

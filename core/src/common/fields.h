@@ -17,6 +17,7 @@
 //   std::pair<A, B>                                           (two-element tuple)
 //   std::unique_ptr<R> of a record                            (the record it points to)
 //   OmittedIf<T>                                              (see below)
+//   AddedLater<T>                                             (see below)
 //   enums: an overload `variant_names(E)` found by argument-dependent lookup returns the
 //          variant names in value order; the value is saved by name
 //   enum variants that may wrap a value: a struct with a named-enum member `kind`, a member
@@ -28,6 +29,7 @@
 // code knows is mapper/board_table.h.
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 template <class E, std::size_t N>
@@ -41,4 +43,14 @@ template <class T>
 struct OmittedIf {
   T& value;
   bool omit;
+};
+
+// A field added to a record after save states of it were first written. It is written only
+// while it holds a value, so a state saved without one has exactly the earlier layout; a state
+// without the entry (an earlier one) still loads, and the field is then empty. Readers that
+// predate the field skip its entry by name. Listed as a local wrapper:
+// `AddedLater<uint32_t> crc_field{rom_crc32}; v("rom_crc32", crc_field);`.
+template <class T>
+struct AddedLater {
+  std::optional<T>& value;
 };

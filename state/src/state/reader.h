@@ -58,6 +58,8 @@ class Reader {
       read(*value, field);
     } else if constexpr (IsOmittedIf<T>::value) {
       read(value.value, field);
+    } else if constexpr (IsAddedLater<T>::value) {
+      read_optional(value.value, field);
     } else if constexpr (SavedRecord<T>) {
       read_record(value);
     } else {
@@ -66,20 +68,27 @@ class Reader {
   }
 
  private:
-  // Which of a record's fields have arrived, by position in its fields() list.
+  // Which of a record's fields have arrived, by position in its fields() list. A field added
+  // later may be missing: states saved before it existed do not have it.
   struct FieldTable {
     std::vector<std::string_view> names;
     std::vector<bool> seen;
+    std::vector<bool> required;
 
     template <class R>
     explicit FieldTable(R& record) {
-      auto visit = [this](std::string_view name, auto&) { names.push_back(name); };
+      auto visit = [this]<class F>(std::string_view name, F&) {
+        names.push_back(name);
+        required.push_back(!IsAddedLater<F>::value);
+      };
       record.fields(visit);
       seen.assign(names.size(), false);
     }
     void check_complete() const {
       for (size_t i = 0; i < names.size(); ++i) {
-        if (!seen[i]) throw StateError("missing field `" + std::string(names[i]) + "`");
+        if (!seen[i] && required[i]) {
+          throw StateError("missing field `" + std::string(names[i]) + "`");
+        }
       }
     }
   };

@@ -61,6 +61,8 @@ class Writer {
     } else if constexpr (IsUniquePtr<T>::value) {
       if (!value) throw StateError("a missing record cannot be saved");
       write(*value);
+    } else if constexpr (IsAddedLater<T>::value) {
+      write(value.value);
     } else if constexpr (IsOmittedIf<T>::value) {
       if (value.omit) {
         enc_.sequence(0);
@@ -80,6 +82,7 @@ class Writer {
   void write_record(R& record) {
     enc_.map(field_count(record));
     auto visit = [this](std::string_view name, auto& field) {
+      if (!field_is_written(field)) return;
       enc_.symbol(name);
       write(field);
     };
@@ -89,7 +92,7 @@ class Writer {
   template <class R>
   static uint64_t field_count(R& record) {
     uint64_t count = 0;
-    auto visit = [&count](std::string_view, auto&) { ++count; };
+    auto visit = [&count](std::string_view, auto& field) { count += field_is_written(field); };
     record.fields(visit);
     return count;
   }
@@ -126,6 +129,7 @@ class Writer {
     enc_.text("mmu");
     enc_.text(B::kTypeName);
     auto visit = [this](std::string_view name, auto& field) {
+      if (!field_is_written(field)) return;
       enc_.text(name);
       write(field);
     };
