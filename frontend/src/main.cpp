@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   }
   LoadedGame first_game;
   if (command.game) {
-    EmulatorResult opened = open_emulator(*command.game);
+    EmulatorResult opened = open_named_emulator(*command.game);
     if (!opened) {
       std::cerr << "varn: " << *command.game << ": " << opened.error() << '\n';
       return 2;

@@ -51,12 +51,20 @@ class ConsoleEmulator final : public Emulator {
   std::unique_ptr<Cpu> cpu_;
 };
 
+EmulatorResult open_emulator_from(const std::string& path, Pipes pipes) {
+  auto cpu = open_console(path, pipes);
+  if (!cpu) return EmulatorResult::failure(cpu.error());
+  return std::unique_ptr<Emulator>(std::make_unique<ConsoleEmulator>(std::move(cpu).value()));
+}
+
 }  // namespace
 
 EmulatorResult open_emulator(const std::string& path) {
-  auto cpu = open_console(path);
-  if (!cpu) return EmulatorResult::failure(cpu.error());
-  return std::unique_ptr<Emulator>(std::make_unique<ConsoleEmulator>(std::move(cpu).value()));
+  return open_emulator_from(path, Pipes::Refuse);
+}
+
+EmulatorResult open_named_emulator(const std::string& path) {
+  return open_emulator_from(path, Pipes::Accept);
 }
 
 std::unique_ptr<Emulator> make_empty_emulator() {

@@ -37,12 +37,14 @@ std::string write_wav_mono_f32(const std::string& path, std::span<const float> s
   bool ok = std::fwrite(header.data(), 1, header.size(), f.get()) == header.size();
   if (ok && !samples.empty())
     ok = std::fwrite(samples.data(), 4, samples.size(), f.get()) == samples.size();
-  if (!ok || std::fflush(f.get()) != 0) return path + ": " + std::strerror(errno);
+  // Closing writes the C library's buffer out; a full disk may show only there.
+  if (!ok || std::fclose(f.release()) != 0) return path + ": " + std::strerror(errno);
   return {};
 }
 
 Result<std::string> read_text_file(const std::string& path, size_t max_bytes) {
-  WholeFile file = read_whole_file(path, max_bytes);
+  // Named on the command line: a pipe is read as the file it stands for.
+  WholeFile file = read_whole_file(path, max_bytes, Pipes::Accept);
   if (file.error == EFBIG) {
     return Result<std::string>::failure(path + ": " + file.error_text() + " (more than " +
                                         std::to_string(max_bytes) + " bytes)");

@@ -1,8 +1,10 @@
 #include "runner.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -85,11 +87,11 @@ struct HeadlessRun {
 Result<HeadlessRun> set_up(const Options& options) {
   using Setup = Result<HeadlessRun>;
   HeadlessRun run;
-  auto cpu = open_console(options.image);
+  auto cpu = open_console(options.image, Pipes::Accept);
   if (!cpu) return Setup::failure(cpu.error());
   run.cpu = std::move(cpu).value();
   if (!options.load_state.empty()) {
-    if (auto failure = load_state_file(*run.cpu, options.load_state)) {
+    if (auto failure = load_state_file(*run.cpu, options.load_state, Pipes::Accept)) {
       return Setup::failure(*failure);
     }
   }
@@ -103,7 +105,7 @@ Result<HeadlessRun> set_up(const Options& options) {
   }
   if (!options.trace.empty()) {
     run.trace.reset(std::fopen(options.trace.c_str(), "w"));
-    if (!run.trace) return Setup::failure(options.trace + ": cannot open for writing");
+    if (!run.trace) return Setup::failure(options.trace + ": " + std::strerror(errno));
   }
   return run;
 }
@@ -114,6 +116,7 @@ struct LoopOutcome {
   double seconds = 0.0;
   std::vector<float> audio;
   std::optional<int> test_exit;  // once the ROM has reported
+  std::string trace_error;       // the trace file could not be written
 };
 
 // Runs up to options.frames frames, or until a test ROM reports; the jam text if the CPU jams.
@@ -126,6 +129,11 @@ Result<LoopOutcome> run_frames(const Options& options, HeadlessRun& run) {
   for (; frame < options.frames; ++frame) {
     if (run.input) cpu.set_buttons(ControllerPort::One, run.input->buttons_for(frame));
     auto jam = run.trace ? run_frame_traced(cpu, run.trace.get()) : cpu.run_until_frame();
+    // A trace that cannot be written (a full disk) ends the run at once.
+    if (run.trace && std::fflush(run.trace.get()) != 0) {
+      outcome.trace_error = options.trace + ": " + std::strerror(errno);
+      break;
+    }
     if (jam) return Result<LoopOutcome>::failure(*jam);
     auto samples = cpu.take_samples();
     if (!options.audio.empty()) {
@@ -200,6 +208,16 @@ int run_headless(const Options& options) {
   if (!outcome) {
     std::cerr << outcome.error() << "\n";
     return kExitJammed;
+  }
+  // The trace's last bytes are written when it is closed; a failure there counts as well.
+  if (FileHandle& trace = run.value().trace; trace && outcome.value().trace_error.empty()) {
+    if (std::fclose(trace.release()) != 0) {
+      outcome.value().trace_error = options.trace + ": " + std::strerror(errno);
+    }
+  }
+  if (!outcome.value().trace_error.empty()) {
+    std::cerr << outcome.value().trace_error << "\n";
+    return kExitUsage;
   }
   return report(options, *run.value().cpu, outcome.value());
 }

@@ -2,9 +2,9 @@
 
 #include "image/game_image.h"
 
-Result<std::unique_ptr<Cpu>> open_console(const std::string& path) {
+Result<std::unique_ptr<Cpu>> open_console(const std::string& path, Pipes pipes) {
   using Opened = Result<std::unique_ptr<Cpu>>;
-  auto bytes = open_game_image(path);
+  auto bytes = open_game_image(path, pipes);
   if (!bytes) return Opened::failure(bytes.error());
   auto created = Cpu::create(bytes.value());
   if (!created) return Opened::failure(created.error());

@@ -28,6 +28,7 @@ std::string write_png_rgba(const std::string& path, std::span<const uint8_t> rgb
     png_write_row(png, const_cast<png_bytep>(rgba.data() + size_t(y) * size_t(width) * 4));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  if (std::fflush(f.get()) != 0) return path + ": " + std::strerror(errno);
+  // Closing writes the C library's buffer out; a full disk may show only there.
+  if (std::fclose(f.release()) != 0) return path + ": " + std::strerror(errno);
   return {};
 }

@@ -9,11 +9,15 @@
 #include "state/byte_io.h"
 
 // Replaces a file's contents without ever leaving it half written: the new bytes go to a
-// temporary file beside it, which is renamed over the target only once everything was written
-// and closed. On any failure the target stays as it was and the temporary file is removed.
+// temporary file beside it (a short name, whatever the length of the target's), which is renamed
+// over the target only once everything was written and closed. On any failure the target stays
+// as it was and the temporary file is removed; temporary files of earlier writes of the target
+// that were killed are removed at the next write. A symbolic link is followed: the file it
+// points at is replaced, the link stays. A device, FIFO or socket is never replaced.
 class ReplacingFileSink final : public ByteSink {
  public:
-  // The operating system's text when the temporary file cannot be created.
+  // The operating system's text when the temporary file cannot be created, or the refusal of a
+  // target that is not a regular file ("Not a regular file (a character device)").
   static Result<std::unique_ptr<ReplacingFileSink>> create(const std::string& target);
   ~ReplacingFileSink() override;
 

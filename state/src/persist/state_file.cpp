@@ -56,8 +56,8 @@ std::optional<std::string> save_state_file(Cpu& cpu, const std::string& path) {
   return std::nullopt;
 }
 
-std::optional<std::string> load_state_file(Cpu& running, const std::string& path) {
-  auto source = FileSource::open(path);
+std::optional<std::string> load_state_file(Cpu& running, const std::string& path, Pipes pipes) {
+  auto source = FileSource::open(path, pipes);
   if (!source) return "Couldn't load state: " + source.error();
   return load_state_from(running, *source.value());
 }

@@ -26,4 +26,7 @@ std::optional<std::string> load_state_from(Cpu& running, ByteSource& source);
 // file: ", "Couldn't load state: ", "Couldn't deserialize emu: "). A failed save leaves an
 // earlier file as it was; a failed load leaves the running console as it was.
 std::optional<std::string> save_state_file(Cpu& cpu, const std::string& path);
-std::optional<std::string> load_state_file(Cpu& running, const std::string& path);
+// The state file is opened without blocking and must be a regular file, or a pipe when `pipes`
+// accepts one (a path the user named).
+std::optional<std::string> load_state_file(Cpu& running, const std::string& path,
+                                           Pipes pipes = Pipes::Refuse);

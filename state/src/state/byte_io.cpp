@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "state/error.h"
+#include "state/open_file.h"
 
 namespace {
 
@@ -32,6 +33,10 @@ size_t MemorySource::read(std::span<uint8_t> bytes) {
 Result<std::unique_ptr<FileSink>> FileSink::create(const std::string& path) {
   FileHandle file(std::fopen(path.c_str(), "wb"));
   if (!file) return Result<std::unique_ptr<FileSink>>::failure(os_error_text());
+  return std::unique_ptr<FileSink>(new FileSink(std::move(file)));
+}
+
+std::unique_ptr<FileSink> FileSink::over(FileHandle file) {
   return std::unique_ptr<FileSink>(new FileSink(std::move(file)));
 }
 
@@ -63,10 +68,10 @@ void FileSink::finish() {
   if (rc != 0) throw_io_error();
 }
 
-Result<std::unique_ptr<FileSource>> FileSource::open(const std::string& path) {
-  FileHandle file(std::fopen(path.c_str(), "rb"));
-  if (!file) return Result<std::unique_ptr<FileSource>>::failure(os_error_text());
-  return std::unique_ptr<FileSource>(new FileSource(std::move(file)));
+Result<std::unique_ptr<FileSource>> FileSource::open(const std::string& path, Pipes pipes) {
+  OpenedFile opened = open_for_reading(path, pipes);
+  if (!opened.ok()) return Result<std::unique_ptr<FileSource>>::failure(opened.error_text());
+  return std::unique_ptr<FileSource>(new FileSource(std::move(opened.file)));
 }
 
 size_t FileSource::read(std::span<uint8_t> bytes) {

@@ -60,6 +60,8 @@ class FileSink final : public ByteSink {
  public:
   // Creates or truncates the file; the error is the operating system's text.
   static Result<std::unique_ptr<FileSink>> create(const std::string& path);
+  // Writes to a file already open for writing.
+  static std::unique_ptr<FileSink> over(FileHandle file);
   void write(std::span<const uint8_t> bytes) override;
   void finish() override;
 
@@ -70,10 +72,18 @@ class FileSink final : public ByteSink {
   std::vector<uint8_t> buffer_;
 };
 
+// Whether a pipe may stand in for a file. Only a file the user named on purpose (a command-line
+// argument, such as a shell's `<(unzip -p game.zip)`) may be one; files the program finds itself
+// (a dropped image, the battery and state files beside it) must be regular files.
+enum class Pipes : uint8_t { Refuse, Accept };
+
 // Reads a file front to back through an 8 KiB buffer, without seeking.
 class FileSource final : public ByteSource {
  public:
-  static Result<std::unique_ptr<FileSource>> open(const std::string& path);
+  // Opens the file once, without blocking; a pipe only when `pipes` accepts one (see
+  // open_for_reading). The error is the text to show.
+  static Result<std::unique_ptr<FileSource>> open(const std::string& path,
+                                                  Pipes pipes = Pipes::Refuse);
   size_t read(std::span<uint8_t> bytes) override;
 
  private:
