@@ -17,8 +17,11 @@ class BatteryWatch {
 
   // Starts over with a newly installed game whose battery RAM matches its file.
   void start(const Emulator& console, TimePoint now);
-  // True when a look is due and the RAM changed since the last write; the caller writes it.
+  // True when a look is due and the RAM differs from what the file last received; the caller
+  // writes it, and calls written() once the write succeeded. A failed write is due again at
+  // the next look.
   bool write_due(const Emulator& console, TimePoint now);
+  void written(const Emulator& console);
 
  private:
   std::optional<std::vector<std::uint8_t>> written_;

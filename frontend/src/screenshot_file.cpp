@@ -1,5 +1,6 @@
 #include "screenshot_file.h"
 
+#include <cstdint>
 #include <filesystem>
 
 #include "persist/file_names.h"
@@ -9,6 +10,8 @@ namespace {
 
 // Enough for a burst of F12 presses; past it the name is taken as it is.
 constexpr int kMaxCopies = 100;
+// The longest file name the usual file systems take.
+constexpr size_t kMaxNameBytes = 255;
 
 std::tm local_time_now() {
   const std::time_t now = std::time(nullptr);
@@ -25,9 +28,20 @@ std::string screenshot_path(const std::string& game_path, const std::tm& local_t
   stem.pop_back();
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "-%Y%m%d-%H%M%S", &local_time);
-  std::string path = stem + stamp;
-  if (copy > 1) path += "-" + std::to_string(copy);
-  return path + ".png";
+  std::string tail = stamp;
+  if (copy > 1) tail += "-" + std::to_string(copy);
+  tail += ".png";
+  // A name may hold 255 bytes: a long game name is cut (between two UTF-8 characters) to leave
+  // room for the time, rather than the screenshot failing.
+  const size_t slash = stem.find_last_of('/');
+  const size_t name_start = slash == std::string::npos ? 0 : slash + 1;
+  size_t name_bytes = stem.size() - name_start;
+  if (name_bytes + tail.size() > kMaxNameBytes) {
+    name_bytes = kMaxNameBytes - tail.size();
+    while (name_bytes > 0 && (uint8_t(stem[name_start + name_bytes]) & 0xC0) == 0x80) --name_bytes;
+    stem.resize(name_start + name_bytes);
+  }
+  return stem + tail;
 }
 
 Result<std::string> write_screenshot(const std::string& game_path,

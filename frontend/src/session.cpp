@@ -127,6 +127,7 @@ void Session::flush_battery() {
   if (!battery_watch_.write_due(*game_.console, dev_.clock.now())) return;
   std::optional<std::string> failure = dev_.files.save_battery(game_);
   if (!failure) {
+    battery_watch_.written(*game_.console);
     battery_failure_.clear();
     return;
   }

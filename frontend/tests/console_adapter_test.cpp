@@ -1,6 +1,7 @@
 // The desktop program's real console adapter and game files, on images written to a temporary
 // folder: what a drop opens, what the save and load keys write and read.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <iterator>
 #include <vector>
 
+#include "fifo_helpers.h"
 #include "game_files.h"
 #include "open_emulator.h"
 #include "screenshot_file.h"
@@ -166,6 +168,67 @@ TEST_F(ConsoleAdapter, screenshots_are_pngs_beside_the_image_named_by_the_time) 
   auto refused = write_screenshot((dir_ / "missing" / "Game.nes").string(), picture, kFrameWidth,
                                   kFrameHeight);
   EXPECT_FALSE(refused.ok());
+}
+
+// A game name too long to leave room for the time is cut between two characters, so the name
+// stays within 255 bytes and the screenshot is written.
+TEST_F(ConsoleAdapter, a_screenshot_of_a_game_with_the_longest_name_is_written) {
+  std::string stem;
+  for (int i = 0; i < 83; ++i) stem += "\xE6\xBC\xA2";  // U+6F22, 3 bytes
+  const std::string image = write(stem + ".nes", looping_image());
+  const std::vector<uint8_t> picture(kFrameBytes, 0x80);
+  auto first = write_screenshot(image, picture, kFrameWidth, kFrameHeight);
+  auto second = write_screenshot(image, picture, kFrameWidth, kFrameHeight);
+  ASSERT_TRUE(first.ok()) << first.error();
+  ASSERT_TRUE(second.ok()) << second.error();
+  for (const std::string& path : {first.value(), second.value()}) {
+    const std::string name = fs::path(path).filename().string();
+    EXPECT_LE(name.size(), 255u);
+    EXPECT_TRUE(fs::exists(path));
+    // Whole characters only: the name is the stem's first characters, then "-YYYYMMDD-".
+    const size_t dash = name.find('-');
+    ASSERT_NE(dash, std::string::npos);
+    EXPECT_EQ(dash % 3, 0u) << name;
+    EXPECT_EQ(name.substr(0, dash), stem.substr(0, dash));
+  }
+  EXPECT_NE(first.value(), second.value());
+}
+
+// A FIFO dropped onto the window, or lying where the battery or state file belongs, is refused
+// at once: opening it the usual way waits for a writer, and the window would freeze. A FIFO
+// named on the command line is read.
+TEST_F(ConsoleAdapter, fifos_are_refused_at_once_and_one_named_on_the_command_line_is_read) {
+  const std::string game = write("Game.nes", looping_image(0x02));
+  const std::string dropped = (dir_ / "Dropped.nes").string();
+  const std::string battery = (dir_ / "Game.srm").string();
+  const std::string state = (dir_ / "Game.vrnst").string();
+  for (const std::string& fifo : {dropped, battery, state}) {
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  }
+  FifoGuard guard_dropped(dropped), guard_battery(battery), guard_state(state);
+  const std::string refused = "Not a regular file (a FIFO or pipe)";
+  EmulatorResult opened = EmulatorResult::failure("");
+  EXPECT_LT(seconds_taken([&] { opened = open_emulator(dropped); }), 1.0);
+  ASSERT_FALSE(opened.ok());
+  EXPECT_EQ(opened.error(), refused);
+  LoadedGame loaded = open(game);
+  auto files = make_game_files();
+  std::optional<std::string> battery_message, state_message;
+  EXPECT_LT(seconds_taken([&] {
+              battery_message = files->load_battery(loaded);
+              state_message = files->load_state(loaded);
+            }),
+            1.0);
+  EXPECT_EQ(battery_message, "Couldn't load battery file: " + refused);
+  EXPECT_EQ(state_message, "Couldn't load state: " + refused);
+  EXPECT_TRUE(files->save_battery(loaded).has_value());
+  EXPECT_TRUE(fs::is_fifo(battery));
+
+  FifoFeeder feeder(dropped, looping_image());
+  testing::internal::CaptureStdout();
+  EmulatorResult named = open_named_emulator(dropped);
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(named.ok()) << named.error();
 }
 
 // Through the program's own game files: a battery file that cannot be read is reported when the

@@ -550,4 +550,31 @@ TEST_F(SessionTest, battery_ram_reaches_its_file_within_five_seconds_of_a_change
   EXPECT_EQ(shown().back(), "Couldn't save: Read-only file system");
 }
 
+// A write that failed (a full disk) did not put the RAM in the file: it is tried again at each
+// look until one succeeds, so freeing space saves the game without it touching its RAM again.
+TEST_F(SessionTest, a_failed_battery_write_is_tried_again_at_the_next_look) {
+  auto console = std::make_unique<FakeEmulator>("battery");
+  console->battery = std::vector<std::uint8_t>(8192, 0);
+  FakeEmulator& game = *console;
+  session->start_game("dir/battery.nes", std::move(console));
+  log.clear();
+
+  (*game.battery)[7] = 0x99;
+  files.battery_failure = "Couldn't save: No space left on device";
+  clock.advance(std::chrono::seconds{5});
+  session->flush_battery();
+  clock.advance(std::chrono::seconds{5});
+  session->flush_battery();
+  EXPECT_EQ(log.size(), 2u) << "the unsaved RAM is written again";
+  EXPECT_EQ(err.str(), "Couldn't save: No space left on device\n");
+
+  files.battery_failure.reset();  // space freed
+  clock.advance(std::chrono::seconds{5});
+  session->flush_battery();
+  EXPECT_EQ(log.size(), 3u);
+  clock.advance(std::chrono::seconds{5});
+  session->flush_battery();
+  EXPECT_EQ(log.size(), 3u) << "once written, unchanged RAM is left alone";
+}
+
 }  // namespace

@@ -44,7 +44,7 @@ TEST(InputFile, directories_devices_and_oversized_files_are_refused) {
   const std::string too_large = " (more than " + std::to_string(kMaxInputScriptBytes) + " bytes)";
   const std::pair<std::string, std::string> refused[] = {
       {dir.string(), dir.string() + ": Is a directory"},
-      {"/dev/zero", "/dev/zero: File too large" + too_large},
+      {"/dev/zero", "/dev/zero: Not a regular file (a character device)"},
       {big, big + ": File too large" + too_large},
       {(dir / "absent.txt").string(),
        (dir / "absent.txt").string() + ": No such file or directory"},

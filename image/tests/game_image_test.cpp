@@ -1,11 +1,13 @@
 #include "image/game_image.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "deflate64_content.h"
+#include "fifo_helpers.h"
 #include "image/byte_source.h"
 #include "image/entry_stream.h"
 #include "test_files.h"
@@ -226,11 +228,39 @@ TEST_F(GameImage, zip_bomb_stops_at_the_entry_limit) {
   EXPECT_EQ(std::count(got.begin(), got.end(), 0), static_cast<long>(kMaxEntryBytes));
 }
 
-TEST_F(GameImage, endless_device_file_stops_at_the_plain_file_limit) {
+// A device is not a game image: /dev/zero would read for ever, a terminal would wait for input.
+TEST_F(GameImage, a_device_is_refused) {
   auto got = open_game_image("/dev/zero");
-  ASSERT_TRUE(got.ok());
-  EXPECT_GE(got.value().size(), kMaxPlainFileBytes);
-  EXPECT_LT(got.value().size(), kMaxPlainFileBytes + 65536);
+  ASSERT_FALSE(got.ok());
+  EXPECT_EQ(got.error(), "Not a regular file (a character device)");
+}
+
+// A FIFO dropped onto the window, or lying where an image was expected, is refused at once:
+// opening it the usual way waits for a writer that may never come. One named on the command
+// line is read once, fed or from the shell's `<(unzip -p game.zip)`, whole file or archive.
+TEST_F(GameImage, a_fifo_is_refused_unless_named_and_then_read_once) {
+  const std::string fifo = dir.path("game.nes");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  {
+    FifoGuard guard(fifo);
+    Result<Bytes> got = Bytes{};
+    EXPECT_LT(seconds_taken([&] { got = open_game_image(fifo); }), 1.0);
+    ASSERT_FALSE(got.ok());
+    EXPECT_EQ(got.error(), "Not a regular file (a FIFO or pipe)");
+  }
+  const Bytes archive = zip.build({compressed_entry(8, game), compressed_entry(0, other)});
+  for (const Bytes* fed : {&game, &archive}) {
+    FifoFeeder feeder(fifo, *fed);
+    auto got = open_game_image(fifo, Pipes::Accept);
+    ASSERT_TRUE(got.ok()) << got.error();
+    EXPECT_EQ(got.value(), game);
+  }
+  {
+    FifoFeeder feeder(fifo, Bytes(kMaxPlainFileBytes + 1, 0x4E));
+    auto got = open_game_image(fifo, Pipes::Accept);
+    ASSERT_FALSE(got.ok());
+    EXPECT_EQ(got.error(), std::strerror(EFBIG));
+  }
 }
 
 TEST_F(GameImage, unopenable_paths_report_the_system_text) {

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -191,6 +195,149 @@ TEST(ReplacingFile, write_failing_midway_keeps_the_old_state_file) {
   // Without the limit the save replaces the old file with a complete state.
   ASSERT_FALSE(save_state_file(*cpu, path).has_value());
   EXPECT_EQ(file_bytes(path), state_bytes(*cpu));
+}
+
+// Names of up to 255 bytes: 83 three-byte characters and ".srm" make 253. The temporary file
+// of a write must fit the limit too, for the battery file and the save state alike.
+TEST(ReplacingFile, the_longest_names_can_be_written) {
+  const std::string dir = fresh_dir("long_names");
+  std::string stem;
+  for (int i = 0; i < 83; ++i) stem += "\xE6\xBC\xA2";  // U+6F22
+  auto cpu = make_console(busy_image(1, 4, 0x02));
+  ASSERT_TRUE(cpu);
+  const std::string battery = battery_path(dir + "/" + stem + ".nes");
+  const std::string state = dir + "/" + stem.substr(0, 80 * 3) + ".vrnst";  // 246 bytes
+  ASSERT_EQ(fs::path(battery).filename().string().size(), 253u);
+  EXPECT_EQ(BatteryFile(battery).write(cpu->battery_ram()), std::nullopt);
+  EXPECT_EQ(file_bytes(battery), *cpu->battery_ram());
+  EXPECT_EQ(save_state_file(*cpu, state), std::nullopt);
+  EXPECT_EQ(file_bytes(state), state_bytes(*cpu));
+  int entries = 0;
+  for (const auto& e : fs::directory_iterator(dir)) entries += e.is_regular_file();
+  EXPECT_EQ(entries, 2) << "no temporary file is left";
+}
+
+// A battery or state file that is a symbolic link (to a folder the player syncs, say) is written
+// through: the file it points at gets the new bytes and the link stays a link. A link to nothing
+// yet creates its target.
+TEST(ReplacingFile, a_symbolic_link_is_written_through_to_its_target) {
+  const std::string dir = fresh_dir("symlinks");
+  fs::create_directories(dir + "/saves/deeper");
+  put_file(dir + "/saves/deeper/Game.srm", Bytes{1});
+  fs::create_symlink("deeper/Game.srm", dir + "/saves/link.srm");  // relative, in a chain
+  const struct {
+    const char* link;
+    std::string target;  // the link's text
+    std::string real;    // the file that must get the bytes
+  } cases[] = {
+      {"relative_chain.srm", "saves/link.srm", dir + "/saves/deeper/Game.srm"},
+      {"absolute.srm", dir + "/saves/deeper/Game.srm", dir + "/saves/deeper/Game.srm"},
+      {"dangling.srm", "saves/New.srm", dir + "/saves/New.srm"},
+  };
+  uint8_t value = 10;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    const std::string link = dir + "/" + c.link;
+    fs::create_symlink(c.target, link);
+    const Bytes bytes(64, ++value);
+    EXPECT_EQ(replace_file(link, bytes), std::nullopt);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), c.target);
+    EXPECT_EQ(file_bytes(c.real), bytes);
+  }
+  EXPECT_TRUE(fs::is_symlink(dir + "/saves/link.srm"));
+  auto cpu = make_console(busy_image(0, 1));
+  fs::create_symlink("saves/deeper/Game.vrnst", dir + "/Game.vrnst");
+  ASSERT_EQ(save_state_file(*cpu, dir + "/Game.vrnst"), std::nullopt);
+  EXPECT_TRUE(fs::is_symlink(dir + "/Game.vrnst"));
+  EXPECT_EQ(file_bytes(dir + "/saves/deeper/Game.vrnst"), state_bytes(*cpu));
+  for (const std::string& sub : {dir, dir + "/saves", dir + "/saves/deeper"}) {
+    for (const auto& e : fs::directory_iterator(sub)) {
+      EXPECT_FALSE(e.path().filename().string().find("tmp") != std::string::npos) << e.path();
+    }
+  }
+  // A loop of links is refused, not followed for ever.
+  fs::create_symlink("loop_b.srm", dir + "/loop_a.srm");
+  fs::create_symlink("loop_a.srm", dir + "/loop_b.srm");
+  EXPECT_EQ(replace_file(dir + "/loop_a.srm", Bytes{1}), std::strerror(ELOOP));
+}
+
+// A FIFO or a device under the file's name is never replaced by a regular file (as root, a save
+// to /dev/full once replaced the device node). The device is made in a scratch folder, which
+// needs root; without it that case is left out.
+TEST(ReplacingFile, a_fifo_or_device_is_refused_and_left_as_it_is) {
+  const std::string dir = fresh_dir("not_regular");
+  const std::string fifo = dir + "/Game.vrnst";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  auto cpu = make_console(busy_image(0, 1));
+  EXPECT_EQ(save_state_file(*cpu, fifo),
+            "Couldn't create savestate file: Not a regular file (a FIFO or pipe)");
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_EQ(BatteryFile(fifo).write(Bytes{1, 2}),
+            "Couldn't save: Not a regular file (a FIFO or pipe)");
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  const std::string device = dir + "/full";
+  if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
+    std::printf("cannot make a device node here (needs root): device case left out\n");
+  } else {
+    EXPECT_EQ(save_state_file(*cpu, device),
+              "Couldn't create savestate file: Not a regular file (a character device)");
+    EXPECT_TRUE(fs::is_character_file(device));
+  }
+  EXPECT_TRUE(only_entry_is(dir, "Game.vrnst") || fs::exists(device));
+}
+
+// A write killed halfway leaves its temporary file; the next write of the same target removes
+// it, and one of an earlier release's name (the target's name, ".tmp" and the process id) too.
+// A temporary file of a process still running is its write in progress and stays.
+TEST(ReplacingFile, temporaries_of_killed_writes_are_removed_at_the_next_write) {
+  const std::string dir = fresh_dir("stale");
+  const std::string target = dir + "/Game.srm";
+  auto count_files = [&] {
+    return std::distance(fs::directory_iterator(dir), fs::directory_iterator());
+  };
+  // A write in progress in another process: it says when its temporary file is there.
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t running = ::fork();
+  ASSERT_GE(running, 0);
+  if (running == 0) {
+    auto sink = ReplacingFileSink::create(target);
+    ::write(ready[1], "x", 1);
+    ::pause();
+    ::_exit(0);
+  }
+  char byte;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  ASSERT_EQ(count_files(), 1);
+  // A write killed before it finished.
+  const pid_t killed = ::fork();
+  ASSERT_GE(killed, 0);
+  if (killed == 0) {
+    auto sink = ReplacingFileSink::create(target);
+    if (sink) sink.value()->write(Bytes(100, 1));
+    ::kill(::getpid(), SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_EQ(count_files(), 2) << "the killed write leaves its temporary file";
+  // An earlier release's leftover of a process that is gone.
+  put_file(target + ".tmp" + std::to_string(killed), Bytes{9});
+  EXPECT_EQ(replace_file(target, Bytes{4, 5, 6}), std::nullopt);
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+  ::kill(running, SIGKILL);
+  ::waitpid(running, &status, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  EXPECT_EQ(file_bytes(target), (Bytes{4, 5, 6}));
+  ASSERT_EQ(names.size(), 2u) << "the target and the running write's temporary file";
+  const std::string other = names[0] == "Game.srm" ? names[1] : names[0];
+  EXPECT_NE(other.find(std::to_string(running)), std::string::npos) << other;
+  // Once that process is gone too, its file goes at the next write.
+  EXPECT_EQ(replace_file(target, Bytes{7}), std::nullopt);
+  EXPECT_TRUE(only_entry_is(dir, "Game.srm"));
 }
 
 TEST(StateFile, load_failures_give_their_messages_and_keep_the_game) {

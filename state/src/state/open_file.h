@@ -20,8 +20,9 @@ struct OpenedFile {
 };
 
 // Opens a file for reading exactly once and without blocking: opening a FIFO blocks until a
-// writer comes, so the open itself must not wait. A regular file is taken; an accepted pipe is
-// waited on until its writer has come and is then read like a file; anything else is refused.
+// writer comes, so the open itself must not wait. A regular file is taken. An accepted pipe is
+// read like a file, its reads waiting for a writer that is there; one that no program writes to
+// is refused rather than waited on. Anything else is refused.
 OpenedFile open_for_reading(const std::string& path, Pipes pipes);
 
 // "Not a regular file (a FIFO or pipe)", "... (a character device)" and so on, for a mode.
