@@ -2,6 +2,7 @@
 // `<(unzip -p game.zip)`), read once; an output that cannot be written (--trace, --audio,
 // --screenshot, --save-state on a full disk) is reported and ends the run with status 2.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -100,27 +101,32 @@ TEST(NamedFiles, an_output_that_cannot_be_written_ends_the_run_with_status_2) {
   const std::string game = (dir / "Game.nes").string();
   std::ofstream(game, std::ios::binary)
       .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+  // A save state is never written through a device (replacing the device node is what is
+  // refused), so a FIFO in the scratch folder stands in for one there.
+  const std::string fifo = (dir / "Game.vrnst").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const struct {
     const char* option;
     std::string Options::*field;
+    std::string path;
     std::string message;
   } cases[] = {
-      {"--trace", &Options::trace, "/dev/full: No space left on device\n"},
-      {"--audio", &Options::audio, "/dev/full: No space left on device\n"},
-      {"--screenshot", &Options::screenshot, "/dev/full: No space left on device\n"},
-      {"--save-state", &Options::save_state,
-       "Couldn't create savestate file: Not a regular file (a character device)\n"},
+      {"--trace", &Options::trace, "/dev/full", "/dev/full: No space left on device\n"},
+      {"--audio", &Options::audio, "/dev/full", "/dev/full: No space left on device\n"},
+      {"--screenshot", &Options::screenshot, "/dev/full", "/dev/full: No space left on device\n"},
+      {"--save-state", &Options::save_state, fifo,
+       "Couldn't create savestate file: Not a regular file (a FIFO or pipe)\n"},
   };
   for (const auto& c : cases) {
     Options options;
     options.image = game;
     options.frames = 2;
-    options.*c.field = "/dev/full";
+    options.*c.field = c.path;
     const RunResult got = run(options);
     EXPECT_EQ(got.status, 2) << c.option;
     EXPECT_EQ(got.err, c.message) << c.option;
   }
-  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 }  // namespace

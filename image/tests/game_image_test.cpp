@@ -251,6 +251,7 @@ TEST_F(GameImage, a_fifo_is_refused_unless_named_and_then_read_once) {
   const Bytes archive = zip.build({compressed_entry(8, game), compressed_entry(0, other)});
   for (const Bytes* fed : {&game, &archive}) {
     FifoFeeder feeder(fifo, *fed);
+    FifoGuard guard(fifo);  // a reader that opened the FIFO twice would wait for ever
     auto got = open_game_image(fifo, Pipes::Accept);
     ASSERT_TRUE(got.ok()) << got.error();
     EXPECT_EQ(got.value(), game);
