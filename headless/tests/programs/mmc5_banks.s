@@ -37,6 +37,10 @@ chr_8kb:   .byte 24, 25, 26, 27, 28, 29, 30, 31     ; R7 in 8 KB units
 reset:  board_start
         lda #$40
         sta $4017               ; no frame interrupt: the board's IRQ is the only one
+        lda #$02                ; PRG-RAM powers up write-protected: the two unlock patterns
+        sta $5102
+        lda #$01
+        sta $5103
         report_begin
 
 ; 8 KB mode (power-up): $5114-$5116 with bit 7 set put ROM banks at $8000, $A000, $C000.
