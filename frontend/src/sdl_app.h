@@ -2,6 +2,7 @@
 #include "game_files.h"
 #include "loaded_game.h"
 #include "open_emulator.h"
+#include "settings.h"
 
 struct DesktopParts {
   GameOpener open_game;
@@ -9,6 +10,9 @@ struct DesktopParts {
   GameFiles& files;
   // A game opened from the command line, started as if dropped; no console: none.
   LoadedGame first_game;
+  const Settings& settings;
+  // What was wrong in the settings file, said once the window is up.
+  std::vector<std::string> settings_problems;
 };
 
 // Brings up SDL2, runs the loop until Quit and returns the exit status: 0 on Quit, non-zero

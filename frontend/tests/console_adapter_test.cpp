@@ -93,11 +93,11 @@ TEST_F(ConsoleAdapter, battery_and_state_files_sit_beside_the_image) {
 
   again.console->set_buttons1(0x81);
   again.console->set_sprite_limit(8);
-  ASSERT_EQ(files->save_state(again), std::nullopt);
+  ASSERT_EQ(files->save_state(again, 1), std::nullopt);
   ASSERT_TRUE(fs::exists(dir_ / "Game.vrnst"));
   again.console->set_buttons1(0);
   again.console->set_sprite_limit(255);
-  ASSERT_EQ(files->load_state(again), std::nullopt);
+  ASSERT_EQ(files->load_state(again, 1), std::nullopt);
   EXPECT_EQ(again.console->buttons1(), 0x81);
   EXPECT_EQ(again.console->sprite_limit(), 8);
 }

@@ -41,6 +41,7 @@ TEST(DesktopShell, runs_a_dropped_game_headless_and_quits_with_status_0) {
   setenv("SDL_RENDER_DRIVER", "software", 1);
 
   CallLog log;
+  const Settings settings = default_settings();
   FakeGameFiles files;
   files.log = &log;
   int game_frames = 0;
@@ -62,12 +63,13 @@ TEST(DesktopShell, runs_a_dropped_game_headless_and_quits_with_status_0) {
     return EmulatorResult(std::unique_ptr<Emulator>(std::move(console)));
   };
 
-  const int status = run_desktop({open_game, make_empty, files, {}});
+  const int status = run_desktop({open_game, make_empty, files, {}, settings, {}});
 
   EXPECT_EQ(status, 0);
   EXPECT_EQ(opened_path, "smoke.nes");
   EXPECT_GE(game_frames, 2);
-  const CallLog expected{"save battery []", "load battery [smoke.nes]", "save battery [smoke.nes]"};
+  const CallLog expected{"save battery []", "load battery [smoke.nes]", "load cheats [smoke.nes]",
+                          "save battery [smoke.nes]"};
   EXPECT_EQ(log, expected);
 }
 
@@ -79,6 +81,7 @@ TEST(DesktopShell, runs_silent_without_a_sound_device_and_starts_the_given_game)
   setenv("SDL_RENDER_DRIVER", "software", 1);
 
   CallLog log;
+  const Settings settings = default_settings();
   FakeGameFiles files;
   files.log = &log;
   int game_frames = 0;
@@ -92,7 +95,7 @@ TEST(DesktopShell, runs_silent_without_a_sound_device_and_starts_the_given_game)
 
   testing::internal::CaptureStderr();
   const auto start = std::chrono::steady_clock::now();
-  const int status = run_desktop({refuse, make_empty, files, {std::move(game), "given.nes"}});
+  const int status = run_desktop({refuse, make_empty, files, {std::move(game), "given.nes"}, settings, {}});
   const auto took = std::chrono::steady_clock::now() - start;
   const std::string err = testing::internal::GetCapturedStderr();
 
@@ -102,7 +105,8 @@ TEST(DesktopShell, runs_silent_without_a_sound_device_and_starts_the_given_game)
   EXPECT_GE(game_frames, 29);
   // 30 pictures at 60.1 per second take half a second by the clock, with or without sound.
   EXPECT_GE(took, std::chrono::milliseconds{450});
-  const CallLog expected{"save battery []", "load battery [given.nes]", "save battery [given.nes]"};
+  const CallLog expected{"save battery []", "load battery [given.nes]", "load cheats [given.nes]",
+                          "save battery [given.nes]"};
   EXPECT_EQ(log, expected);
 }
 
