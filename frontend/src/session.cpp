@@ -262,12 +262,14 @@ void Session::apply_zapper() {
                             zapper_trigger_);
 }
 
-// Turbo presses its buttons for half of each period and releases them for the other half; a
-// button the player also holds down stays pressed.
+// Turbo presses its buttons for half of each period (the longer half when the period is odd)
+// and releases them for the other half; a button the player also holds down stays pressed.
 void Session::apply_turbo() {
-  const double phase = static_cast<double>(turbo_frames_++) * 2.0 * settings_.turbo_rate /
-                       static_cast<double>(game_.console->frames_per_second());
-  const bool down = static_cast<std::uint64_t>(phase) % 2 == 0;
+  // A whole number of frames per press, so that every press lasts as long as the last.
+  const auto period = std::max<std::uint64_t>(
+      2, static_cast<std::uint64_t>(game_.console->frames_per_second() / settings_.turbo_rate +
+                                    0.5f));
+  const bool down = turbo_frames_++ % period < (period + 1) / 2;
   Emulator& console = *game_.console;
   for (int p = 0; p < kMaxPlayers; ++p) {
     if (turbo_held_[p] == 0 && turbo_pressed_[p] == 0) continue;

@@ -73,11 +73,14 @@ struct FakeEmulator : Emulator {
     out.assign(snapshot_bytes, 0);
     for (std::size_t i = 0; i < 4 && i < out.size(); ++i)
       out[i] = std::uint8_t(frames_run >> (8 * i));
+    if (out.size() > 4) out[4] = limit;
     return std::nullopt;
   }
   std::optional<std::string> restore(std::span<const std::uint8_t> bytes) override {
     if (bytes.size() < 4) return "snapshot too short";
     frames_run = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | bytes[3] << 24;
+    // Like a save state, a snapshot brings the sprite limit it was taken with.
+    if (bytes.size() > 4) limit = bytes[4];
     ++restores;
     return std::nullopt;
   }
