@@ -5,6 +5,7 @@
 
 #include "bus/console.h"
 #include "console_snapshot.h"
+#include "image/entry_name.h"
 #include "image/game_image.h"
 #include "persist/state_file.h"
 
@@ -97,7 +98,13 @@ EmulatorResult open_emulator(const std::string& path, const PowerUpOptions& opti
   auto bytes = open_game_image(path);
   if (!bytes) return EmulatorResult::failure(bytes.error());
   auto cpu = Cpu::create(bytes.value(), options);
-  if (!cpu) return EmulatorResult::failure(cpu.error());
+  if (!cpu) {
+    // Only the archive's first entry is tried: say which one was refused.
+    if (std::optional<std::string> entry = image_entry_name(path)) {
+      return EmulatorResult::failure("its first entry " + *entry + ": " + cpu.error());
+    }
+    return EmulatorResult::failure(cpu.error());
+  }
   return std::unique_ptr<Emulator>(std::make_unique<ConsoleEmulator>(
       std::make_unique<Cpu>(std::move(cpu).value()), nes2_expansion_device(bytes.value())));
 }

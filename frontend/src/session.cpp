@@ -136,7 +136,7 @@ void Session::drop_file(const std::string& path) {
   dev_.audio.clear();
   EmulatorResult opened = open_(path);
   if (!opened) {
-    report(opened.error());
+    report(file_name_of(path) + ": " + opened.error());
     sync_audio();
     return;
   }

@@ -122,11 +122,13 @@ TEST_F(SessionTest, dropping_a_second_game_saves_the_first_ones_battery_then_loa
 TEST_F(SessionTest, bad_drop_keeps_the_old_game_and_says_why_on_stderr_and_in_the_window) {
   FakeEmulator& game = start_game("good.nes");
 
-  session->drop_file("bad.nes");
+  session->drop_file("downloads/bad.nes");
 
-  EXPECT_EQ(err.str(), "Invalid or unsupported ROM header\n");
-  EXPECT_EQ(shown(), std::vector<std::string>{"Invalid or unsupported ROM header"});
-  const CallLog expected{"audio pause", "audio clear", "open [bad.nes]", "audio unpause"};
+  // The file is named, without its folder.
+  EXPECT_EQ(err.str(), "bad.nes: Invalid or unsupported ROM header\n");
+  EXPECT_EQ(shown(), std::vector<std::string>{"bad.nes: Invalid or unsupported ROM header"});
+  const CallLog expected{"audio pause", "audio clear", "open [downloads/bad.nes]",
+                         "audio unpause"};
   EXPECT_EQ(log, expected);
   EXPECT_EQ(session->game().console.get(), &game);
   EXPECT_EQ(session->game().game_path, "good.nes");
@@ -138,7 +140,7 @@ TEST_F(SessionTest, bad_drop_keeps_the_old_game_and_says_why_on_stderr_and_in_th
 
 TEST_F(SessionTest, bad_drop_before_any_game_stays_in_the_no_game_state) {
   session->drop_file("bad.nes");
-  EXPECT_EQ(err.str(), "Invalid or unsupported ROM header\n");
+  EXPECT_EQ(err.str(), "bad.nes: Invalid or unsupported ROM header\n");
   EXPECT_TRUE(session->paused());
   EXPECT_FALSE(session->game_loaded());
   EXPECT_EQ(session->game().console.get(), empty);
