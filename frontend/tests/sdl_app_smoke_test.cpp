@@ -3,10 +3,14 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <algorithm>
+#include <array>
 #include <functional>
 
 #include "fakes.h"
+#include "key_action.h"
 #include "sdl_app.h"
+#include "settings.h"
 
 namespace {
 
@@ -108,6 +112,75 @@ TEST(DesktopShell, runs_silent_without_a_sound_device_and_starts_the_given_game)
   const CallLog expected{"save battery []", "load battery [given.nes]", "load cheats [given.nes]",
                           "save battery [given.nes]"};
   EXPECT_EQ(log, expected);
+}
+
+}  // namespace
+
+namespace {
+
+void push_key(SDL_EventType type, SDL_Keycode key) {
+  SDL_Event event{};
+  event.type = type;
+  event.key.keysym.sym = key;
+  SDL_PushEvent(&event);
+}
+
+// Two virtual gamepads and a remapped key, through SDL2's own event queue: each pad plays for
+// its own player, the key presses what the settings say.
+TEST(DesktopShell, remapped_keys_and_two_gamepads_reach_their_ports) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  // The dummy driver's window never has the focus, and SDL2 drops pad input while no window of
+  // the program has it.
+  setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+
+  SettingsLoad load = parse_settings("[player1.keys]\nselect = \"K\"\n", "settings.toml");
+  ASSERT_TRUE(load.problems.empty());
+  FakeGameFiles files;
+  ScriptedEmulator* game = nullptr;
+  std::array<SDL_Joystick*, 2> pads{};
+  std::array<std::uint8_t, 2> seen{};
+  auto make_empty = [] { return std::unique_ptr<Emulator>(std::make_unique<ScriptedEmulator>()); };
+  auto refuse = [](const std::string&) { return EmulatorResult::failure("not used"); };
+  auto console = std::make_unique<ScriptedEmulator>();
+  game = console.get();
+  game->on_draw = [&](int draw) {
+    switch (draw) {
+      case 2:
+        for (SDL_Joystick*& pad : pads) {
+          const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
+          ASSERT_GE(index, 0) << SDL_GetError();
+          pad = SDL_JoystickOpen(index);
+          ASSERT_NE(pad, nullptr) << SDL_GetError();
+        }
+        break;
+      case 6:
+        // Pad 1 presses A (A), pad 2 presses X (B) and the D-pad's right.
+        SDL_JoystickSetVirtualButton(pads[0], SDL_CONTROLLER_BUTTON_A, 1);
+        SDL_JoystickSetVirtualButton(pads[1], SDL_CONTROLLER_BUTTON_X, 1);
+        SDL_JoystickSetVirtualButton(pads[1], SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 1);
+        push_key(SDL_KEYDOWN, SDLK_k);
+        push_key(SDL_KEYDOWN, SDLK_e);  // Select's old key does nothing now
+        break;
+      case 10:
+        seen = {game->player_buttons(0), game->player_buttons(1)};
+        push_event(SDL_QUIT);
+        break;
+      default: break;
+    }
+  };
+  testing::internal::CaptureStdout();
+  const int status =
+      run_desktop({refuse, make_empty, files, {std::move(console), "pads.nes"}, load.settings, {}});
+  const std::string out = testing::internal::GetCapturedStdout();
+  for (SDL_Joystick* pad : pads) {
+    if (pad != nullptr) SDL_JoystickClose(pad);
+  }
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 4) << out;  // two "Found controller"
+  EXPECT_EQ(seen[0], pad::kA | pad::kSelect);
+  EXPECT_EQ(seen[1], pad::kB | pad::kRight);
 }
 
 }  // namespace
