@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
     first_game = {std::move(opened).value(), *command.game};
   }
   const std::unique_ptr<GameFiles> files = make_game_files();
+  SettingsFile settings_file(settings_path, settings.problems.empty());
   return run_desktop({open_game, make_empty_emulator, *files, std::move(first_game),
-                      settings.settings, std::move(settings.problems)});
+                      settings.settings, std::move(settings.problems), &settings_file});
 }

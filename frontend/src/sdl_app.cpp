@@ -301,7 +301,8 @@ int run_desktop(DesktopParts parts) {
   SdlWindow window(sdl.window);
   SdlControllers controllers;
   Session session(std::move(empty_console), parts.open_game,
-                  {*audio, window, controllers, parts.files, clock, std::cout, std::cerr},
+                  {*audio, window, controllers, parts.files, clock, std::cout, std::cerr,
+                   parts.settings_file},
                   parts.settings);
   for (const std::string& problem : parts.settings_problems) session.report(problem);
   if (!sdl.audio_failure.empty()) {

@@ -3,6 +3,7 @@
 #include "loaded_game.h"
 #include "open_emulator.h"
 #include "settings.h"
+#include "settings_file.h"
 
 struct DesktopParts {
   GameOpener open_game;
@@ -13,6 +14,8 @@ struct DesktopParts {
   const Settings& settings;
   // What was wrong in the settings file, said once the window is up.
   std::vector<std::string> settings_problems;
+  // Where the hot-key choices are remembered on quit; none: nowhere.
+  SettingsFile* settings_file = nullptr;
 };
 
 // Brings up SDL2, runs the loop until Quit and returns the exit status: 0 on Quit, non-zero

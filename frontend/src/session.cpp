@@ -196,6 +196,16 @@ void Session::flush_battery() {
 
 void Session::quit() {
   if (auto failure = dev_.files.save_battery(game_)) dev_.err << *failure << '\n';
+  if (dev_.settings_file == nullptr) return;
+  std::optional<std::string> failure;
+  if (sound_on_ != settings_.sound_on) {
+    failure = dev_.settings_file->remember("sound", "on", sound_on_ ? "true" : "false");
+  }
+  if (!failure && sprite_limit_ != settings_.sprite_limit) {
+    failure = dev_.settings_file->remember("video", "sprite_limit",
+                                           sprite_limit_ == 8 ? "8" : "\"unlimited\"");
+  }
+  if (failure) dev_.err << *failure << '\n';
 }
 
 void Session::show(std::string text) {

@@ -20,6 +20,7 @@
 #include "open_emulator.h"
 #include "rewind_ring.h"
 #include "settings.h"
+#include "settings_file.h"
 
 // Everything the session acts on besides the console itself.
 struct SessionDevices {
@@ -30,6 +31,8 @@ struct SessionDevices {
   const Clock& clock;
   std::ostream& out;
   std::ostream& err;
+  // Where the player's hot-key choices are remembered; none: nowhere.
+  SettingsFile* settings_file = nullptr;
 };
 
 // A fatal failure of a device call: the program ends with this text on standard error.
@@ -69,7 +72,8 @@ class Session {
   void start_game(std::string path, std::unique_ptr<Emulator> console);
   // Writes the battery file when its RAM has changed and a look is due; call every iteration.
   void flush_battery();
-  // Before the program ends: the current game's battery RAM goes to its file.
+  // Before the program ends: the current game's battery RAM goes to its file, and the sound
+  // and sprite-limit choices that differ from the settings go to the settings file.
   void quit();
 
   // Shows a message in the window only (standard error has its own line already).

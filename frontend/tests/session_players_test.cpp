@@ -2,6 +2,7 @@
 // the port devices, cheats, and what a load or a reset shows.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "fakes.h"
@@ -307,6 +308,38 @@ TEST_F(SettingsSession, the_empty_window_says_how_to_start_a_game) {
   EXPECT_EQ(empty.messages().standing(), Session::kStartHint);
   start();
   EXPECT_EQ(session->messages().standing(), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SettingsSession, sound_and_sprite_limit_choices_are_remembered_on_quit) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / "varn_session_remember";
+  std::filesystem::remove_all(dir);
+  const std::string path = (dir / "settings.toml").string();
+  SettingsFile file(path, true);
+  start();
+  session = std::make_unique<Session>(
+      std::make_unique<FakeEmulator>("empty"),
+      [this](const std::string& p) {
+        auto console = std::make_unique<FakeEmulator>(p);
+        game = console.get();
+        return EmulatorResult(std::move(console));
+      },
+      SessionDevices{audio, window, controllers, files, clock, out, err, &file});
+  session->quit();
+  EXPECT_FALSE(std::filesystem::exists(path)) << "nothing changed, nothing written";
+  session->drop_file("dir/game.nes");
+  press(keycode::kM);
+  press(keycode::k1);
+  session->quit();
+  const SettingsLoad load = load_settings(path);
+  EXPECT_TRUE(load.problems.empty());
+  EXPECT_FALSE(load.settings.sound_on);
+  EXPECT_EQ(load.settings.sprite_limit, 8);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

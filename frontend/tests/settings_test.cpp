@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "input_map.h"
 #include "key_names.h"
+#include "settings_file.h"
 
 namespace {
 
@@ -204,6 +206,73 @@ TEST(KeyNames, names_match_sdl) {
   EXPECT_EQ(name_for_keycode(SDLK_F3), "F3");
   EXPECT_EQ(name_for_keycode(SDLK_s), "S");
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SettingsFile, a_choice_changes_only_its_own_line) {
+  struct Case {
+    const char* before;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"", "[sound]\non = false\n"},
+      {"# mine\n[sound]\non = true  # at start\nvolume = 40\n",
+       "# mine\n[sound]\non = false  # at start\nvolume = 40\n"},
+      {"[sound]\nvolume = 40\n\n[video]\nregion = \"pal\"\n",
+       "[sound]\nvolume = 40\non = false\n\n[video]\nregion = \"pal\"\n"},
+      {"[video]\nregion = \"pal\"\n", "[video]\nregion = \"pal\"\n\n[sound]\non = false\n"},
+      {"[player1.sound]\non = true\n", "[player1.sound]\non = true\n\n[sound]\non = false\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(with_setting(c.before, "sound", "on", "false"), c.after) << c.before;
+  }
+}
+
+class SettingsFileOnDisk : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("varn_settings_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string path() const { return (dir_ / "varn" / "settings.toml").string(); }
+  void write(const std::string& text) {
+    std::filesystem::create_directories(dir_ / "varn");
+    std::ofstream(path()) << text;
+  }
+  std::string read() const {
+    std::ifstream in(path());
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(SettingsFileOnDisk, choices_are_remembered_and_read_back) {
+  SettingsFile file(path(), true);
+  ASSERT_EQ(file.remember("sound", "on", "false"), std::nullopt);
+  ASSERT_EQ(file.remember("video", "sprite_limit", "8"), std::nullopt);
+  const SettingsLoad load = load_settings(path());
+  EXPECT_TRUE(load.problems.empty());
+  EXPECT_FALSE(load.settings.sound_on);
+  EXPECT_EQ(load.settings.sprite_limit, 8);
+}
+
+TEST_F(SettingsFileOnDisk, a_file_with_a_mistake_or_an_odd_layout_is_left_alone) {
+  write("[sound]\nvolume = 400\n");
+  SettingsFile broken(path(), load_settings(path()).problems.empty());
+  EXPECT_EQ(broken.remember("sound", "on", "false"), std::nullopt);
+  EXPECT_EQ(read(), "[sound]\nvolume = 400\n");
+
+  write("sound = { volume = 40 }\n");
+  SettingsFile inline_table(path(), load_settings(path()).problems.empty());
+  const std::optional<std::string> refused = inline_table.remember("sound", "on", "false");
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_TRUE(refused->starts_with("Settings not remembered: ")) << *refused;
+  EXPECT_EQ(read(), "sound = { volume = 40 }\n");
 }
 
 }  // namespace
