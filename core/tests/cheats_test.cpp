@@ -21,12 +21,12 @@ TEST(CheatCode, game_genie_codes_decode_to_address_value_and_compare) {
       {"sxiopo", 0x91D9, 0xAD, std::nullopt},  // letters in either case
       {"AAAAAA", 0x8000, 0x00, std::nullopt},
       {"NNNNNN", 0xFFFF, 0xFF, std::nullopt},
-      {"PAAAAA", 0x8000, 0x01, std::nullopt},   // value bit 0 from the first letter
-      {"AAAAAE", 0x8000, 0x08, std::nullopt},   // value bit 3 from the sixth letter
-      {"AAAPAA", 0x9000, 0x00, std::nullopt},   // address bit 12 from the fourth letter
+      {"PAAAAA", 0x8000, 0x01, std::nullopt},  // value bit 0 from the first letter
+      {"AAAAAE", 0x8000, 0x08, std::nullopt},  // value bit 3 from the sixth letter
+      {"AAAPAA", 0x9000, 0x00, std::nullopt},  // address bit 12 from the fourth letter
       {"APAAAAAA", 0x8000, 0x10, 0x00},
-      {"AAAAAAAE", 0x8000, 0x08, 0x00},         // in 8 letters value bit 3 is the eighth's
-      {"AAAAAEAA", 0x8000, 0x00, 0x08},         // and the sixth's goes to the compare
+      {"AAAAAAAE", 0x8000, 0x08, 0x00},  // in 8 letters value bit 3 is the eighth's
+      {"AAAAAEAA", 0x8000, 0x00, 0x08},  // and the sixth's goes to the compare
       {"AAAAAAPA", 0x8000, 0x00, 0x01},
       {"NNNNNNNN", 0xFFFF, 0xFF, 0xFF},
   };
@@ -42,8 +42,8 @@ TEST(CheatCode, game_genie_codes_decode_to_address_value_and_compare) {
 TEST(CheatCode, every_cheat_on_prg_survives_encoding_as_a_game_genie_code) {
   for (unsigned address = 0x8000; address <= 0xFFFF; address += 0x0123) {
     for (unsigned value : {0x00u, 0x08u, 0x5Au, 0xA5u, 0xFFu}) {
-      for (std::optional<uint8_t> compare : {std::optional<uint8_t>{}, std::optional<uint8_t>{0x3C},
-                                             std::optional<uint8_t>{0xC8}}) {
+      for (std::optional<uint8_t> compare :
+           {std::optional<uint8_t>{}, std::optional<uint8_t>{0x3C}, std::optional<uint8_t>{0xC8}}) {
         const Cheat cheat{uint16_t(address), uint8_t(value), compare};
         const std::string code = game_genie_code(cheat);
         EXPECT_EQ(code.size(), compare ? 8u : 6u);
@@ -75,8 +75,8 @@ TEST(BusCheats, reads_are_replaced_where_the_compare_matches_and_nowhere_else) {
   Bus bus(prg_cart());
   bus.write(0x0010, 0x03);
   ASSERT_EQ(bus.read(0x8123), 0x01);
-  bus.set_cheats({{0x8123, 0x99, 0x01},   // compare matches the ROM byte
-                  {0x8124, 0x77, 0x55},   // compare does not: the ROM byte shows
+  bus.set_cheats({{0x8123, 0x99, 0x01},  // compare matches the ROM byte
+                  {0x8124, 0x77, 0x55},  // compare does not: the ROM byte shows
                   {0x0010, 0x63, std::nullopt}});
   EXPECT_EQ(bus.read(0x8123), 0x99);
   EXPECT_EQ(bus.read(0x8124), 0x01);

@@ -5,10 +5,10 @@ namespace {
 using Kind = KeyAction::Kind;
 
 constexpr Kind kHotKeyKinds[] = {
-    Kind::TogglePause, Kind::Reset,  Kind::ToggleSound, Kind::SaveState,
-    Kind::LoadState,   Kind::ToggleSpriteLimit,         Kind::FastForward,
-    Kind::Rewind,      Kind::Screenshot,                Kind::FullScreen,
-    Kind::LeaveFullScreen,
+    Kind::TogglePause, Kind::Reset,           Kind::ToggleSound,
+    Kind::SaveState,   Kind::LoadState,       Kind::ToggleSpriteLimit,
+    Kind::FastForward, Kind::Rewind,          Kind::Screenshot,
+    Kind::FullScreen,  Kind::LeaveFullScreen,
 };
 static_assert(std::size(kHotKeyKinds) == static_cast<std::size_t>(HotKey::Slot1));
 

@@ -19,8 +19,8 @@ CheatList parse_cheat_file(std::string_view text, const std::string& file) {
     if (std::optional<Cheat> cheat = parse_cheat_code(code, &why)) {
       list.cheats.push_back(*cheat);
     } else {
-      list.problems.push_back(file + ":" + std::to_string(line_number) + ": '" +
-                              std::string(code) + "' is not a cheat code: " + why);
+      list.problems.push_back(file + ":" + std::to_string(line_number) + ": '" + std::string(code) +
+                              "' is not a cheat code: " + why);
     }
   }
   return list;

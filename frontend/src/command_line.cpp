@@ -65,7 +65,8 @@ cannot be written, battery files, states and screenshots go to $XDG_DATA_HOME/va
 
 Settings (keys, gamepads, players 2 to 4, sound, sprite limit, region, rewind, fast-forward,
 turbo, Four Score and Zapper) are read from
-  )" + settings_path + R"(
+  )" + settings_path +
+         R"(
 Cheats for Game.nes are read from cheats/Game.txt in that same folder. A Zapper game is aimed
 with the mouse; its left button pulls the trigger.
 )";

@@ -87,8 +87,8 @@ class DiskGameFiles final : public GameFiles {
     return local_time_of(slot_path_for_reading(game, slot));
   }
   Result<std::string> save_screenshot(const LoadedGame& game) override {
-    auto written = write_screenshot(write_base(game), game.console->frame_rgba(), kFrameWidth,
-                                    kFrameHeight);
+    auto written =
+        write_screenshot(write_base(game), game.console->frame_rgba(), kFrameWidth, kFrameHeight);
     if (!written)
       return Result<std::string>::failure("Couldn't save screenshot: " + written.error());
     return written;
@@ -170,7 +170,8 @@ std::string plain_load_failure(const std::string& failure, int slot) {
            reason.substr(kOtherGame.size()) + ")";
   }
   if (reason == "incompatible version") {
-    return "The file in " + slot_text + " is not a save state of this program (incompatible version)";
+    return "The file in " + slot_text +
+           " is not a save state of this program (incompatible version)";
   }
   if (reason == "io error: failed to fill whole buffer") reason = "it ends too early";
   return "This save state is damaged (" + reason + ")";

@@ -29,9 +29,9 @@ class GamepadSeats {
 
  private:
   struct Seat {
-    std::string guid;         // the pad that sat here last; empty: never had one
-    int instance_id = -1;     // -1: nobody sits here now
-    std::string pin;          // from the settings
+    std::string guid;      // the pad that sat here last; empty: never had one
+    int instance_id = -1;  // -1: nobody sits here now
+    std::string pin;       // from the settings
   };
   std::optional<int> free_seat(const GamepadInfo& pad) const;
   std::array<Seat, kMaxPlayers> seats_;

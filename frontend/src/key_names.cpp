@@ -64,11 +64,21 @@ constexpr std::array<std::pair<std::string_view, std::int32_t>, 50> kNamedKeys{{
     {"f9", scancode_key(66)},
 }};
 
-constexpr std::array<std::string_view, 15> kGamepadButtons{
-    "a",          "b",          "x",           "y",            "back",
-    "guide",      "start",      "leftstick",   "rightstick",   "leftshoulder",
-    "rightshoulder", "dpup",    "dpdown",      "dpleft",       "dpright",
-};
+constexpr std::array<std::string_view, 15> kGamepadButtons{"a",
+                                                           "b",
+                                                           "x",
+                                                           "y",
+                                                           "back",
+                                                           "guide",
+                                                           "start",
+                                                           "leftstick",
+                                                           "rightstick",
+                                                           "leftshoulder",
+                                                           "rightshoulder",
+                                                           "dpup",
+                                                           "dpdown",
+                                                           "dpleft",
+                                                           "dpright"};
 
 std::string lower(std::string_view text) {
   std::string out(text);
@@ -77,8 +87,8 @@ std::string lower(std::string_view text) {
 }
 
 template <std::size_t N>
-std::optional<std::int32_t> find_key(const std::array<std::pair<std::string_view, std::int32_t>, N>& table,
-                                     std::string_view name) {
+std::optional<std::int32_t> find_key(
+    const std::array<std::pair<std::string_view, std::int32_t>, N>& table, std::string_view name) {
   for (const auto& [n, code] : table) {
     if (n == name) return code;
   }

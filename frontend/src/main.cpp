@@ -39,10 +39,10 @@ int main(int argc, char** argv) {
   }
   const std::string settings_path = settings_file_path();
   SettingsLoad settings = load_settings(settings_path);
-  const GameOpener open_game = [timing = power_up_timing(settings.settings.region)](
-                                   const std::string& path) {
-    return open_emulator(path, {timing});
-  };
+  const GameOpener open_game =
+      [timing = power_up_timing(settings.settings.region)](const std::string& path) {
+        return open_emulator(path, {timing});
+      };
   LoadedGame first_game;
   if (command.game) {
     EmulatorResult opened = open_game(*command.game);

@@ -1,12 +1,12 @@
 #pragma once
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 
-#include "common/result.h"
 #include "bus/console.h"
+#include "common/result.h"
 #include "emulator.h"
 
 using EmulatorResult = Result<std::unique_ptr<Emulator>>;

@@ -122,8 +122,7 @@ std::optional<InputEvent> to_input_event(const SDL_Event& event) {
     case SDL_CONTROLLERDEVICEADDED: return InputEvent{K::ControllerAdded, event.cdevice.which};
     case SDL_CONTROLLERDEVICEREMOVED:
       return controller_event(K::ControllerRemoved, 0, event.cdevice.which);
-    case SDL_MOUSEMOTION:
-      return mouse_event(K::MouseMotion, 0, event.motion.x, event.motion.y);
+    case SDL_MOUSEMOTION: return mouse_event(K::MouseMotion, 0, event.motion.x, event.motion.y);
     case SDL_MOUSEBUTTONDOWN:
       return mouse_event(K::MouseButtonDown, event.button.button, event.button.x, event.button.y);
     case SDL_MOUSEBUTTONUP:
@@ -300,10 +299,10 @@ int run_desktop(DesktopParts parts) {
   }
   SdlWindow window(sdl.window);
   SdlControllers controllers;
-  Session session(std::move(empty_console), parts.open_game,
-                  {*audio, window, controllers, parts.files, clock, std::cout, std::cerr,
-                   parts.settings_file},
-                  parts.settings);
+  Session session(
+      std::move(empty_console), parts.open_game,
+      {*audio, window, controllers, parts.files, clock, std::cout, std::cerr, parts.settings_file},
+      parts.settings);
   for (const std::string& problem : parts.settings_problems) session.report(problem);
   if (!sdl.audio_failure.empty()) {
     session.report("No sound device: running silent: " + sdl.audio_failure);

@@ -30,7 +30,7 @@ PortSetup port_setup_for(const Settings& settings, std::uint8_t expansion_device
   // NES 2.0 default expansion devices: 2 a Four Score, 3 the Famicom four-player adapter,
   // 8 a Zapper on port 2.
   PortSetup setup;
-  const PortAdapter header_adapter = expansion_device == 3 ? PortAdapter::FamicomFourPlayers
+  const PortAdapter header_adapter = expansion_device == 3   ? PortAdapter::FamicomFourPlayers
                                      : expansion_device == 2 ? PortAdapter::FourScore
                                                              : PortAdapter::None;
   switch (settings.four_players) {
@@ -244,8 +244,8 @@ void Session::apply_game_input(const InputEvent& event) {
     case K::ControllerAxis: {
       const int player = seats_.player_of(event.device);
       Emulator& console = *game_.console;
-      console.set_player_buttons(player, apply_stick_axis(console.player_buttons(player),
-                                                          event.code, event.axis_value));
+      console.set_player_buttons(
+          player, apply_stick_axis(console.player_buttons(player), event.code, event.axis_value));
       break;
     }
     case K::MouseMotion:
@@ -266,8 +266,8 @@ void Session::apply_game_input(const InputEvent& event) {
 // The mouse aims the Zapper; only a game with one on its port sees it.
 void Session::apply_zapper() {
   if (!ports_.zapper) return;
-  const bool on_picture = zapper_x_ >= 0 && zapper_x_ < kFrameWidth && zapper_y_ >= 0 &&
-                          zapper_y_ < kFrameHeight;
+  const bool on_picture =
+      zapper_x_ >= 0 && zapper_x_ < kFrameWidth && zapper_y_ >= 0 && zapper_y_ < kFrameHeight;
   game_.console->set_zapper(on_picture ? zapper_x_ : -1, on_picture ? zapper_y_ : -1,
                             zapper_trigger_);
 }
@@ -277,13 +277,14 @@ void Session::apply_zapper() {
 void Session::apply_turbo() {
   // A whole number of frames per press, so that every press lasts as long as the last.
   const auto period = std::max<std::uint64_t>(
-      2, static_cast<std::uint64_t>(game_.console->frames_per_second() / settings_.turbo_rate +
-                                    0.5f));
+      2,
+      static_cast<std::uint64_t>(game_.console->frames_per_second() / settings_.turbo_rate + 0.5f));
   const bool down = turbo_frames_++ % period < (period + 1) / 2;
   Emulator& console = *game_.console;
   for (int p = 0; p < kMaxPlayers; ++p) {
     if (turbo_held_[p] == 0 && turbo_pressed_[p] == 0) continue;
-    std::uint8_t buttons = console.player_buttons(p) & static_cast<std::uint8_t>(~turbo_pressed_[p]);
+    std::uint8_t buttons =
+        console.player_buttons(p) & static_cast<std::uint8_t>(~turbo_pressed_[p]);
     turbo_pressed_[p] = down ? static_cast<std::uint8_t>(turbo_held_[p] & ~buttons) : 0;
     console.set_player_buttons(p, buttons | turbo_pressed_[p]);
   }

@@ -17,7 +17,7 @@ constexpr std::array<std::string_view, kPadActions> kPadActionNames{
     "a", "b", "select", "start", "up", "down", "left", "right", "turbo_a", "turbo_b"};
 
 constexpr std::array<std::string_view, static_cast<std::size_t>(HotKey::Slot1)> kHotKeyNames{
-    "pause",  "reset",      "sound",        "save_state",        "load_state", "sprite_limit",
+    "pause",        "reset",  "sound",      "save_state",  "load_state",       "sprite_limit",
     "fast_forward", "rewind", "screenshot", "full_screen", "leave_full_screen"};
 
 std::string hot_key_name(std::size_t index) {
@@ -54,8 +54,16 @@ void set_default_keys(Settings& s) {
 // B and Start are Start, the D-pad steers.
 void set_default_buttons(PlayerSettings& p) {
   using namespace controller_button;
-  p.buttons = {{{kA}, {kX}, {kY, kBack}, {kB, kStart}, {kDpadUp}, {kDpadDown}, {kDpadLeft},
-                {kDpadRight}, {}, {}}};
+  p.buttons = {{{kA},
+                {kX},
+                {kY, kBack},
+                {kB, kStart},
+                {kDpadUp},
+                {kDpadDown},
+                {kDpadLeft},
+                {kDpadRight},
+                {},
+                {}}};
 }
 
 // Collects the problems of one file, each with the line it is on.

@@ -53,9 +53,9 @@ struct Settings {
   int volume = 100;  // percent
   std::uint8_t sprite_limit = 255;
   Region region = Region::Auto;
-  int rewind_seconds = 30;      // 0: no rewinding
-  int fast_forward_limit = 0;   // 0: as fast as the machine goes; else that many times normal
-  int turbo_rate = 15;          // presses a second
+  int rewind_seconds = 30;     // 0: no rewinding
+  int fast_forward_limit = 0;  // 0: as fast as the machine goes; else that many times normal
+  int turbo_rate = 15;         // presses a second
   DeviceChoice four_players = DeviceChoice::Auto;
   DeviceChoice zapper = DeviceChoice::Auto;
 };

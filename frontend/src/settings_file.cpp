@@ -98,8 +98,8 @@ std::optional<std::string> SettingsFile::remember(std::string_view table, std::s
   std::error_code ignored;
   std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ignored);
   const std::string_view bytes = updated;
-  if (auto failure = replace_file(
-          path_, {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()})) {
+  if (auto failure =
+          replace_file(path_, {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()})) {
     return "Settings not remembered: " + path_ + ": " + *failure;
   }
   return std::nullopt;

@@ -229,7 +229,8 @@ TEST_F(ConsoleAdapter, each_slot_has_its_file_and_failed_loads_say_why_in_plain_
       {2, {}, "No save state in slot 2 yet"},
       {4, {0}, "This save state is damaged (it ends too early)"},
       {5, cut, "This save state is damaged (it ends too early)"},
-      {6, {'j', 'u', 's', 't', ' ', 't', 'e', 'x', 't', '\n', 'm', 'o', 'r', 'e', '\n', '!'},
+      {6,
+       {'j', 'u', 's', 't', ' ', 't', 'e', 'x', 't', '\n', 'm', 'o', 'r', 'e', '\n', '!'},
        "The file in slot 6 is not a save state of this program (incompatible version)"},
   };
   for (const Case& c : cases) {

@@ -2,7 +2,8 @@
 # The settings file under a real X server (Xvfb): with player 1's A moved from S to K and the
 # screenshot from F12 to P, the old keys do nothing and the new ones play. The test game turns
 # its picture red once A is pressed. A mistake in the file is reported with its line and the
-# file is left as it was. Captures are left in the build folder (desktop_settings_*.png).
+# file is left as it was, even when a choice (M) would be remembered. Captures are left in the
+# build folder (desktop_settings_*.png).
 # Usage: desktop_settings_xvfb.sh VARN_BINARY SOURCE_DIR OUT_DIR
 set -uo pipefail
 varn=$1
@@ -63,7 +64,7 @@ cp "$XDG_CONFIG_HOME/varn/settings.toml" "$work/settings.before"
 SDL_AUDIODRIVER=dummy "$varn" "$work/Game.nes" >"$work/out" 2>"$work/err" &
 varn_pid=$!
 sleep 2
-/usr/bin/python3 "$here/press_key.py" "$title" k || fail "could not press K"
+/usr/bin/python3 "$here/press_key.py" "$title" k m || fail "could not press K and M"
 sleep 0.5
 /usr/bin/python3 "$here/check_window.py" "$title" "$outdir/desktop_settings_mistake.png" other ||
   fail "the good line of a file with a mistake did not apply"

@@ -1,10 +1,10 @@
 #include "input_map.h"
 
-#include "bindings.h"
-#include "settings.h"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include "bindings.h"
+#include "settings.h"
 
 namespace {
 
@@ -36,17 +36,27 @@ TEST(InputMap, key_map_matches_sdl_keycodes) {
     KeyAction action;
   };
   const Case cases[] = {
-      {SDLK_s, button(pad::kA)},         {SDLK_a, button(pad::kB)},
-      {SDLK_e, button(pad::kSelect)},    {SDLK_w, button(pad::kStart)},
-      {SDLK_UP, button(pad::kUp)},       {SDLK_DOWN, button(pad::kDown)},
-      {SDLK_LEFT, button(pad::kLeft)},   {SDLK_RIGHT, button(pad::kRight)},
-      {SDLK_SPACE, {Kind::TogglePause}}, {SDLK_r, {Kind::Reset}},
-      {SDLK_m, {Kind::ToggleSound}},     {SDLK_9, {Kind::SaveState}},
-      {SDLK_0, {Kind::LoadState}},       {SDLK_1, {Kind::ToggleSpriteLimit}},
-      {SDLK_TAB, {Kind::FastForward}},   {SDLK_BACKSPACE, {Kind::Rewind}},
-      {SDLK_F12, {Kind::Screenshot}},    {SDLK_RETURN, {Kind::FullScreen}},
+      {SDLK_s, button(pad::kA)},
+      {SDLK_a, button(pad::kB)},
+      {SDLK_e, button(pad::kSelect)},
+      {SDLK_w, button(pad::kStart)},
+      {SDLK_UP, button(pad::kUp)},
+      {SDLK_DOWN, button(pad::kDown)},
+      {SDLK_LEFT, button(pad::kLeft)},
+      {SDLK_RIGHT, button(pad::kRight)},
+      {SDLK_SPACE, {Kind::TogglePause}},
+      {SDLK_r, {Kind::Reset}},
+      {SDLK_m, {Kind::ToggleSound}},
+      {SDLK_9, {Kind::SaveState}},
+      {SDLK_0, {Kind::LoadState}},
+      {SDLK_1, {Kind::ToggleSpriteLimit}},
+      {SDLK_TAB, {Kind::FastForward}},
+      {SDLK_BACKSPACE, {Kind::Rewind}},
+      {SDLK_F12, {Kind::Screenshot}},
+      {SDLK_RETURN, {Kind::FullScreen}},
       {SDLK_ESCAPE, {Kind::LeaveFullScreen}},
-      {SDLK_F1, {Kind::ChooseSlot, 0, 0, 1}}, {SDLK_F10, {Kind::ChooseSlot, 0, 0, 10}},
+      {SDLK_F1, {Kind::ChooseSlot, 0, 0, 1}},
+      {SDLK_F10, {Kind::ChooseSlot, 0, 0, 10}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(key_action_for(c.sdl), c.action) << "keycode " << c.sdl;

@@ -1,10 +1,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdlib>
 #include <functional>
 
 #include "fakes.h"
@@ -73,7 +73,7 @@ TEST(DesktopShell, runs_a_dropped_game_headless_and_quits_with_status_0) {
   EXPECT_EQ(opened_path, "smoke.nes");
   EXPECT_GE(game_frames, 2);
   const CallLog expected{"save battery []", "load battery [smoke.nes]", "load cheats [smoke.nes]",
-                          "save battery [smoke.nes]"};
+                         "save battery [smoke.nes]"};
   EXPECT_EQ(log, expected);
 }
 
@@ -99,7 +99,8 @@ TEST(DesktopShell, runs_silent_without_a_sound_device_and_starts_the_given_game)
 
   testing::internal::CaptureStderr();
   const auto start = std::chrono::steady_clock::now();
-  const int status = run_desktop({refuse, make_empty, files, {std::move(game), "given.nes"}, settings, {}});
+  const int status =
+      run_desktop({refuse, make_empty, files, {std::move(game), "given.nes"}, settings, {}});
   const auto took = std::chrono::steady_clock::now() - start;
   const std::string err = testing::internal::GetCapturedStderr();
 
@@ -110,7 +111,7 @@ TEST(DesktopShell, runs_silent_without_a_sound_device_and_starts_the_given_game)
   // 30 pictures at 60.1 per second take half a second by the clock, with or without sound.
   EXPECT_GE(took, std::chrono::milliseconds{450});
   const CallLog expected{"save battery []", "load battery [given.nes]", "load cheats [given.nes]",
-                          "save battery [given.nes]"};
+                         "save battery [given.nes]"};
   EXPECT_EQ(log, expected);
 }
 

@@ -302,9 +302,10 @@ TEST_F(SettingsSession, cheats_and_their_bad_lines_and_the_fallback_folder_are_t
 }
 
 TEST_F(SettingsSession, the_empty_window_says_how_to_start_a_game) {
-  Session empty(std::make_unique<FakeEmulator>("empty"),
-                [](const std::string&) { return EmulatorResult::failure("no"); },
-                SessionDevices{audio, window, controllers, files, clock, out, err});
+  Session empty(
+      std::make_unique<FakeEmulator>("empty"),
+      [](const std::string&) { return EmulatorResult::failure("no"); },
+      SessionDevices{audio, window, controllers, files, clock, out, err});
   EXPECT_EQ(empty.messages().standing(), Session::kStartHint);
   start();
   EXPECT_EQ(session->messages().standing(), "");

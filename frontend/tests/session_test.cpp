@@ -95,7 +95,8 @@ TEST_F(SessionTest, drop_of_valid_image_swaps_it_in_and_unpauses) {
                          "audio clear",
                          "open [dir/pal game.nes]",
                          "save battery []",
-                         "load battery [dir/pal game.nes]", "load cheats [dir/pal game.nes]",
+                         "load battery [dir/pal game.nes]",
+                         "load cheats [dir/pal game.nes]",
                          "audio unpause"};
   EXPECT_EQ(log, expected);
   EXPECT_EQ(session->game().console.get(), opened);
@@ -114,7 +115,8 @@ TEST_F(SessionTest, dropping_a_second_game_saves_the_first_ones_battery_then_loa
   start_game("a.nes");
   session->drop_file("b.nes");
   const CallLog expected{"audio pause",          "audio clear",          "open [b.nes]",
-                         "save battery [a.nes]", "load battery [b.nes]", "load cheats [b.nes]", "audio unpause"};
+                         "save battery [a.nes]", "load battery [b.nes]", "load cheats [b.nes]",
+                         "audio unpause"};
   EXPECT_EQ(log, expected);
   EXPECT_EQ(session->frame_duration(), nanoseconds{16'639'268});
 }
@@ -127,8 +129,7 @@ TEST_F(SessionTest, bad_drop_keeps_the_old_game_and_says_why_on_stderr_and_in_th
   // The file is named, without its folder.
   EXPECT_EQ(err.str(), "bad.nes: Invalid or unsupported ROM header\n");
   EXPECT_EQ(shown(), std::vector<std::string>{"bad.nes: Invalid or unsupported ROM header"});
-  const CallLog expected{"audio pause", "audio clear", "open [downloads/bad.nes]",
-                         "audio unpause"};
+  const CallLog expected{"audio pause", "audio clear", "open [downloads/bad.nes]", "audio unpause"};
   EXPECT_EQ(log, expected);
   EXPECT_EQ(session->game().console.get(), &game);
   EXPECT_EQ(session->game().game_path, "good.nes");
@@ -418,8 +419,7 @@ TEST_F(SessionTest, jam_after_a_state_load_is_reported_for_the_loaded_console) {
   send(K::KeyDown, keycode::k0);
   session->run_frames();
   EXPECT_EQ(game.frames_run, 2);
-  EXPECT_EQ(err.str(), std::string(kJamText) +
-                           "\nNo save state in slot 1 yet\n" + kJamText + "\n");
+  EXPECT_EQ(err.str(), std::string(kJamText) + "\nNo save state in slot 1 yet\n" + kJamText + "\n");
 }
 
 TEST_F(SessionTest, quit_saves_the_current_games_battery) {
@@ -442,8 +442,12 @@ TEST_F(SessionTest, started_game_is_installed_as_a_drop_would_install_it) {
   auto console = std::make_unique<FakeEmulator>("cli");
   FakeEmulator& game = *console;
   session->start_game("dir/cli.nes", std::move(console));
-  const CallLog expected{"audio pause", "audio clear", "save battery []",
-                         "load battery [dir/cli.nes]", "load cheats [dir/cli.nes]", "audio unpause"};
+  const CallLog expected{"audio pause",
+                         "audio clear",
+                         "save battery []",
+                         "load battery [dir/cli.nes]",
+                         "load cheats [dir/cli.nes]",
+                         "audio unpause"};
   EXPECT_EQ(log, expected);
   EXPECT_EQ(session->game().console.get(), &game);
   EXPECT_FALSE(session->paused());

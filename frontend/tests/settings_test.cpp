@@ -139,7 +139,8 @@ TEST(Settings, each_problem_names_file_and_line_and_the_rest_still_applies) {
        "f.toml:2: player2.gamepad.a: 'triangle' is not a gamepad button name"},
       {"[player2.keys]\na = 7\n", "f.toml:2: player2.keys.a must be a key name or a list of them"},
       {"sound = 3\n", "f.toml:1: sound must be a table ([sound])"},
-      {"[ports]\nzapper = true\n", "f.toml:2: ports.zapper must be one of \"auto\", \"on\", \"off\""},
+      {"[ports]\nzapper = true\n",
+       "f.toml:2: ports.zapper must be one of \"auto\", \"on\", \"off\""},
   };
   for (const Case& c : cases) {
     // A good line after the bad one is still taken.
@@ -152,7 +153,8 @@ TEST(Settings, each_problem_names_file_and_line_and_the_rest_still_applies) {
 }
 
 TEST(Settings, a_file_that_is_not_toml_gives_the_defaults_and_its_line) {
-  const SettingsLoad load = parse_settings("[sound]\nvolume = 50\n[keys\npause = \"P\"\n", "f.toml");
+  const SettingsLoad load =
+      parse_settings("[sound]\nvolume = 50\n[keys\npause = \"P\"\n", "f.toml");
   ASSERT_EQ(load.problems.size(), 1u);
   EXPECT_TRUE(load.problems[0].starts_with("f.toml:3: ")) << load.problems[0];
   EXPECT_EQ(load.settings.volume, 100);
@@ -186,19 +188,21 @@ TEST(KeyNames, names_match_sdl) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
   for (const char* name :
-       {"A", "z", "0", "9", ",", "Space", "Return", "Escape", "Tab", "Backspace", "Delete", "Up",
-        "Down", "Left", "Right", "Insert", "Home", "End", "PageUp", "PageDown", "Left Ctrl",
-        "Right Ctrl", "Left Shift", "Right Shift", "Left Alt", "Right Alt", "Keypad 0",
-        "Keypad 5", "Keypad 9", "Keypad Enter", "Keypad +", "Keypad -", "Keypad *", "Keypad /",
-        "Keypad .", "F1", "F6", "F9", "F10", "F12"}) {
+       {"A",        "z",         "0",         "9",          ",",          "Space",
+        "Return",   "Escape",    "Tab",       "Backspace",  "Delete",     "Up",
+        "Down",     "Left",      "Right",     "Insert",     "Home",       "End",
+        "PageUp",   "PageDown",  "Left Ctrl", "Right Ctrl", "Left Shift", "Right Shift",
+        "Left Alt", "Right Alt", "Keypad 0",  "Keypad 5",   "Keypad 9",   "Keypad Enter",
+        "Keypad +", "Keypad -",  "Keypad *",  "Keypad /",   "Keypad .",   "F1",
+        "F6",       "F9",        "F10",       "F12"}) {
     EXPECT_EQ(keycode_for_name(name), std::optional<std::int32_t>(SDL_GetKeyFromName(name)))
         << name;
   }
   EXPECT_EQ(keycode_for_name("space"), SDLK_SPACE) << "case does not matter";
   EXPECT_EQ(keycode_for_name("Hyper"), std::nullopt);
-  for (const char* name : {"a", "b", "x", "y", "back", "guide", "start", "leftstick",
-                           "rightstick", "leftshoulder", "rightshoulder", "dpup", "dpdown",
-                           "dpleft", "dpright"}) {
+  for (const char* name :
+       {"a", "b", "x", "y", "back", "guide", "start", "leftstick", "rightstick", "leftshoulder",
+        "rightshoulder", "dpup", "dpdown", "dpleft", "dpright"}) {
     EXPECT_EQ(gamepad_button_for_name(name),
               std::optional<int>(SDL_GameControllerGetButtonFromString(name)))
         << name;
@@ -235,7 +239,8 @@ class SettingsFileOnDisk : public testing::Test {
  protected:
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() /
-           ("varn_settings_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("varn_settings_" +
+            std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dir_);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "cart/cart_header.h"
-
 #include "common/result.h"
 
 // The command line of varn-headless.

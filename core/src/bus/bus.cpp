@@ -248,12 +248,12 @@ uint8_t Bus::read_controller_port(int port) {
     case Adapter::None: break;
     case Adapter::FourScore:
       if (joypad.strobe) break;
-      return uint8_t(0x40 | (port == 0 ? PortDevices::four_score_bit(joypad.buttons1, d.buttons3,
-                                                                     PortDevices::kFourScoreSignature1,
-                                                                     d.reads1)
-                                       : PortDevices::four_score_bit(joypad.buttons2, d.buttons4,
-                                                                     PortDevices::kFourScoreSignature2,
-                                                                     d.reads2)));
+      return uint8_t(
+          0x40 |
+          (port == 0 ? PortDevices::four_score_bit(joypad.buttons1, d.buttons3,
+                                                   PortDevices::kFourScoreSignature1, d.reads1)
+                     : PortDevices::four_score_bit(joypad.buttons2, d.buttons4,
+                                                   PortDevices::kFourScoreSignature2, d.reads2)));
     case Adapter::FamicomFourPlayers: {
       const uint8_t main = port == 0 ? joypad.read1() : joypad.read2();
       const uint8_t extra = joypad.strobe ? ((port == 0 ? d.buttons3 : d.buttons4) & 1)

@@ -18,9 +18,9 @@ std::optional<uint8_t> letter_value(char c) {
 // The code's bits are a scrambled address (15 bits, the top bit always set), value and compare.
 Cheat decode_game_genie(const std::array<uint8_t, 8>& n, bool eight) {
   Cheat c;
-  c.address = static_cast<uint16_t>(0x8000 | ((n[3] & 7) << 12) | ((n[5] & 7) << 8) |
-                                    ((n[4] & 8) << 8) | ((n[2] & 7) << 4) | ((n[1] & 8) << 4) |
-                                    (n[4] & 7) | (n[3] & 8));
+  c.address =
+      static_cast<uint16_t>(0x8000 | ((n[3] & 7) << 12) | ((n[5] & 7) << 8) | ((n[4] & 8) << 8) |
+                            ((n[2] & 7) << 4) | ((n[1] & 8) << 4) | (n[4] & 7) | (n[3] & 8));
   const uint8_t last = eight ? n[7] : n[5];
   c.value = static_cast<uint8_t>(((n[1] & 7) << 4) | ((n[0] & 8) << 4) | (n[0] & 7) | (last & 8));
   if (eight) {
@@ -71,7 +71,8 @@ std::optional<Cheat> parse_cheat_code(std::string_view code, std::string* why) {
   std::array<uint8_t, 8> n{};
   for (size_t i = 0; i < code.size(); ++i) {
     std::optional<uint8_t> v = letter_value(code[i]);
-    if (!v) return refuse("a Game Genie code uses only the letters A P Z L G I T Y E O X U K S V N");
+    if (!v)
+      return refuse("a Game Genie code uses only the letters A P Z L G I T Y E O X U K S V N");
     n[i] = *v;
   }
   return decode_game_genie(n, code.size() == 8);
