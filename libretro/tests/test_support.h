@@ -1,0 +1,49 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Helpers of the core's tests: the shared test ROMs, temporary folders, programs and pictures.
+
+// The shared test-ROM folder, or "" when it is absent (the caller skips).
+std::string testrom_folder();
+// A ROM of the shared folder by its path inside it, or "" when it is not there.
+std::string testrom(const std::string& relative);
+
+// A fresh folder, removed with everything in it when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Runs a shell command line; its exit status (-1 when it could not run or was killed).
+int run_command(const std::string& command);
+// Whether a program is on the PATH.
+bool have_program(const std::string& name);
+// Quotes a word for the shell.
+std::string quoted(const std::string& word);
+
+std::vector<uint8_t> read_file(const std::string& path);
+void write_file(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// A PNG file as XRGB8888 words (red in bits 16-23), rows packed; empty on a read failure.
+struct PngPicture {
+  unsigned width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+};
+PngPicture read_png_xrgb(const std::string& path);
+
+// Mono float samples of a WAV file written by varn-headless --audio.
+std::vector<float> read_wav_f32(const std::string& path);
+
+// The hash varn-headless prints for a picture, over the picture's words, for short messages.
+uint64_t picture_hash(const std::vector<uint32_t>& pixels);
