@@ -24,8 +24,9 @@ class BufferSink final : public ByteSink {
 // What a state can grow by beyond its length at the start of a game. Memories keep their
 // sizes; what grows is numbers written in more bytes (a few hundred fields, at most 8 bytes more
 // each), flags that gain a value, the sprites found for a line (up to 64 records) and the
-// sprite pixels waiting for the next line (256 optional records): well under 32 KiB together.
-constexpr std::size_t kHeadroom = 64 * 1024;
+// sprite pixels waiting for the next line (256 optional records): about 10 KiB at the very
+// most. Over 3,000 frames of the shared demos a state grew by 1.3 KiB at most.
+constexpr std::size_t kHeadroom = 32 * 1024;
 constexpr std::size_t kBlockGranule = 4096;
 
 }  // namespace

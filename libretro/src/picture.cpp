@@ -1,5 +1,7 @@
 #include "picture.h"
 
+#include <cstring>
+
 void Picture::convert(std::span<const uint8_t> rgba, Overscan overscan) {
   // The core's frame always holds the whole picture; anything shorter is left undrawn.
   if (rgba.size() < std::size_t(kWidth) * kFullHeight * 4) return;
@@ -7,8 +9,12 @@ void Picture::convert(std::span<const uint8_t> rgba, Overscan overscan) {
   height_ = kFullHeight - 2 * skip;
   const uint8_t* in = rgba.data() + std::size_t(skip) * kWidth * 4;
   const std::size_t count = std::size_t(height_) * kWidth;
+  // The bytes R, G, B, A read as one little-endian word are 0xAABBGGRR: red and blue swap
+  // places and alpha goes. Masks and shifts on whole words let the compiler do 4 pixels at once.
   for (std::size_t i = 0; i < count; ++i, in += 4) {
-    pixels_[i] = uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | uint32_t(in[2]);
+    uint32_t word;
+    std::memcpy(&word, in, 4);
+    pixels_[i] = (word & 0xFF) << 16 | (word & 0xFF00) | (word >> 16 & 0xFF);
   }
 }
 

@@ -1,0 +1,116 @@
+// RetroArch itself runs the core with no display, sound or input devices: its screenshot must be
+// our picture and a game with battery RAM must leave its save file. Skipped where RetroArch (or
+// dbus-run-session, without which it aborts) is not installed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "libretro_host.h"
+#include "test_support.h"
+
+namespace {
+
+const std::string kCore = VARN_LIBRETRO_CORE;
+const std::string kBatteryProgram = VARN_BATTERY_PADS_IMAGE;
+
+// RetroArch with its own home, configuration and folders inside a temporary folder, so nothing
+// of the machine's own set-up is read or written.
+class HeadlessRetroArch {
+ public:
+  HeadlessRetroArch() {
+    for (const char* sub : {"home", "saves", "states", "shots", "system", "playlists"})
+      std::filesystem::create_directories(dir_.path() / sub);
+    std::ofstream cfg(dir_ / "retroarch.cfg");
+    cfg << "video_driver = \"null\"\n"
+           "audio_driver = \"null\"\n"
+           "input_driver = \"null\"\n"
+           "input_joypad_driver = \"null\"\n"
+           "menu_driver = \"null\"\n"
+           "config_save_on_exit = \"false\"\n"
+           "history_list_enable = \"false\"\n"
+           "savefiles_in_content_dir = \"false\"\n"
+           "sort_savefiles_enable = \"false\"\n"
+           "sort_savefiles_by_content_enable = \"false\"\n"
+        << "savefile_directory = \"" << (dir_ / "saves") << "\"\n"
+        << "savestate_directory = \"" << (dir_ / "states") << "\"\n"
+        << "screenshot_directory = \"" << (dir_ / "shots") << "\"\n"
+        << "system_directory = \"" << (dir_ / "system") << "\"\n"
+        << "playlist_directory = \"" << (dir_ / "playlists") << "\"\n"
+        << "core_options_path = \"" << (dir_ / "home/varn.opt") << "\"\n";
+  }
+
+  // Runs `frames` frames of a game and saves the last picture as `png`; RetroArch's exit status.
+  int run(const std::string& game, unsigned frames, const std::string& png) {
+    const std::string home = dir_ / "home";
+    const std::string cmd = "HOME=" + quoted(home) + " XDG_CONFIG_HOME=" + quoted(home) +
+                            " timeout 120 dbus-run-session -- retroarch --config " +
+                            quoted(dir_ / "retroarch.cfg") + " -L " + quoted(kCore) + " " +
+                            quoted(game) + " --max-frames=" + std::to_string(frames) +
+                            " --max-frames-ss --max-frames-ss-path=" + quoted(png) + " >" +
+                            quoted(dir_ / "retroarch.log") + " 2>&1";
+    return run_command(cmd);
+  }
+  std::string log() const {
+    std::vector<uint8_t> bytes = read_file(dir_ / "retroarch.log");
+    return {bytes.begin(), bytes.end()};
+  }
+  const TempDir& dir() const { return dir_; }
+
+ private:
+  TempDir dir_;
+};
+
+#define REQUIRE_RETROARCH()                                                              \
+  if (VARN_SANITIZED) GTEST_SKIP() << "sanitizer build: RetroArch cannot load the core"; \
+  if (!have_program("retroarch") || !have_program("dbus-run-session"))                   \
+  GTEST_SKIP() << "retroarch or dbus-run-session not installed (scripts/setup installs them)"
+
+TEST(RetroArch, screenshot_equals_our_picture) {
+  REQUIRE_RETROARCH();
+  const struct {
+    const char* rom;
+    unsigned frames;
+  } cases[] = {
+      {"nes15-1.0.0/nes15-NTSC.nes", 120},
+      {"stomper/smwstomp.nes", 300},
+      {"spritecans-2011/spritecans.nes", 200},
+  };
+  if (testrom_folder().empty()) GTEST_SKIP() << "test-ROM folder not found (VARN_TESTROMS)";
+  for (const auto& c : cases) {
+    const std::string rom = testrom(c.rom);
+    if (rom.empty()) continue;
+    SCOPED_TRACE(c.rom);
+    HeadlessRetroArch retroarch;
+    const std::string png = retroarch.dir() / "shot.png";
+    ASSERT_EQ(retroarch.run(rom, c.frames, png), 0) << retroarch.log();
+    PngPicture shot = read_png_xrgb(png);
+    ASSERT_EQ(shot.width, 256u) << retroarch.log();
+    ASSERT_EQ(shot.height, 240u);
+
+    LibretroHost host(kCore);
+    ASSERT_TRUE(host.load_game(rom));
+    host.run(c.frames);
+    EXPECT_EQ(picture_hash(shot.pixels), picture_hash(host.picture));
+    EXPECT_TRUE(shot.pixels == host.picture);
+  }
+}
+
+TEST(RetroArch, battery_game_leaves_its_save_file_and_gets_it_back) {
+  REQUIRE_RETROARCH();
+  if (kBatteryProgram.empty()) GTEST_SKIP() << "cc65 not installed: no battery program";
+  HeadlessRetroArch retroarch;
+  const std::string srm = retroarch.dir() / "saves/battery_pads.srm";
+  for (uint8_t run = 1; run <= 2; ++run) {
+    ASSERT_EQ(retroarch.run(kBatteryProgram, 30, retroarch.dir() / "shot.png"), 0)
+        << retroarch.log();
+    std::vector<uint8_t> saved = read_file(srm);
+    ASSERT_EQ(saved.size(), 8192u) << retroarch.log();
+    // The power-up count: the second run starts from the file the first one left.
+    EXPECT_EQ(saved[0], run);
+    EXPECT_EQ(std::string(saved.begin() + 1, saved.begin() + 5), "VARN");
+  }
+}
+
+}  // namespace
