@@ -56,8 +56,8 @@ TEST(LibretroCore, exports_every_entry_point_and_describes_itself) {
   const std::string extensions = info.valid_extensions;
   EXPECT_NE(extensions.find("nes"), std::string::npos);
   EXPECT_NE(extensions.find("zip"), std::string::npos);
-  // The core opens archives itself, from the bytes.
-  EXPECT_FALSE(info.need_fullpath);
+  // The core opens files and archives itself.
+  EXPECT_TRUE(info.need_fullpath);
   EXPECT_TRUE(info.block_extract);
 
   // Nothing loaded: every call is harmless and reports nothing.
@@ -148,13 +148,10 @@ TEST(LibretroCore, picture_equals_the_headless_screenshot) {
 
 TEST(LibretroCore, zip_archive_opens_from_its_first_entry) {
   REQUIRE_ROM(rom, "nes15-1.0.0/nes15-NTSC.nes");
-  if (!have_program("zip")) GTEST_SKIP() << "zip not installed";
   TempDir dir;
   // Named .nes although it is an archive: the contents decide.
   const std::string archive = dir / "game.nes";
-  ASSERT_EQ(run_command("cd " + quoted(dir.path().string()) + " && cp " + quoted(rom) +
-                        " inner.nes && zip -q -9 archive.zip inner.nes && mv archive.zip game.nes"),
-            0);
+  write_zip(archive, "inner.nes", read_file(rom));
   PngPicture expected = headless_picture(rom, 60, dir);
   for (auto content : {LibretroHost::Content::Bytes, LibretroHost::Content::PathOnly}) {
     LibretroHost host(kCore);

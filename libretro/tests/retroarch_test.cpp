@@ -28,6 +28,10 @@ class HeadlessRetroArch {
            "input_driver = \"null\"\n"
            "input_joypad_driver = \"null\"\n"
            "menu_driver = \"null\"\n"
+           "audio_enable = \"false\"\n"
+           // No display to wait for: frames run as fast as they come.
+           "video_vsync = \"false\"\n"
+           "audio_sync = \"false\"\n"
            "config_save_on_exit = \"false\"\n"
            "history_list_enable = \"false\"\n"
            "savefiles_in_content_dir = \"false\"\n"
@@ -62,6 +66,16 @@ class HeadlessRetroArch {
   TempDir dir_;
 };
 
+// RetroArch's screenshot, taken from the core's last picture, is that picture.
+void expect_screenshot(const std::string& png, const std::vector<uint32_t>& picture,
+                       const HeadlessRetroArch& retroarch) {
+  PngPicture shot = read_png_xrgb(png);
+  ASSERT_EQ(shot.width, 256u) << retroarch.log();
+  ASSERT_EQ(shot.height, 240u);
+  EXPECT_EQ(picture_hash(shot.pixels), picture_hash(picture));
+  EXPECT_TRUE(shot.pixels == picture);
+}
+
 #define REQUIRE_RETROARCH()                                                              \
   if (VARN_SANITIZED) GTEST_SKIP() << "sanitizer build: RetroArch cannot load the core"; \
   if (!have_program("retroarch") || !have_program("dbus-run-session"))                   \
@@ -85,16 +99,26 @@ TEST(RetroArch, screenshot_equals_our_picture) {
     HeadlessRetroArch retroarch;
     const std::string png = retroarch.dir() / "shot.png";
     ASSERT_EQ(retroarch.run(rom, c.frames, png), 0) << retroarch.log();
-    PngPicture shot = read_png_xrgb(png);
-    ASSERT_EQ(shot.width, 256u) << retroarch.log();
-    ASSERT_EQ(shot.height, 240u);
-
     LibretroHost host(kCore);
     ASSERT_TRUE(host.load_game(rom));
     host.run(c.frames);
-    EXPECT_EQ(picture_hash(shot.pixels), picture_hash(host.picture));
-    EXPECT_TRUE(shot.pixels == host.picture);
+    expect_screenshot(png, host.picture, retroarch);
   }
+}
+
+// RetroArch hands a zip archive over unopened; the core takes the game from its first entry.
+TEST(RetroArch, runs_a_game_from_a_zip_archive) {
+  REQUIRE_RETROARCH();
+  const std::string rom = testrom("stomper/smwstomp.nes");
+  if (rom.empty()) GTEST_SKIP() << "test ROM stomper/smwstomp.nes not found (VARN_TESTROMS)";
+  HeadlessRetroArch retroarch;
+  write_zip(retroarch.dir() / "game.zip", "game.nes", read_file(rom));
+  const std::string png = retroarch.dir() / "shot.png";
+  ASSERT_EQ(retroarch.run(retroarch.dir() / "game.zip", 150, png), 0) << retroarch.log();
+  LibretroHost host(kCore);
+  ASSERT_TRUE(host.load_game(rom));
+  host.run(150);
+  expect_screenshot(png, host.picture, retroarch);
 }
 
 TEST(RetroArch, battery_game_leaves_its_save_file_and_gets_it_back) {

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "image_files.h"
+#include "zip_writer.h"
 
 std::string testrom_folder() {
   const char* dir = std::getenv("VARN_TESTROMS");
@@ -63,6 +64,13 @@ std::vector<uint8_t> read_file(const std::string& path) {
 void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+void write_zip(const std::string& path, const std::string& entry_name,
+               const std::vector<uint8_t>& content) {
+  constexpr uint16_t kDeflate = 8;
+  TestEntry entry{entry_name, kDeflate, 0, deflate_raw(content), crc_of(content), content.size()};
+  write_file(path, ZipBuilder().build({entry}));
 }
 
 PngPicture read_png_xrgb(const std::string& path) {

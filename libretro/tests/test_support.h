@@ -34,6 +34,9 @@ std::string quoted(const std::string& word);
 
 std::vector<uint8_t> read_file(const std::string& path);
 void write_file(const std::string& path, const std::vector<uint8_t>& bytes);
+// A zip archive at `path` with one Deflate entry.
+void write_zip(const std::string& path, const std::string& entry_name,
+               const std::vector<uint8_t>& content);
 
 // A PNG file as XRGB8888 words (red in bits 16-23), rows packed; empty on a read failure.
 struct PngPicture {

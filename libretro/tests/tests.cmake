@@ -1,6 +1,7 @@
 # The core's tests: our own libretro host (tests/libretro_host.*) loads varn_libretro.so with
 # dlopen and checks it against varn-headless; RetroArch itself runs it headless where installed.
 find_package(PNG REQUIRED)
+find_package(ZLIB REQUIRED)
 
 # A 6502 program of our own with battery RAM that also reads both controllers.
 set(varn_libretro_programs ${CMAKE_CURRENT_BINARY_DIR}/programs)
@@ -23,13 +24,14 @@ endif()
 file(GLOB varn_libretro_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
 add_executable(varn_libretro_tests ${varn_libretro_tests})
 target_include_directories(varn_libretro_tests PRIVATE ${VARN_LIBRETRO_INCLUDE_DIR}
-                                                       ${CMAKE_SOURCE_DIR}/headless/src)
+                                                       ${CMAKE_SOURCE_DIR}/headless/src
+                                                       ${CMAKE_SOURCE_DIR}/image/tests)
 target_compile_definitions(varn_libretro_tests PRIVATE
   VARN_LIBRETRO_CORE="$<TARGET_FILE:varn_libretro>"
   VARN_HEADLESS="$<TARGET_FILE:varn-headless>"
   VARN_BATTERY_PADS_IMAGE="${varn_battery_pads_image}"
   VARN_SANITIZED=$<BOOL:${VARN_SANITIZE}>)
-target_link_libraries(varn_libretro_tests PRIVATE varn_headless_lib PNG::PNG ${CMAKE_DL_LIBS}
+target_link_libraries(varn_libretro_tests PRIVATE varn_headless_lib PNG::PNG ZLIB::ZLIB ${CMAKE_DL_LIBS}
                                                   GTest::gtest GTest::gtest_main)
 add_dependencies(varn_libretro_tests varn_libretro varn-headless)
 if(TARGET libretro_program_battery_pads)
