@@ -41,4 +41,7 @@ void declare_memory_map(const Host& host, Cpu& cpu) {
   }
   retro_memory_map map{descriptors.data(), count};
   host.ask(RETRO_ENVIRONMENT_SET_MEMORY_MAPS, &map);
+  // With the map given, achievement tools can read the game's memory.
+  bool achievements = true;
+  host.ask(RETRO_ENVIRONMENT_SET_SUPPORT_ACHIEVEMENTS, &achievements);
 }

@@ -16,5 +16,5 @@ struct MemoryRegion {
 // RETRO_MEMORY_SYSTEM_RAM: work RAM. Any other id: none.
 MemoryRegion memory_region(Cpu& cpu, unsigned id);
 // Describes work RAM at $0000-$07FF (mirrored up to $1FFF) and the first 8 KB of PRG-RAM at
-// $6000-$7FFF, when the cartridge has any.
+// $6000-$7FFF, when the cartridge has any, and tells the front end achievements can work.
 void declare_memory_map(const Host& host, Cpu& cpu);

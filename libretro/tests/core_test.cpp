@@ -372,6 +372,7 @@ TEST(LibretroCore, battery_ram_and_work_ram_hold_what_the_game_wrote) {
   EXPECT_EQ(host.memory_map[1].start, 0x6000u);
   EXPECT_EQ(host.memory_map[1].len, 0x2000u);
   EXPECT_TRUE(host.memory_map[1].flags & RETRO_MEMDESC_SAVE_RAM);
+  EXPECT_TRUE(host.achievements);
 
   // A state load brings the saved battery RAM back into the same memory the front end holds.
   std::vector<uint8_t> state = host.serialize();

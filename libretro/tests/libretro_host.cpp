@@ -191,6 +191,9 @@ bool LibretroHost::environment(unsigned cmd, void* data) {
       memory_map.assign(map->descriptors, map->descriptors + map->num_descriptors);
       return true;
     }
+    case RETRO_ENVIRONMENT_SET_SUPPORT_ACHIEVEMENTS:
+      achievements = *static_cast<const bool*>(data);
+      return true;
     case RETRO_ENVIRONMENT_SET_GEOMETRY:
       geometry_changes.push_back(*static_cast<const retro_game_geometry*>(data));
       return true;

@@ -59,6 +59,7 @@ class LibretroHost {
   std::vector<retro_input_descriptor> input_descriptors;
   std::vector<std::string> descriptor_names;
   std::vector<retro_memory_descriptor> memory_map;
+  bool achievements = false;                                      // SET_SUPPORT_ACHIEVEMENTS
   std::vector<std::string> option_keys;                           // in declaration order
   std::map<std::string, std::vector<std::string>> option_values;  // values, default first
   bool options_v2 = false;  // declared through SET_CORE_OPTIONS_V2
