@@ -61,7 +61,7 @@ void CoreSession::run_frame(const Host& host) {
   if (host.input_poll != nullptr) host.input_poll();
   for (unsigned port = 0; port < kControllerPorts; ++port) {
     cpu_->set_buttons(port == 0 ? ControllerPort::One : ControllerPort::Two,
-                      read_joypad(host, port, devices_[port]));
+                      read_joypad(host, port));
   }
   // A jammed console runs no more: the last picture stays and the sound is silent.
   if (auto jam = cpu_->run_until_frame(); jam && !jam_reported_) {
@@ -73,13 +73,6 @@ void CoreSession::run_frame(const Host& host) {
   if (host.video_refresh != nullptr) {
     host.video_refresh(picture_.pixels(), Picture::kWidth, picture_.height(), Picture::pitch());
   }
-}
-
-void CoreSession::set_port_device(unsigned port, unsigned device) {
-  if (port >= kControllerPorts) return;
-  // Anything but a joypad (RETRO_DEVICE_NONE, or a device this core does not offer yet) is an
-  // empty port.
-  devices_[port] = device == RETRO_DEVICE_JOYPAD ? RETRO_DEVICE_JOYPAD : RETRO_DEVICE_NONE;
 }
 
 retro_system_av_info CoreSession::av_info() const {

@@ -1,7 +1,6 @@
 #pragma once
 #include <libretro.h>
 
-#include <array>
 #include <cstddef>
 #include <memory>
 
@@ -25,7 +24,6 @@ class CoreSession {
   // Reads the joypads, runs the console to the next picture, hands over picture and sound.
   void run_frame(const Host& host);
   void reset() { cpu_->reset(); }
-  void set_port_device(unsigned port, unsigned device);
 
   retro_system_av_info av_info() const;
   unsigned region() const;
@@ -46,6 +44,5 @@ class CoreSession {
   Picture picture_;
   Sound sound_;
   FixedSizeState state_;
-  std::array<unsigned, kControllerPorts> devices_{RETRO_DEVICE_JOYPAD, RETRO_DEVICE_JOYPAD};
   bool jam_reported_ = false;
 };

@@ -73,7 +73,7 @@ RETRO_API void retro_get_system_av_info(retro_system_av_info* info) {
 }
 
 RETRO_API void retro_set_controller_port_device(unsigned port, unsigned device) {
-  if (core().session) core().session->set_port_device(port, device);
+  plug_device(core().host, port, device);
 }
 
 RETRO_API void retro_reset(void) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <libretro.h>
 
+#include <array>
 #include <string_view>
 
 // The front end's side of the libretro interface: the callbacks it registered and its log. A
@@ -12,6 +13,9 @@ struct Host {
   retro_input_poll_t input_poll = nullptr;
   retro_input_state_t input_state = nullptr;
   retro_log_printf_t log_printf = nullptr;
+  // What the player plugged into the two controller ports; the front end may say so before or
+  // after a game is loaded.
+  std::array<unsigned, 2> port_devices{RETRO_DEVICE_JOYPAD, RETRO_DEVICE_JOYPAD};
 
   // Asks the front end; false when it does not know the command or no environment is set.
   bool ask(unsigned command, void* data) const {

@@ -30,8 +30,16 @@ void declare_joypads(const Host& host) {
   host.ask(RETRO_ENVIRONMENT_SET_CONTROLLER_INFO, const_cast<retro_controller_info*>(kPorts));
 }
 
-uint8_t read_joypad(const Host& host, unsigned port, unsigned device) {
-  if (host.input_state == nullptr || device != RETRO_DEVICE_JOYPAD) return 0;
+void plug_device(Host& host, unsigned port, unsigned device) {
+  if (port >= kControllerPorts) return;
+  host.port_devices[port] = device == RETRO_DEVICE_JOYPAD ? RETRO_DEVICE_JOYPAD : RETRO_DEVICE_NONE;
+}
+
+uint8_t read_joypad(const Host& host, unsigned port) {
+  if (host.input_state == nullptr || port >= kControllerPorts ||
+      host.port_devices[port] != RETRO_DEVICE_JOYPAD) {
+    return 0;
+  }
   uint8_t buttons = 0;
   for (std::size_t bit = 0; bit < kButtonIds.size(); ++bit) {
     if (host.input_state(port, RETRO_DEVICE_JOYPAD, 0, kButtonIds[bit]) != 0)

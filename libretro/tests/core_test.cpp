@@ -345,6 +345,34 @@ TEST(LibretroCore, foreign_or_damaged_state_is_refused_and_the_game_untouched) {
   EXPECT_NE(host.log[0].find("incompatible version"), std::string::npos) << host.log[0];
 }
 
+// The same board and ROM sizes but another amount of PRG-RAM: the front end holds the battery
+// RAM at its address and size, so such a state is refused too.
+TEST(LibretroCore, state_with_another_prg_ram_size_is_refused) {
+  REQUIRE_BATTERY_PROGRAM();
+  TempDir dir;
+  std::vector<uint8_t> image = read_file(kBatteryProgram);
+  image[8] = 2;  // 16 KB of PRG-RAM
+  const std::string bigger = dir / "bigger.nes";
+  write_file(bigger, image);
+  std::vector<uint8_t> state;
+  {
+    LibretroHost other(kCore);
+    ASSERT_TRUE(other.load_game(bigger));
+    ASSERT_EQ(other.memory(RETRO_MEMORY_SAVE_RAM).size(), 16384u);
+    other.run(5);
+    state = other.serialize();
+  }
+  LibretroHost host(kCore);
+  ASSERT_TRUE(host.load_game(kBatteryProgram));
+  host.run(5);
+  const std::vector<uint8_t> before = host.serialize();
+  EXPECT_FALSE(host.unserialize(state));
+  ASSERT_EQ(host.log.size(), 1u);
+  EXPECT_NE(host.log[0].find("PRG-RAM is 16384 bytes"), std::string::npos) << host.log[0];
+  EXPECT_EQ(host.serialize(), before);
+  EXPECT_EQ(host.memory(RETRO_MEMORY_SAVE_RAM).size(), 8192u);
+}
+
 TEST(LibretroCore, battery_ram_and_work_ram_hold_what_the_game_wrote) {
   REQUIRE_BATTERY_PROGRAM();
   LibretroHost host(kCore);
@@ -440,6 +468,20 @@ TEST(LibretroCore, joypads_reach_both_ports_bit_by_bit) {
   EXPECT_EQ(battery[0x10], 0x89);
 }
 
+// A front end may plug the ports before it loads the game.
+TEST(LibretroCore, port_unplugged_before_the_game_loads_stays_empty) {
+  REQUIRE_BATTERY_PROGRAM();
+  LibretroHost host(kCore);
+  host.set_port_device(1, RETRO_DEVICE_NONE);
+  ASSERT_TRUE(host.load_game(kBatteryProgram));
+  host.hold(0, {RETRO_DEVICE_ID_JOYPAD_B});
+  host.hold(1, {RETRO_DEVICE_ID_JOYPAD_B});
+  host.run(2);
+  std::span<uint8_t> battery = host.memory(RETRO_MEMORY_SAVE_RAM);
+  EXPECT_EQ(battery[0x10], 0x02);
+  EXPECT_EQ(battery[0x11], 0x00);
+}
+
 TEST(LibretroCore, cheats_are_declined_in_the_log_and_change_nothing) {
   REQUIRE_ROM(rom, "nes15-1.0.0/nes15-NTSC.nes");
   std::vector<uint32_t> expected;
@@ -459,6 +501,26 @@ TEST(LibretroCore, cheats_are_declined_in_the_log_and_change_nothing) {
   std::size_t declined = 0;
   for (const auto& line : host.log) declined += line.find("not supported") != std::string::npos;
   EXPECT_EQ(declined, 3u);
+}
+
+// A game that hits a JAM opcode stops; the front end keeps getting the last picture and the
+// log says why, once.
+TEST(LibretroCore, jammed_game_keeps_its_picture_and_says_so_once) {
+  TempDir dir;
+  std::vector<uint8_t> image = {'N', 'E', 'S', 0x1A, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  image.resize(16 + 0x8000, 0x02);  // PRG-ROM of JAM opcodes
+  for (std::size_t v = 16 + 0x7FFA; v < 16 + 0x8000; v += 2) image[v + 1] = 0x80;  // vectors: $8002
+  image.resize(16 + 0x8000 + 0x2000, 0);
+  const std::string path = dir / "jam.nes";
+  write_file(path, image);
+  LibretroHost host(kCore);
+  ASSERT_TRUE(host.load_game(path));
+  host.run(5);
+  EXPECT_EQ(host.pictures, 5u);
+  std::size_t jam_lines = 0;
+  for (const auto& line : host.log) jam_lines += line.find("System jammed!") != std::string::npos;
+  EXPECT_EQ(jam_lines, 1u);
+  EXPECT_TRUE(host.audio.empty());
 }
 
 TEST(LibretroCore, reset_restarts_the_game) {
