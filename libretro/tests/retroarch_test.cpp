@@ -14,14 +14,18 @@ namespace {
 
 const std::string kCore = VARN_LIBRETRO_CORE;
 const std::string kBatteryProgram = VARN_BATTERY_PADS_IMAGE;
+const std::string kCoreFolder = std::filesystem::path(kCore).parent_path().string();
+const std::string kCoreInfo = VARN_LIBRETRO_INFO;
 
 // RetroArch with its own home, configuration and folders inside a temporary folder, so nothing
 // of the machine's own set-up is read or written.
 class HeadlessRetroArch {
  public:
-  HeadlessRetroArch() {
-    for (const char* sub : {"home", "saves", "states", "shots", "system", "playlists"})
+  // `extra` is appended to the configuration.
+  explicit HeadlessRetroArch(const std::string& extra = "") {
+    for (const char* sub : {"home", "saves", "states", "shots", "system", "playlists", "info"})
       std::filesystem::create_directories(dir_.path() / sub);
+    std::filesystem::copy_file(kCoreInfo, dir_ / "info/varn_libretro.info");
     std::ofstream cfg(dir_ / "retroarch.cfg");
     cfg << "video_driver = \"null\"\n"
            "audio_driver = \"null\"\n"
@@ -42,14 +46,21 @@ class HeadlessRetroArch {
         << "screenshot_directory = \"" << (dir_ / "shots") << "\"\n"
         << "system_directory = \"" << (dir_ / "system") << "\"\n"
         << "playlist_directory = \"" << (dir_ / "playlists") << "\"\n"
-        << "core_options_path = \"" << (dir_ / "home/varn.opt") << "\"\n";
+        << "core_options_path = \"" << (dir_ / "home/varn.opt")
+        << "\"\n"
+        // The core's information file tells RetroArch that states are deterministic (run-ahead
+        // needs that); RetroArch finds it for the cores in its core folder.
+        << "libretro_directory = \"" << kCoreFolder << "\"\n"
+        << "libretro_info_path = \"" << (dir_ / "info") << "\"\n"
+        << "core_info_cache_enable = \"false\"\n"
+        << extra;
   }
 
   // Runs `frames` frames of a game and saves the last picture as `png`; RetroArch's exit status.
   int run(const std::string& game, unsigned frames, const std::string& png) {
     const std::string home = dir_ / "home";
     const std::string cmd = "HOME=" + quoted(home) + " XDG_CONFIG_HOME=" + quoted(home) +
-                            " timeout 120 dbus-run-session -- retroarch --config " +
+                            " timeout 120 dbus-run-session -- retroarch --verbose --config " +
                             quoted(dir_ / "retroarch.cfg") + " -L " + quoted(kCore) + " " +
                             quoted(game) + " --max-frames=" + std::to_string(frames) +
                             " --max-frames-ss --max-frames-ss-path=" + quoted(png) + " >" +
@@ -119,6 +130,35 @@ TEST(RetroArch, runs_a_game_from_a_zip_archive) {
   ASSERT_TRUE(host.load_game(rom));
   host.run(150);
   expect_screenshot(png, host.picture, retroarch);
+}
+
+// RetroArch's own uses of the states: rewinding saves one every frame and changes nothing shown;
+// run-ahead runs frames ahead, loads the state back and shows the picture that many frames on.
+TEST(RetroArch, rewind_and_run_ahead_work_through_the_states) {
+  REQUIRE_RETROARCH();
+  const std::string rom = testrom("stomper/smwstomp.nes");
+  if (rom.empty()) GTEST_SKIP() << "test ROM stomper/smwstomp.nes not found (VARN_TESTROMS)";
+  const struct {
+    const char* config;
+    unsigned frames_ahead;
+  } cases[] = {
+      {"rewind_enable = \"true\"\nrewind_granularity = \"1\"\n", 0},
+      {"run_ahead_enabled = \"true\"\nrun_ahead_frames = \"2\"\n"
+       "run_ahead_secondary_instance = \"false\"\n",
+       2},
+  };
+  constexpr unsigned kFrames = 200;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.config);
+    HeadlessRetroArch retroarch(c.config);
+    const std::string png = retroarch.dir() / "shot.png";
+    ASSERT_EQ(retroarch.run(rom, kFrames, png), 0) << retroarch.log();
+    EXPECT_EQ(retroarch.log().find("Run-Ahead unavailable"), std::string::npos) << retroarch.log();
+    LibretroHost host(kCore);
+    ASSERT_TRUE(host.load_game(rom));
+    host.run(kFrames + c.frames_ahead);
+    expect_screenshot(png, host.picture, retroarch);
+  }
 }
 
 TEST(RetroArch, battery_game_leaves_its_save_file_and_gets_it_back) {

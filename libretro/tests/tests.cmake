@@ -28,6 +28,7 @@ target_include_directories(varn_libretro_tests PRIVATE ${VARN_LIBRETRO_INCLUDE_D
                                                        ${CMAKE_SOURCE_DIR}/image/tests)
 target_compile_definitions(varn_libretro_tests PRIVATE
   VARN_LIBRETRO_CORE="$<TARGET_FILE:varn_libretro>"
+  VARN_LIBRETRO_INFO="${CMAKE_CURRENT_BINARY_DIR}/varn_libretro.info"
   VARN_HEADLESS="$<TARGET_FILE:varn-headless>"
   VARN_BATTERY_PADS_IMAGE="${varn_battery_pads_image}"
   VARN_SANITIZED=$<BOOL:${VARN_SANITIZE}>)
