@@ -12,8 +12,6 @@
 
 namespace {
 
-const std::string kCore = VARN_LIBRETRO_CORE;
-const std::string kBatteryProgram = VARN_BATTERY_PADS_IMAGE;
 const std::string kCoreFolder = std::filesystem::path(kCore).parent_path().string();
 const std::string kCoreInfo = VARN_LIBRETRO_INFO;
 

@@ -50,3 +50,19 @@ std::vector<float> read_wav_f32(const std::string& path);
 
 // The hash varn-headless prints for a picture, over the picture's words, for short messages.
 uint64_t picture_hash(const std::vector<uint32_t>& pixels);
+
+// What the build made: the core, varn-headless and the battery program ("" without cc65).
+inline const std::string kCore = VARN_LIBRETRO_CORE;
+inline const std::string kHeadless = VARN_HEADLESS;
+inline const std::string kBatteryProgram = VARN_BATTERY_PADS_IMAGE;
+
+#define REQUIRE_ROM(var, relative)                         \
+  const std::string var = testrom(relative);               \
+  if (var.empty())                                         \
+  GTEST_SKIP() << "test ROM " << relative << " not found " \
+               << "(VARN_TESTROMS names the folder)"
+
+#define REQUIRE_BATTERY_PROGRAM()                                         \
+  if (kBatteryProgram.empty())                                            \
+  GTEST_SKIP() << "cc65 (ca65, ld65) not installed: the battery program " \
+                  "was not assembled"
