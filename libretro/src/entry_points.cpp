@@ -50,8 +50,11 @@ RETRO_API void retro_set_input_state(retro_input_state_t cb) {
 }
 
 RETRO_API void retro_init(void) {}
+// The callbacks stay (a front end may init again without setting them anew); the game and the
+// player's port choices go.
 RETRO_API void retro_deinit(void) {
   core().session.reset();
+  core().host.port_devices = Host{}.port_devices;
 }
 RETRO_API unsigned retro_api_version(void) {
   return RETRO_API_VERSION;

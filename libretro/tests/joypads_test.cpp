@@ -63,6 +63,14 @@ TEST(LibretroCore, port_unplugged_before_the_game_loads_stays_empty) {
   std::span<uint8_t> battery = host.memory(RETRO_MEMORY_SAVE_RAM);
   EXPECT_EQ(battery[0x10], 0x02);
   EXPECT_EQ(battery[0x11], 0x00);
+
+  // A core used again after retro_deinit starts with joypads in both ports.
+  host.restart();
+  ASSERT_TRUE(host.load_game(kBatteryProgram));
+  host.run(2);
+  battery = host.memory(RETRO_MEMORY_SAVE_RAM);
+  EXPECT_EQ(battery[0x10], 0x02);
+  EXPECT_EQ(battery[0x11], 0x02);
 }
 
 }  // namespace

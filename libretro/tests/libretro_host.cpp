@@ -216,6 +216,13 @@ bool LibretroHost::load_game(const std::string& path, Content content) {
   return game_loaded_;
 }
 
+void LibretroHost::restart() {
+  if (game_loaded_) api.unload_game();
+  game_loaded_ = false;
+  api.deinit();
+  api.init();
+}
+
 void LibretroHost::run(unsigned frames) {
   for (unsigned i = 0; i < frames; ++i) {
     audio_this_run_ = 0;

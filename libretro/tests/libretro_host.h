@@ -30,6 +30,9 @@ class LibretroHost {
   const std::vector<std::string>& missing() const { return missing_; }
 
   bool load_game(const std::string& path, Content content = Content::Bytes);
+  // Unloads the game and calls retro_deinit and retro_init, keeping the library loaded (as a
+  // front end that reuses a core does).
+  void restart();
   void run(unsigned frames);
   void reset();
   std::vector<uint8_t> serialize();
