@@ -129,6 +129,12 @@ varn_add_audio_program(apu_dmc_sample_length SOURCE apu_dmc_sample_length.s CONF
 varn_add_test_program(mmc2_banks SOURCE mmc2_banks.s CONFIG mmc2.cfg FRAMES 60)
 varn_add_test_program(mmc4_banks SOURCE mmc4_banks.s CONFIG mmc2.cfg FRAMES 60)
 varn_add_test_program(mmc5_banks SOURCE mmc5_banks.s CONFIG mmc5.cfg FRAMES 60)
+# The MMC3 and its relatives by NES 2.0 submapper: IRQs a frame under each chip's counter rule,
+# and the MMC6's RAM enables.
+foreach(chip mmc3 mmc6 mc_acc mmc3a)
+  varn_add_test_program(mmc3_family_${chip} SOURCE mmc3_family_${chip}.s CONFIG mmc2.cfg FRAMES 20
+    RESULT_BYTE 10)
+endforeach()
 varn_add_audio_program(mmc5_pulse_tone SOURCE mmc5_pulse_tone.s CONFIG mmc5.cfg FRAMES 170
   CHECKS "0.2 0.9 --expect-freq 440.4 --tolerance 0.1 --expect-duty 0.5 --duty-tolerance 0.05"
          "1.2 1.9 --expect-freq 588.7 --tolerance 0.1 --expect-duty 0.5 --duty-tolerance 0.05"

@@ -183,7 +183,7 @@ void Bus::write_cart(uint16_t addr, uint8_t value) {
   Cart& c = checked_cart();
   CpuTarget t = map_cpu_addr(c, addr);
   if (t.kind == CpuTarget::Kind::SRam) {
-    if (!t.enabled) return;
+    if (!t.enabled || !t.writable) return;
     write_wrapped(c.sram, t.offset, value);
     if (!cpu_hooks_.sram_write) return;
   }
