@@ -15,15 +15,23 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::string stream_result(const Bytes& bytes) {
-  MemorySource source(bytes);
-  auto loaded = read_state(source);
-  return loaded ? "loaded" : loaded.error();
+// The decoder's error, or the state of a console of `image` that took the decoded machine,
+// encoded again.
+std::string adopted(Result<std::unique_ptr<Cpu>> loaded, const Bytes& image) {
+  if (!loaded) return loaded.error();
+  auto running = make_console(image);
+  running->load_state(std::move(*loaded.value()));
+  const Bytes again = state_bytes(*running);
+  return std::string(again.begin(), again.end());
 }
 
-std::string memory_result(const Bytes& bytes) {
-  auto loaded = read_state(std::span<const uint8_t>(bytes));
-  return loaded ? "loaded" : loaded.error();
+std::string stream_result(const Bytes& bytes, const Bytes& image) {
+  MemorySource source(bytes);
+  return adopted(read_state(source), image);
+}
+
+std::string memory_result(const Bytes& bytes, const Bytes& image) {
+  return adopted(read_state(std::span<const uint8_t>(bytes)), image);
 }
 
 TEST(Snapshot, bytes_are_those_of_a_save_state_file) {
@@ -42,14 +50,15 @@ TEST(Snapshot, bytes_are_those_of_a_save_state_file) {
 }
 
 TEST(Snapshot, memory_decoding_agrees_with_stream_decoding_on_damaged_bytes) {
-  auto cpu = make_console(busy_image(4, 8));
+  const Bytes image = busy_image(4, 8);
+  auto cpu = make_console(image);
   ASSERT_TRUE(cpu);
   run_frames(*cpu, 2);
   const Bytes good = state_bytes(*cpu);
-  EXPECT_EQ(memory_result(good), "loaded");
+  EXPECT_EQ(memory_result(good, image), std::string(good.begin(), good.end()));
   for (size_t n = 0; n < good.size(); n += 7) {
     const Bytes cut(good.begin(), good.begin() + std::ptrdiff_t(n));
-    ASSERT_EQ(memory_result(cut), "io error: failed to fill whole buffer") << "length " << n;
+    ASSERT_EQ(memory_result(cut, image), "io error: failed to fill whole buffer") << "length " << n;
   }
   std::mt19937 rng(99);
   std::uniform_int_distribution<size_t> where(4, good.size() - 1);
@@ -58,9 +67,9 @@ TEST(Snapshot, memory_decoding_agrees_with_stream_decoding_on_damaged_bytes) {
   for (int round = 0; round < 400; ++round) {
     Bytes bytes = good;
     for (int i = 0; i < 1 + round % 3; ++i) bytes[where(rng)] = uint8_t(byte(rng));
-    const std::string expected = stream_result(bytes);
-    refused += expected != "loaded";
-    ASSERT_EQ(memory_result(bytes), expected) << "round " << round;
+    const std::string expected = stream_result(bytes, image);
+    refused += expected.size() < 200;  // an error text, not a state
+    ASSERT_EQ(memory_result(bytes, image), expected) << "round " << round;
   }
   EXPECT_GT(refused, 0);
 }
