@@ -393,8 +393,10 @@ void Session::load_state() {
     report(*failure);
     return;
   }
-  // The loaded console is a different machine; its own jam state decides from here on.
+  // The loaded console is a different machine; its own jam state decides from here on, and
+  // its own television system (a state saved under another region setting brings that one).
   jammed_ = false;
+  frame_duration_ = frame_duration_for(game_.console->frames_per_second());
   settle_new_machine();
   show("State loaded" + in_slot(slot_));
   sync_audio();
