@@ -49,6 +49,8 @@ class FieldText {
       line(path, std::to_string(uint64_t(value)));
     } else if constexpr (std::is_integral_v<T>) {
       line(path, std::to_string(int64_t(value)));
+    } else if constexpr (IsAddedField<T>::value) {
+      walk(path, value.value);
     } else if constexpr (requires { value.fields(*this); }) {
       record(path, value);
     } else if constexpr (requires { value.kind, value.value; }) {
