@@ -34,7 +34,7 @@ inline constexpr float kSunsoft5BUnit = kMinus1Point3Db * kApuPulseSwing / 0.355
 // volume) is +11 dB over the APU pulse, measured as RMS. The FM tone has no closed-form level:
 // the sum of its channel outputs (each -256 to +256) was measured on this FM model at an RMS of
 // kVrc7TestToneRms units, against the APU square's RMS of half its swing.
-inline constexpr float kVrc7TestToneRms = 200.0f;
+inline constexpr float kVrc7TestToneRms = 233.0f;
 inline constexpr float kVrc7Step = kPlus11Db * (kApuPulseSwing / 2) / kVrc7TestToneRms;
 
 }  // namespace expansion_mix

@@ -169,7 +169,9 @@ void FmVRC7::key_off(unsigned channel) {
   slots[2 * channel + 1].stage = Slot::Stage::Release;
 }
 
-// In reset the chip clears its registers and the tremolo; the vibrato runs on.
+// In reset the chip clears its registers and the tremolo; the vibrato runs on. Whether the reset
+// also clears the envelope timer is not documented; it is cleared here, so that two notes played
+// the same way after a reset come out sample for sample alike, as they are meant to.
 void FmVRC7::set_reset(bool on) {
   in_reset = on;
   if (!on) return;
@@ -177,6 +179,7 @@ void FmVRC7::set_reset(bool on) {
   address = 0;
   slots.fill(Slot{});
   am_clock = 0;
+  eg_clock = 0;
 }
 
 void FmVRC7::run(uint64_t cycles) {
