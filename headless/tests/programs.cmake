@@ -123,3 +123,23 @@ varn_add_audio_program(vrc6_sound SOURCE vrc6_sound.s CONFIG konami.cfg FRAMES 2
          "2.15 2.45 --expect-silent"
          "2.6 2.98 --expect-freq 27.31 --tolerance 0.5"
          "3.15 3.45 --expect-silent")
+# Cartridge sound chips: the Namco 163's sound RAM ports; the VRC7's FM chip held in reset (silent,
+# deaf to its ports, its registers cleared); the Sunsoft 5B's envelope shapes.
+varn_add_test_program(namco163_sound_ram SOURCE namco163_sound_ram.s CONFIG namco129_163.cfg
+  FRAMES 30)
+varn_add_audio_program(vrc7_sound_reset SOURCE vrc7_sound_reset.s CONFIG konami.cfg FRAMES 200
+  CHECKS "0.1 0.45 --expect-freq 439.99 --tolerance 0.1"
+         "0.6 0.95 --expect-silent"
+         "1.1 1.45 --expect-silent"
+         "1.6 1.95 --expect-silent"
+         "2.1 2.45 --expect-silent"
+         "2.6 2.95 --expect-freq 439.99 --tolerance 0.1")
+varn_add_audio_program(sunsoft_5b_envelope SOURCE sunsoft_5b_envelope.s CONFIG sunsoft_fme_7.cfg
+  FRAMES 210
+  CHECKS "0.1 0.45 --expect-freq 436.96 --tolerance 0.1 --expect-ramp"
+         "0.6 0.95 --expect-freq 218.48 --tolerance 0.1"
+         "1.1 1.45 --expect-silent"
+         "1.6 1.95 --expect-freq 436.96 --tolerance 0.1"
+         "2.1 2.45 --expect-silent"
+         "2.6 2.95 --expect-freq 218.48 --tolerance 0.1"
+         "3.1 3.45 --expect-silent")
