@@ -3,12 +3,14 @@
 // CPU's PRG reads).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "bus/bus.h"
 #include "mapper/fm_vrc7.h"
 #include "mapper/mmc5.h"
+#include "mapper/namco129_163.h"
 #include "mapper/psg_sunsoft_5b.h"
 #include "mapper/wavetable_n163.h"
 #include "test_cart.h"
@@ -129,6 +131,26 @@ TEST(Namco163, output_is_the_mean_of_the_channels_in_use) {
   chip.ram[0x7F] = 0x1F;  // two; channel 7 (volume 0) is updated next
   chip.run(15);
   EXPECT_EQ(chip.output(), 7.0f * 15 / 2);
+}
+
+// The board's level follows the cartridge's resistor as NES 2.0 submappers 3-5 name it; other
+// submappers get the common +11 dB. One full-volume channel against the APU pulse's swing (0.1128).
+TEST(Namco163, the_submapper_sets_the_level) {
+  const struct {
+    uint8_t submapper;
+    double db;
+  } kLevels[] = {{0, 11.0}, {1, 11.0}, {3, 12.0}, {4, 16.5}, {5, 18.75}};
+  for (const auto& level : kLevels) {
+    Cart cart = load_cart(TestImage{.mapper = 19, .nes2 = true, .submapper = level.submapper});
+    cpu_write(cart, 0xE000, 0x00);  // sound on
+    cpu_write(cart, 0xF800, 0x80);
+    for (int i = 0; i < 0x7F; ++i) cpu_write(cart, 0x4800, i < 4 ? 0xFF : 0x00);
+    cpu_write(cart, 0x4800, 0x0F);  // $7F: one channel, volume 15; 256 samples from sample 0
+    for (int i = 0; i < 15; ++i) cart.mapper->notify_cpu_cycle();
+    const float high = cart.mapper->get_sample();  // sample 0: (15 - 8) x 15
+    const double swing = double(high) * 225 / 105;
+    EXPECT_NEAR(20 * std::log10(swing / 0.1128), level.db, 0.01) << int(level.submapper);
+  }
 }
 
 struct PcmBus {
