@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "apu/expansion_mix.h"
 #include "bus/bus.h"
 #include "mapper/fm_vrc7.h"
 #include "mapper/mmc5.h"
@@ -246,6 +247,28 @@ TEST(Vrc7Fm, release_takes_the_rate_tables_time) {
     const double expected = kSweepMs[rate] * 124 / 127;
     EXPECT_NEAR(ms, expected, expected * 0.03 + 0.05) << "rate " << int(rate);
   }
+}
+
+// The VRC7's mix gain rests on the RMS of its level-test tone as this model makes it: the custom
+// "pseudo-square" instrument at full volume, F-number 290, block 4, measured over a second once
+// the attack is over.
+TEST(Vrc7Fm, level_test_tone_has_the_rms_its_mix_gain_assumes) {
+  FmVRC7 fm;
+  const uint8_t kWrites[][2] = {{0x00, 0x22}, {0x01, 0x21}, {0x02, 0x20}, {0x03, 0x07},
+                                {0x04, 0xF0}, {0x05, 0xF0}, {0x06, 0x0F}, {0x07, 0x0F},
+                                {0x30, 0x00}, {0x10, 0x22}, {0x20, 0x19}};
+  for (const auto& w : kWrites) write_fm(fm, w[0], w[1]);
+  fm.run(36 * 5000);
+  double sum = 0, squares = 0;
+  constexpr int kSamples = 49716;
+  for (int i = 0; i < kSamples; ++i) {
+    fm.run(FmVRC7::kCpuCyclesPerSample);
+    sum += fm.current_sum;
+    squares += double(fm.current_sum) * fm.current_sum;
+  }
+  const double mean = sum / kSamples;
+  const double rms = std::sqrt(squares / kSamples - mean * mean);
+  EXPECT_NEAR(rms, expansion_mix::kVrc7TestToneRms, expansion_mix::kVrc7TestToneRms * 0.01);
 }
 
 // A key-on over a sounding note first fades it out at rate 12 (about 500 samples from full
