@@ -3,6 +3,7 @@
 // CPU's PRG reads).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -56,6 +57,30 @@ TEST(Sunsoft5B, envelope_shapes_follow_their_four_bits) {
       EXPECT_EQ(psg.output(), last);
       psg.run(16);
     }
+  }
+}
+
+// Fixed levels through the board's amplifier, as DC (tones and noise off), against one channel at
+// volume 12: the levels measured on hardware, where loud sums are compressed, within 0.5 dB.
+TEST(Sunsoft5B, loud_sums_compress_as_measured) {
+  const struct {
+    uint8_t a, b, c;
+    double db;
+  } kMeasured[] = {{7, 0, 0, -15.4}, {9, 0, 0, -9.3},   {11, 0, 0, -3.1},
+                   {13, 0, 0, 2.9},  {14, 0, 0, 5.9},   {15, 0, 0, 7.8},
+                   {15, 10, 8, 8.5}, {15, 15, 3, 10.0}, {15, 15, 15, 10.9}};
+  const auto level = [](uint8_t a, uint8_t b, uint8_t c) {
+    PsgSunsoft5B psg;
+    write_psg(psg, 7, 0x3F);
+    write_psg(psg, 8, a);
+    write_psg(psg, 9, b);
+    write_psg(psg, 10, c);
+    return double(psg.output());
+  };
+  const double reference = level(12, 0, 0);
+  for (const auto& m : kMeasured) {
+    EXPECT_NEAR(20 * std::log10(level(m.a, m.b, m.c) / reference), m.db, 0.5)
+        << int(m.a) << "," << int(m.b) << "," << int(m.c);
   }
 }
 
@@ -269,6 +294,28 @@ TEST(Vrc7Fm, level_test_tone_has_the_rms_its_mix_gain_assumes) {
   const double mean = sum / kSamples;
   const double rms = std::sqrt(squares / kSamples - mean * mean);
   EXPECT_NEAR(rms, expansion_mix::kVrc7TestToneRms, expansion_mix::kVrc7TestToneRms * 0.01);
+}
+
+// Test register bit 2 holds every phase at 0, which silences the chip (its output stands still)
+// while the envelopes run on; clearing it lets the note sound again.
+TEST(Vrc7Fm, test_bit_2_holds_the_phases) {
+  FmVRC7 fm = held_note(0x0F);
+  write_fm(fm, 0x10, 0x22);  // F-number 290: a tone to hear
+  write_fm(fm, 0x20, 0x19);
+  const auto spread = [&fm] {
+    int lo = 10000, hi = -10000;
+    for (int i = 0; i < 400; ++i) {
+      fm.run(FmVRC7::kCpuCyclesPerSample);
+      lo = std::min<int>(lo, fm.current_sum);
+      hi = std::max<int>(hi, fm.current_sum);
+    }
+    return hi - lo;
+  };
+  EXPECT_GT(spread(), 200);
+  write_fm(fm, 0x0F, 0x04);
+  EXPECT_EQ(spread(), 0);
+  write_fm(fm, 0x0F, 0x00);
+  EXPECT_GT(spread(), 200);
 }
 
 // A key-on over a sounding note first fades it out at rate 12 (about 500 samples from full
