@@ -444,8 +444,9 @@ TEST(StateFile, a_state_of_another_game_with_the_same_board_and_sizes_is_refused
   EXPECT_EQ(state_bytes(*running), before);
 }
 
-// A state written before states carried the checksum has no rom_crc32 entry (a console without
-// one writes exactly that layout). It loads, and the next save carries the running game's sum.
+// A state written before states carried the checksum has no rom_crc32 entry. Renaming the entry
+// in a new state's bytes makes one (an entry of an unknown name beside it is skipped, as every
+// reader does); it loads, and the next save carries the running game's checksum.
 TEST(StateFile, a_state_without_the_rom_checksum_still_loads) {
   const std::string dir = fresh_dir("earlier_state");
   const std::string path = dir + "/Game.vrnst";
@@ -455,16 +456,14 @@ TEST(StateFile, a_state_without_the_rom_checksum_still_loads) {
   const std::optional<uint32_t> crc = cpu->bus.cart->rom_crc32;
   ASSERT_TRUE(crc.has_value());
   const Bytes with_sum = state_bytes(*cpu);
-  cpu->bus.cart->rom_crc32.reset();
-  ASSERT_FALSE(save_state_file(*cpu, path).has_value());
-  const Bytes earlier = file_bytes(path);
+  Bytes earlier = with_sum;
   const std::string name = "rom_crc32";
-  EXPECT_EQ(std::search(earlier.begin(), earlier.end(), name.begin(), name.end()), earlier.end());
-  EXPECT_NE(std::search(with_sum.begin(), with_sum.end(), name.begin(), name.end()),
-            with_sum.end());
-  cpu->bus.cart->rom_crc32 = crc;
+  auto at = std::search(earlier.begin(), earlier.end(), name.begin(), name.end());
+  ASSERT_NE(at, earlier.end());
+  at[8] = 'x';  // "rom_crc3x"
+  put_file(path, earlier);
   run_frames(*cpu, 2);
-  ASSERT_FALSE(load_state_file(*cpu, path).has_value());
+  ASSERT_EQ(load_state_file(*cpu, path), std::nullopt);
   EXPECT_EQ(cpu->bus.cart->rom_crc32, crc);
   EXPECT_EQ(state_bytes(*cpu), with_sum);
 }

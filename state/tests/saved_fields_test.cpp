@@ -20,16 +20,6 @@ namespace {
 // its tag ("cpu.bus.cart.mapper<MMC1>.prg_mode"), elements of a sequence under "[]", and an
 // enum (also one whose variants carry a value) followed by its variant names. Also checks that
 // each record lists its fields in declaration order.
-// The record's member a field stands for: a field added later is listed through a wrapper.
-template <class F>
-const void* member_of(F& field) {
-  if constexpr (IsAddedLater<F>::value) {
-    return &field.value;
-  } else {
-    return &field;
-  }
-}
-
 class FieldPaths {
  public:
   explicit FieldPaths(std::set<std::string> pinned) : pinned_(std::move(pinned)) {}
@@ -42,7 +32,12 @@ class FieldPaths {
       // A field left out under a condition (CHR-ROM) is written after the others, wherever it
       // is declared.
       if constexpr (!IsOmittedIf<F>::value) {
-        const char* at = static_cast<const char*>(member_of(field));
+        const char* at = nullptr;
+        if constexpr (IsAddedField<F>::value) {
+          at = reinterpret_cast<const char*>(&field.value);
+        } else {
+          at = reinterpret_cast<const char*>(&field);
+        }
         EXPECT_TRUE(last == nullptr || at > last)
             << path << "." << name << " is listed out of declaration order";
         last = at;
@@ -77,7 +72,7 @@ class FieldPaths {
       boards(path, BoardTypes{});
     } else if constexpr (IsUniquePtr<T>::value) {
       if (value) walk(path, *value);
-    } else if constexpr (IsOmittedIf<T>::value || IsAddedLater<T>::value) {
+    } else if constexpr (IsOmittedIf<T>::value || IsAddedField<T>::value) {
       walk(path, value.value);
     } else if constexpr (SavedRecord<T>) {
       record(path, value);

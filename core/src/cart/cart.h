@@ -68,7 +68,7 @@ struct Cart {
     v("mapper", mapper);
     OmittedIf<std::vector<uint8_t>> chr_field{chr, !header.uses_chr_ram};
     v("chr", chr_field);
-    AddedLater<uint32_t> crc_field{rom_crc32};
+    AddedField crc_field{rom_crc32};
     v("rom_crc32", crc_field);
   }
 };

@@ -16,8 +16,7 @@
 //   Presence                                                  (present / absent, no content)
 //   std::pair<A, B>                                           (two-element tuple)
 //   std::unique_ptr<R> of a record                            (the record it points to)
-//   OmittedIf<T>                                              (see below)
-//   AddedLater<T>                                             (see below)
+//   OmittedIf<T>, AddedField<T>                               (see below)
 //   enums: an overload `variant_names(E)` found by argument-dependent lookup returns the
 //          variant names in value order; the value is saved by name
 //   enum variants that may wrap a value: a struct with a named-enum member `kind`, a member
@@ -29,8 +28,8 @@
 // code knows is mapper/board_table.h.
 #include <array>
 #include <cstddef>
-#include <optional>
 #include <string_view>
+#include <type_traits>
 
 template <class E, std::size_t N>
 using VariantNames = std::array<std::string_view, N>;
@@ -45,12 +44,17 @@ struct OmittedIf {
   bool omit;
 };
 
-// A field added to a record after save states of it were first written. It is written only
-// while it holds a value, so a state saved without one has exactly the earlier layout; a state
-// without the entry (an earlier one) still loads, and the field is then empty. Readers that
-// predate the field skip its entry by name. Listed as a local wrapper:
-// `AddedLater<uint32_t> crc_field{rom_crc32}; v("rom_crc32", crc_field);`.
+// A field added to a record after save states of it were already written: a state from before
+// lacks its entry, and reading such a state leaves the field as the record was built (its
+// power-up value) instead of refusing the state. Written like the plain field. Listed as a local
+// wrapper: `AddedField fm_field{fm}; v("fm", fm_field);`.
 template <class T>
-struct AddedLater {
-  std::optional<T>& value;
+struct AddedField {
+  T& value;
 };
+template <class T>
+AddedField(T&) -> AddedField<T>;
+template <class T>
+struct IsAddedField : std::false_type {};
+template <class T>
+struct IsAddedField<AddedField<T>> : std::true_type {};

@@ -52,21 +52,6 @@ template <class T>
 struct IsOmittedIf<OmittedIf<T>> : std::true_type {};
 
 template <class T>
-struct IsAddedLater : std::false_type {};
-template <class T>
-struct IsAddedLater<AddedLater<T>> : std::true_type {};
-
-// Whether a field goes into the file: a field added later only while it holds a value.
-template <class F>
-bool field_is_written(const F& field) {
-  if constexpr (IsAddedLater<F>::value) {
-    return field.value.has_value();
-  } else {
-    return true;
-  }
-}
-
-template <class T>
 struct IsPair : std::false_type {};
 template <class A, class B>
 struct IsPair<std::pair<A, B>> : std::true_type {};

@@ -46,8 +46,12 @@ class Writer {
         enc_.special(SpecialId::None);
       }
     } else if constexpr (IsVector<T>::value || IsArray<T>::value) {
-      enc_.sequence(value.size());
-      for (const auto& element : value) write(element);
+      if constexpr (std::is_same_v<typename T::value_type, uint8_t>) {
+        enc_.byte_sequence(value);
+      } else {
+        enc_.sequence(value.size());
+        for (const auto& element : value) write(element);
+      }
     } else if constexpr (SavedSequence<T>) {
       enc_.sequence(value.size());
       for (std::size_t i = 0; i < value.size(); ++i) write(value[i]);
@@ -61,14 +65,14 @@ class Writer {
     } else if constexpr (IsUniquePtr<T>::value) {
       if (!value) throw StateError("a missing record cannot be saved");
       write(*value);
-    } else if constexpr (IsAddedLater<T>::value) {
-      write(value.value);
     } else if constexpr (IsOmittedIf<T>::value) {
       if (value.omit) {
         enc_.sequence(0);
       } else {
         write(value.value);
       }
+    } else if constexpr (IsAddedField<T>::value) {
+      write(value.value);
     } else if constexpr (SavedRecord<T>) {
       write_record(const_cast<T&>(value));
     } else {
@@ -82,7 +86,6 @@ class Writer {
   void write_record(R& record) {
     enc_.map(field_count(record));
     auto visit = [this](std::string_view name, auto& field) {
-      if (!field_is_written(field)) return;
       enc_.symbol(name);
       write(field);
     };
@@ -92,7 +95,7 @@ class Writer {
   template <class R>
   static uint64_t field_count(R& record) {
     uint64_t count = 0;
-    auto visit = [&count](std::string_view, auto& field) { count += field_is_written(field); };
+    auto visit = [&count](std::string_view, auto&) { ++count; };
     record.fields(visit);
     return count;
   }
@@ -129,7 +132,6 @@ class Writer {
     enc_.text("mmu");
     enc_.text(B::kTypeName);
     auto visit = [this](std::string_view name, auto& field) {
-      if (!field_is_written(field)) return;
       enc_.text(name);
       write(field);
     };
