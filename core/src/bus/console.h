@@ -11,6 +11,15 @@
 
 enum class ControllerPort : uint8_t { One, Two };
 
+// What a console playing an NSF music file shows of it.
+struct NsfTrackInfo {
+  std::string title;
+  std::string artist;
+  std::string copyright;
+  int songs = 1;
+  int song = 1;  // 1-based
+};
+
 // The console object: the CPU, owning the bus and everything on it. The front ends hold it
 // through these few operations.
 class Cpu : public BasicCpu<Bus> {
@@ -72,6 +81,12 @@ class Cpu : public BasicCpu<Bus> {
   // A byte of CPU memory as a read would give it, with none of a read's side effects: for the
   // test-ROM protocols, which look at work RAM and PRG-RAM. Registers give 0.
   uint8_t peek(uint16_t addr) { return bus.peek(addr); }
+
+  // The music file's texts and songs when the console plays an NSF; nothing for a game.
+  std::optional<NsfTrackInfo> nsf_info() const;
+  // Starts song `track` (1-based) of the music file from the beginning; false (and nothing
+  // changes) for a game or a track outside 1..songs.
+  bool select_track(int track);
 
  private:
   explicit Cpu(std::unique_ptr<Cart> cart);

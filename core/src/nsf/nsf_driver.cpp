@@ -17,8 +17,11 @@ struct Assembler {
   size_t at = 0;
 
   uint16_t here() const { return uint16_t(kNsfDriverBase + at); }
+  // Code reaching into the vectors is cut off there (a test checks it never does).
   void op(std::initializer_list<uint8_t> bytes) {
-    for (uint8_t b : bytes) page[at++] = b;
+    for (uint8_t b : bytes) {
+      if (at < page.size()) page[at++] = b;
+    }
   }
   void abs(uint8_t opcode, uint16_t addr) { op({opcode, lo(addr), hi(addr)}); }
   // A branch back to `target`.
@@ -35,27 +38,20 @@ struct Assembler {
 
 // Opcodes used.
 constexpr uint8_t SEI = 0x78, CLD = 0xD8, TXS = 0x9A, TYA = 0x98, TXA = 0x8A, TAY = 0xA8,
-                  TAX = 0xAA, PHA = 0x48, PLA = 0x68, RTI = 0x40, INY = 0xC8, INX = 0xE8,
-                  DEX = 0xCA, LDA_I = 0xA9, LDX_I = 0xA2, LDY_I = 0xA0, STY_Z = 0x84,
-                  STA_Z = 0x85, STA_IY = 0x91, INC_Z = 0xE6, STA_A = 0x8D, STA_AX = 0x9D,
+                  TAX = 0xAA, PHA = 0x48, PLA = 0x68, RTI = 0x40, INX = 0xE8, DEX = 0xCA,
+                  LDA_I = 0xA9, LDX_I = 0xA2, LDY_I = 0xA0, STA_A = 0x8D, STA_AX = 0x9D,
                   LDA_A = 0xAD, LDX_A = 0xAE, BIT_A = 0x2C, JSR = 0x20, JMP = 0x4C, BNE = 0xD0,
                   BPL = 0x10, BMI = 0x30;
 
 void write_reset(Assembler& a, uint16_t irq_handler) {
   a.op({SEI, CLD, LDX_I, 0xFF, TXS});
-  // $6000-$7FFF through the pointer at $00: the pages run until the high byte turns negative.
-  a.op({LDY_I, 0x00, STY_Z, 0x00, LDA_I, 0x60, STA_Z, 0x01, TYA});
-  const uint16_t clear_high = a.here();
-  a.op({STA_IY, 0x00, INY});
-  a.branch_back(BNE, clear_high);
-  a.op({INC_Z, 0x01});
-  a.branch_back(BPL, clear_high);
-  // Work RAM, the pointer included.
-  a.op({LDX_I, 0x00});
-  const uint16_t clear_low = a.here();
+  // Work RAM and $6000-$7FFF, a store per page in one loop: about 52,000 cycles.
+  a.op({LDA_I, 0x00, TAX});
+  const uint16_t clear = a.here();
   for (uint16_t page = 0; page < 0x0800; page += 0x100) a.abs(STA_AX, page);
+  for (uint16_t page = 0x6000; page < 0x8000; page += 0x100) a.abs(STA_AX, page);
   a.op({INX});
-  a.branch_back(BNE, clear_low);
+  a.branch_back(BNE, clear);
   a.op({LDX_I, 0x13});
   const uint16_t clear_apu = a.here();
   a.abs(STA_AX, 0x4000);
