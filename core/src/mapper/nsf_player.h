@@ -58,7 +58,7 @@ class NsfPlayer : public Mapper {
   uint16_t irq_counter = 0;
   bool irq_enabled = false;
   Presence irq_requested;
-  NsfSound sound;
+  NsfSound sound;  // no chips, and not saved, for NsfPlayer itself
 
   NsfPlayer() = default;
   NsfPlayer(const NsfHeader& header, uint8_t bank_mask);
@@ -102,7 +102,6 @@ class NsfPlayer : public Mapper {
     v("irq_counter", irq_counter);
     v("irq_enabled", irq_enabled);
     v("irq_requested", irq_requested);
-    v("sound", sound);
   }
 
  private:
@@ -119,4 +118,10 @@ class NsfChipPlayer final : public NsfPlayer {
   using NsfPlayer::NsfPlayer;
   float get_sample() override { return sound.sample(); }
   std::string_view type_name() const override { return kTypeName; }
+
+  template <class V>
+  void fields(V& v) {
+    NsfPlayer::fields(v);
+    v("sound", sound);
+  }
 };
