@@ -11,6 +11,15 @@ inline constexpr int kFrameWidth = 256;
 inline constexpr int kFrameHeight = 240;
 inline constexpr std::size_t kFrameBytes = std::size_t{kFrameWidth} * kFrameHeight * 4;
 
+// What the window shows of a music file (an NSF) instead of a picture.
+struct MusicInfo {
+  std::string title;
+  std::string artist;
+  std::string copyright;
+  int songs = 1;
+  int song = 1;  // 1-based
+};
+
 // The console as the desktop program sees it: just the operations the loop, the input handling
 // and the battery / save-state files need.
 class Emulator {
@@ -49,4 +58,13 @@ class Emulator {
   // Becomes the machine of a snapshot taken from this same game; on failure the decoder's text,
   // and the console is unchanged.
   virtual std::optional<std::string> restore(std::span<const std::uint8_t> snapshot) = 0;
+
+  // The music file's texts and song when the console plays one; nothing for a game.
+  virtual std::optional<MusicInfo> music_info() const { return std::nullopt; }
+  // Starts song `track` (1-based) of the music file from its beginning; false for a game or a
+  // track outside 1..songs.
+  virtual bool select_track(int track) {
+    (void)track;
+    return false;
+  }
 };

@@ -88,6 +88,7 @@ class Session {
   void step_back();
   void install(std::string path, std::unique_ptr<Emulator> console);
   void apply_game_input(const InputEvent& event);
+  bool change_track(std::int32_t key);
   void apply_action(const KeyAction& action, bool pressed, bool repeat);
   void apply_hot_key(KeyAction::Kind kind);
   void set_button_bits(std::uint8_t mask, bool pressed);
