@@ -122,3 +122,11 @@ varn_add_audio_rom(audio/nsf_init_y.nsf 200
   "0.66 0.74 --expect-freq 100.0 --tolerance 2"
   "1.46 1.54 --expect-freq 100.0 --tolerance 2"
   "1.7 3.0 --expect-silent")
+# The expansion chips an NSF names: after the console's square (1 s to 3 s) the chip plays its
+# own 440.4 Hz tone (4 s to 6 s), reached through the NSF player's routing of its registers.
+foreach(chip vrc6 mmc5)
+  varn_add_audio_rom(audio/db_${chip}.nsf 420
+    "1.5 2.9 --expect-freq 440.40 --tolerance 0.1 --expect-duty 0.5"
+    "3.5 3.9 --expect-silent"
+    "4.5 5.9 --expect-freq 440.40 --tolerance 0.1 --expect-duty 0.5")
+endforeach()
