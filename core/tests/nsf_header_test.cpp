@@ -1,4 +1,6 @@
 // The NSF header: what a good header decodes to, and the reason a bad one is refused.
+#include "nsf/nsf_header.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "bus/console.h"
-#include "nsf/nsf_header.h"
 #include "test_nsf.h"
 
 namespace {
@@ -75,15 +76,16 @@ TEST(NsfHeader, good_headers_decode_their_rules) {
        [](const NsfHeader& h) { EXPECT_EQ(h.region, NsfRegion::Dual); }},
       {"expansion bits", [](TestNsf& t) { t.chips = 0x3B; },
        [](const NsfHeader& h) {
-         EXPECT_EQ(h.chips, (NsfChips{.vrc6 = true, .vrc7 = true, .mmc5 = true, .n163 = true,
-                                      .sunsoft5b = true}));
+         EXPECT_EQ(
+             h.chips,
+             (NsfChips{.vrc6 = true, .vrc7 = true, .mmc5 = true, .n163 = true, .sunsoft5b = true}));
        }},
       {"NSF2 flags and program length",
        [](TestNsf& t) { t.version = 2, t.nsf2_flags = 0x70, t.nsf2_length = 0x80, t.play = 0; },
        [](const NsfHeader& h) {
          EXPECT_TRUE(h.irq_timer);
          EXPECT_TRUE(h.non_returning_init);
-         EXPECT_TRUE(h.no_play);  // so its play address is not checked
+         EXPECT_TRUE(h.no_play);         // so its play address is not checked
          EXPECT_EQ(h.data_size, 0x80u);  // the rest is metadata
        }},
       {"a version 1 file's bytes $7C-$7F are not NSF2 fields",

@@ -77,8 +77,8 @@ TEST(NsfPlayer, play_runs_at_the_header_rate_of_the_region) {
       {"NTSC, 16,639 us", 0, 16639, 19997, 120, 120.0},  // 3,573,660 / 29,780.0
       {"NTSC, 4,000 us", 0, 4000, 19997, 60, 249.6},     // 1,786,830 / 7,159.1
       {"NTSC, 0 means 16,639 us", 0, 0, 19997, 60, 60.0},
-      {"PAL, 20,000 us", 1, 16639, 20000, 50, 50.0},     // 1,662,375 / 33,252.1
-      {"PAL, 2,500 us", 1, 16639, 2500, 50, 399.9},      // 1,662,375 / 4,156.5
+      {"PAL, 20,000 us", 1, 16639, 20000, 50, 50.0},  // 1,662,375 / 33,252.1
+      {"PAL, 2,500 us", 1, 16639, 2500, 50, 399.9},   // 1,662,375 / 4,156.5
       {"both regions play NTSC", 2, 4000, 20000, 60, 249.6},
   };
   for (const Case& c : cases) {
@@ -198,7 +198,7 @@ TEST(NsfPlayer, the_load_address_places_the_program) {
     uint16_t first_byte_at;
   };
   const Case cases[] = {
-      {{}, 0xC000, 0xC000},                         // not bank-switched: at the load address
+      {{}, 0xC000, 0xC000},  // not bank-switched: at the load address
       {{}, 0x8123, 0x8123},
       {{0, 1, 2, 0, 0, 0, 0, 0}, 0xC123, 0x8123},  // bank-switched: the offset in its page
   };

@@ -32,9 +32,10 @@ struct FakeMusic final : FakeEmulator {
 class SessionMusicTest : public ::testing::Test {
  protected:
   SessionMusicTest()
-      : session(std::make_unique<FakeEmulator>("empty"),
-                [this](const std::string& path) { return open(path); },
-                SessionDevices{audio, window, controllers, files, clock, out, err}) {}
+      : session(
+            std::make_unique<FakeEmulator>("empty"),
+            [this](const std::string& path) { return open(path); },
+            SessionDevices{audio, window, controllers, files, clock, out, err}) {}
 
   EmulatorResult open(const std::string& path) {
     if (path == "game.nes") return EmulatorResult(std::make_unique<FakeEmulator>(path));

@@ -95,7 +95,8 @@ Result<HeadlessRun> set_up(const Options& options) {
   }
   if (options.track) {
     const auto info = run.cpu->nsf_info();
-    if (!info) return Setup::failure("--track is for NSF music files, and " + options.image + " is a game");
+    if (!info)
+      return Setup::failure("--track is for NSF music files, and " + options.image + " is a game");
     if (*options.track > uint64_t(info->songs) || !run.cpu->select_track(int(*options.track))) {
       return Setup::failure("--track " + std::to_string(*options.track) + ": the file has " +
                             std::to_string(info->songs) + " songs");

@@ -46,6 +46,15 @@ constexpr bool overrides(Own, Base) {
 }
 
 template <class B>
+constexpr bool decodes_apu_test_range() {
+  if constexpr (requires { B::kDecodesApuTestRange; }) {
+    return B::kDecodesApuTestRange;
+  } else {
+    return false;
+  }
+}
+
+template <class B>
 constexpr BoardHooks hooks_of() {
   using M = Mapper;
   return {
@@ -55,7 +64,7 @@ constexpr BoardHooks hooks_of() {
               .sram_write = overrides(&B::notify_sram_write, &M::notify_sram_write),
               .polls_irq = overrides(&B::poll_irq, &M::poll_irq),
               .raises_nmi = overrides(&B::take_nmi, &M::take_nmi),
-              .apu_test_range = requires { requires B::kDecodesApuTestRange; }},
+              .apu_test_range = decodes_apu_test_range<B>()},
       .ppu = {.maps_ppu_addr = overrides(&B::map_ppu_addr, &M::map_ppu_addr),
               .ppu_state = overrides(&B::notify_ppu_state, &M::notify_ppu_state),
               .new_scanline = overrides(&B::notify_new_scanline, &M::notify_new_scanline),

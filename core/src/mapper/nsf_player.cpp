@@ -14,7 +14,8 @@ constexpr double kPhaseUnit = 65536.0;
 // The header's play period in microseconds as CPU cycles in 1/65536 cycle.
 uint64_t play_period_of(const NsfHeader& h) {
   const bool pal = h.region == NsfRegion::Pal;
-  const double cycles = (pal ? h.pal_period_us : h.ntsc_period_us) * (pal ? kPalCpuHz : kNtscCpuHz) / 1e6;
+  const double cycles =
+      (pal ? h.pal_period_us : h.ntsc_period_us) * (pal ? kPalCpuHz : kNtscCpuHz) / 1e6;
   return uint64_t(std::llround(cycles * kPhaseUnit));
 }
 

@@ -39,8 +39,8 @@ class NsfPlayer : public Mapper {
   std::string artist;
   std::string copyright;
   uint8_t songs = 1;
-  uint8_t song = 0;      // 0-based
-  uint8_t region = 0;    // the X given to init: 0 NTSC, 1 PAL
+  uint8_t song = 0;    // 0-based
+  uint8_t region = 0;  // the X given to init: 0 NTSC, 1 PAL
   bool bankswitched = false;
   std::array<uint8_t, 8> initial_banks{};
   std::array<uint8_t, 8> banks{};

@@ -17,8 +17,8 @@ constexpr uint64_t kMaxPages = 256;  // the bank registers hold 8 bits
 // The tune's 4 KB pages, counted up to a power of two so that bank numbers can be masked.
 uint64_t page_count(const NsfHeader& h) {
   if (!h.bankswitched) return 8;  // $8000-$FFFF in one piece
-  const uint64_t used = std::min(kMaxPages, ((h.load & 0x0FFF) + h.data_size + kPageBytes - 1) /
-                                                kPageBytes);
+  const uint64_t used =
+      std::min(kMaxPages, ((h.load & 0x0FFF) + h.data_size + kPageBytes - 1) / kPageBytes);
   uint64_t pages = 1;
   while (pages < used) pages *= 2;
   return pages;
@@ -34,7 +34,8 @@ std::vector<uint8_t> build_prg(const NsfHeader& h, std::span<const uint8_t> file
   const uint64_t room = pages * kPageBytes - start;
   const uint64_t size = std::min(h.data_size, room);
   auto data = file.subspan(h.data_offset, size);
-  std::copy(data.begin(), data.end(), prg.begin() + std::ptrdiff_t(NsfPlayer::kDriverPageBytes + start));
+  std::copy(data.begin(), data.end(),
+            prg.begin() + std::ptrdiff_t(NsfPlayer::kDriverPageBytes + start));
   return prg;
 }
 
@@ -67,10 +68,13 @@ std::string chips_text(const NsfChips& c) {
 }
 
 void report(const NsfHeader& h) {
-  const char* region = h.region == NsfRegion::Pal ? "PAL" : h.region == NsfRegion::Dual ? "NTSC/PAL" : "NTSC";
-  std::printf("Loaded NSF: \"%s\" by \"%s\", %s; %u songs, starting at %u; %s; expansion sound: %s\n",
-              h.title.c_str(), h.artist.c_str(), h.copyright.c_str(), unsigned(h.songs),
-              unsigned(h.first_song), region, chips_text(h.chips).c_str());
+  const char* region = h.region == NsfRegion::Pal    ? "PAL"
+                       : h.region == NsfRegion::Dual ? "NTSC/PAL"
+                                                     : "NTSC";
+  std::printf(
+      "Loaded NSF: \"%s\" by \"%s\", %s; %u songs, starting at %u; %s; expansion sound: %s\n",
+      h.title.c_str(), h.artist.c_str(), h.copyright.c_str(), unsigned(h.songs),
+      unsigned(h.first_song), region, chips_text(h.chips).c_str());
   std::fflush(stdout);
 }
 
@@ -92,6 +96,7 @@ Result<Cart> load_nsf_cart(std::span<const uint8_t> file) {
   cart.cfg = MemConfig::from_header(cart.header);
   const auto mask = uint8_t(pages - 1);
   const bool chips = h.chips != NsfChips{};
-  cart.mapper = chips ? std::make_unique<NsfChipPlayer>(h, mask) : std::make_unique<NsfPlayer>(h, mask);
+  cart.mapper =
+      chips ? std::make_unique<NsfChipPlayer>(h, mask) : std::make_unique<NsfPlayer>(h, mask);
   return cart;
 }

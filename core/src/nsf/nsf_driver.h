@@ -13,14 +13,14 @@
 
 // The board's registers the program talks to.
 namespace nsf_reg {
-inline constexpr uint16_t kSong = 0x4200;         // read: the song, 0-based
-inline constexpr uint16_t kRegion = 0x4201;       // read: 0 NTSC, 1 PAL
-inline constexpr uint16_t kPlayDue = 0x4202;      // read: bit 7 a play call is due (taken)
-inline constexpr uint16_t kMode = 0x4203;         // read: bit 7 non-returning init
-inline constexpr uint16_t kNmiIsPlay = 0x4204;    // read: bit 7 this NMI is a play call (taken)
-inline constexpr uint16_t kStart = 0x4210;        // write: restart banks, chips and clocks
-inline constexpr uint16_t kInitReturned = 0x4211; // write: init returned; play calls may begin
-inline constexpr uint16_t kPlayReturned = 0x4212; // write: the NMI's play call returned
+inline constexpr uint16_t kSong = 0x4200;          // read: the song, 0-based
+inline constexpr uint16_t kRegion = 0x4201;        // read: 0 NTSC, 1 PAL
+inline constexpr uint16_t kPlayDue = 0x4202;       // read: bit 7 a play call is due (taken)
+inline constexpr uint16_t kMode = 0x4203;          // read: bit 7 non-returning init
+inline constexpr uint16_t kNmiIsPlay = 0x4204;     // read: bit 7 this NMI is a play call (taken)
+inline constexpr uint16_t kStart = 0x4210;         // write: restart banks, chips and clocks
+inline constexpr uint16_t kInitReturned = 0x4211;  // write: init returned; play calls may begin
+inline constexpr uint16_t kPlayReturned = 0x4212;  // write: the NMI's play call returned
 }  // namespace nsf_reg
 
 inline constexpr uint16_t kNsfDriverBase = 0x4100;

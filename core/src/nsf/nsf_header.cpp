@@ -86,7 +86,8 @@ Result<NsfHeader> parse_nsf_header(std::span<const uint8_t> f) {
 
   const uint8_t chips = f[0x7B];
   if (chips & 0x04) {
-    return R::failure(bad + "it needs the Famicom Disk System's sound chip, which is not supported");
+    return R::failure(bad +
+                      "it needs the Famicom Disk System's sound chip, which is not supported");
   }
   if (chips & 0xC0) {
     return R::failure(bad + "it names expansion sound this player does not know (byte $7B = " +
