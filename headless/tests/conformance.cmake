@@ -123,10 +123,15 @@ varn_add_audio_rom(audio/nsf_init_y.nsf 200
   "1.46 1.54 --expect-freq 100.0 --tolerance 2"
   "1.7 3.0 --expect-silent")
 # The expansion chips an NSF names: after the console's square (1 s to 3 s) the chip plays its
-# own 440.4 Hz tone (4 s to 6 s), reached through the NSF player's routing of its registers.
-foreach(chip vrc6 mmc5)
+# tone (4 s to 6 s), reached through the NSF player's routing of its registers and mixed at the
+# hardware's level against the square (as the cartridge ROMs of these tests are).
+foreach(entry "vrc6|440.40|0" "vrc7|439.99|11" "mmc5|440.40|0" "n163|440.03|11" "5b|440.40|-1.3")
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 chip)
+  list(GET parts 1 pitch)
+  list(GET parts 2 level)
   varn_add_audio_rom(audio/db_${chip}.nsf 420
-    "1.5 2.9 --expect-freq 440.40 --tolerance 0.1 --expect-duty 0.5"
+    "1.5 2.9 --expect-freq 440.40 --tolerance 0.1"
     "3.5 3.9 --expect-silent"
-    "4.5 5.9 --expect-freq 440.40 --tolerance 0.1 --expect-duty 0.5")
+    "4.5 5.9 --expect-freq ${pitch} --tolerance 0.1 --reference-from 1.5 --reference-to 2.9 --expect-db ${level}")
 endforeach()

@@ -123,3 +123,59 @@ varn_add_audio_program(vrc6_sound SOURCE vrc6_sound.s CONFIG konami.cfg FRAMES 2
          "2.15 2.45 --expect-silent"
          "2.6 2.98 --expect-freq 27.31 --tolerance 0.5"
          "3.15 3.45 --expect-silent")
+# Cartridge sound chips: the Namco 163's sound RAM ports; the VRC7's FM chip held in reset (silent,
+# deaf to its ports, its registers cleared); the Sunsoft 5B's envelope shapes.
+varn_add_test_program(namco163_sound_ram SOURCE namco163_sound_ram.s CONFIG namco129_163.cfg
+  FRAMES 30)
+varn_add_audio_program(vrc7_sound_reset SOURCE vrc7_sound_reset.s CONFIG konami.cfg FRAMES 200
+  CHECKS "0.1 0.45 --expect-freq 439.99 --tolerance 0.1"
+         "0.6 0.95 --expect-silent"
+         "1.1 1.45 --expect-silent"
+         "1.6 1.95 --expect-silent"
+         "2.1 2.45 --expect-silent"
+         "2.6 2.95 --expect-freq 439.99 --tolerance 0.1")
+varn_add_audio_program(sunsoft_5b_envelope SOURCE sunsoft_5b_envelope.s CONFIG sunsoft_fme_7.cfg
+  FRAMES 210
+  CHECKS "0.1 0.45 --expect-freq 436.96 --tolerance 0.1 --expect-ramp"
+         "0.6 0.95 --expect-freq 218.48 --tolerance 0.1"
+         "1.1 1.45 --expect-silent"
+         "1.6 1.95 --expect-freq 436.96 --tolerance 0.1"
+         "2.1 2.45 --expect-silent"
+         "2.6 2.95 --expect-freq 218.48 --tolerance 0.1"
+         "3.1 3.45 --expect-silent")
+
+# States saved by the build before the VRC7, Namco 163, 5B and MMC5 PCM sound was emulated (the
+# boards' records then lacked the chips' fields), each from one of these programs at frame 10
+# (frame 1 for namco129_163): each loads, its chip starts from power-up, and the program runs on.
+# varn_add_old_state_test(NAME PROGRAM prog ARGS ...): loads the state NAME.vrnst into the image
+# of prog and runs varn-headless with ARGS (the WAV, when asked for with @WAV@, is then probed
+# by the CHECKS entries as in varn_add_audio_program).
+set(varn_old_states ${CMAKE_CURRENT_SOURCE_DIR}/tests/data/states_before_sound)
+function(varn_add_old_state_test name)
+  cmake_parse_arguments(P "" "PROGRAM" "ARGS;CHECKS" ${ARGN})
+  varn_skip_without_cc65("old_state:${name}")
+  set(wav ${varn_programs_out}/old_state_${name}.wav)
+  string(REPLACE "@WAV@" "${wav}" args "${P_ARGS}")
+  list(JOIN args " " args)
+  set(script "set -e; $<TARGET_FILE:varn-headless> --load-state ${varn_old_states}/${name}.vrnst ${args} ${varn_programs_out}/${P_PROGRAM}.nes >/dev/null")
+  foreach(check ${P_CHECKS})
+    separate_arguments(words UNIX_COMMAND "${check}")
+    list(POP_FRONT words from to)
+    list(JOIN words " " rest)
+    string(APPEND script "; $<TARGET_FILE:audio_probe> ${wav} --from ${from} --to ${to} ${rest}")
+  endforeach()
+  add_test(NAME "old_state:${name}" COMMAND sh -c "${script}")
+  set_tests_properties("old_state:${name}" PROPERTIES TIMEOUT 120)
+endfunction()
+# The FM chip comes up silent with cleared registers although the program had keyed a tone (the
+# old build ignored it); the program's later reset and reload (140 frames on) plays the tone.
+varn_add_old_state_test(vrc7_sound_reset PROGRAM vrc7_sound_reset ARGS --frames 190 --audio @WAV@
+  CHECKS "0.05 0.3 --expect-silent" "2.45 2.95 --expect-freq 439.99 --tolerance 0.1")
+# The sound generator comes up with its registers cleared (channel A at volume 0): silent while the
+# program goes on writing shapes.
+varn_add_old_state_test(sunsoft_5b_envelope PROGRAM sunsoft_5b_envelope
+  ARGS --frames 190 --audio @WAV@ CHECKS "0.05 3.0 --expect-silent")
+# The pulses were saved before too: the tone goes on, and the program's second tone follows.
+varn_add_old_state_test(mmc5_pulse_tone PROGRAM mmc5_pulse_tone ARGS --frames 150 --audio @WAV@
+  CHECKS "0.1 0.7 --expect-freq 440.4 --tolerance 0.1" "1.1 1.7 --expect-freq 588.7 --tolerance 0.1")
+varn_add_old_state_test(namco129_163 PROGRAM namco129_163 ARGS --test-result --frames 120)

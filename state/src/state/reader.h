@@ -56,7 +56,7 @@ class Reader {
     } else if constexpr (IsUniquePtr<T>::value) {
       if (!value) value = std::make_unique<typename T::element_type>();
       read(*value, field);
-    } else if constexpr (IsOmittedIf<T>::value) {
+    } else if constexpr (IsOmittedIf<T>::value || IsAddedField<T>::value) {
       read(value.value, field);
     } else if constexpr (SavedRecord<T>) {
       read_record(value);
@@ -66,20 +66,26 @@ class Reader {
   }
 
  private:
-  // Which of a record's fields have arrived, by position in its fields() list.
+  // Which of a record's fields have arrived, by position in its fields() list. A field added
+  // after states were first written may stay missing.
   struct FieldTable {
     std::vector<std::string_view> names;
     std::vector<bool> seen;
+    std::vector<bool> may_be_missing;
 
     template <class R>
     explicit FieldTable(R& record) {
-      auto visit = [this](std::string_view name, auto&) { names.push_back(name); };
+      auto visit = [this]<class F>(std::string_view name, F&) {
+        names.push_back(name);
+        may_be_missing.push_back(IsAddedField<F>::value);
+      };
       record.fields(visit);
       seen.assign(names.size(), false);
     }
     void check_complete() const {
       for (size_t i = 0; i < names.size(); ++i) {
-        if (!seen[i]) throw StateError("missing field `" + std::string(names[i]) + "`");
+        if (!seen[i] && !may_be_missing[i])
+          throw StateError("missing field `" + std::string(names[i]) + "`");
       }
     }
   };
