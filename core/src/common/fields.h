@@ -53,6 +53,8 @@ struct AddedField {
   T& value;
 };
 template <class T>
+AddedField(T&) -> AddedField<T>;
+template <class T>
 struct IsAddedField : std::false_type {};
 template <class T>
 struct IsAddedField<AddedField<T>> : std::true_type {};
