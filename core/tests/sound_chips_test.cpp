@@ -3,11 +3,14 @@
 // CPU's PRG reads).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "bus/bus.h"
+#include "mapper/fm_vrc7.h"
 #include "mapper/mmc5.h"
+#include "mapper/namco129_163.h"
 #include "mapper/psg_sunsoft_5b.h"
 #include "mapper/wavetable_n163.h"
 #include "test_cart.h"
@@ -130,6 +133,26 @@ TEST(Namco163, output_is_the_mean_of_the_channels_in_use) {
   EXPECT_EQ(chip.output(), 7.0f * 15 / 2);
 }
 
+// The board's level follows the cartridge's resistor as NES 2.0 submappers 3-5 name it; other
+// submappers get the common +11 dB. One full-volume channel against the APU pulse's swing (0.1128).
+TEST(Namco163, the_submapper_sets_the_level) {
+  const struct {
+    uint8_t submapper;
+    double db;
+  } kLevels[] = {{0, 11.0}, {1, 11.0}, {3, 12.0}, {4, 16.5}, {5, 18.75}};
+  for (const auto& level : kLevels) {
+    Cart cart = load_cart(TestImage{.mapper = 19, .nes2 = true, .submapper = level.submapper});
+    cpu_write(cart, 0xE000, 0x00);  // sound on
+    cpu_write(cart, 0xF800, 0x80);
+    for (int i = 0; i < 0x7F; ++i) cpu_write(cart, 0x4800, i < 4 ? 0xFF : 0x00);
+    cpu_write(cart, 0x4800, 0x0F);  // $7F: one channel, volume 15; 256 samples from sample 0
+    for (int i = 0; i < 15; ++i) cart.mapper->notify_cpu_cycle();
+    const float high = cart.mapper->get_sample();  // sample 0: (15 - 8) x 15
+    const double swing = double(high) * 225 / 105;
+    EXPECT_NEAR(20 * std::log10(swing / 0.1128), level.db, 0.01) << int(level.submapper);
+  }
+}
+
 struct PcmBus {
   Bus bus;
   Cart& cart() { return bus.checked_cart(); }
@@ -179,6 +202,68 @@ TEST(Mmc5Pcm, read_mode_takes_the_bytes_the_cpu_reads_below_c000) {
   p.bus.read(0x8002);
   EXPECT_EQ(p.pcm().level, 0x17);
   EXPECT_FALSE(p.bus.irq_level());
+}
+
+void write_fm(FmVRC7& fm, uint8_t reg, uint8_t value) {
+  fm.write_address(reg);
+  fm.write_data(value);
+}
+
+// Channel 0 with the custom instrument: a sustained carrier that attacks at once and holds at
+// full level, releasing at `release`; F-number 0 and block 0 (no key-rate share), key on.
+FmVRC7 held_note(uint8_t release) {
+  FmVRC7 fm;
+  write_fm(fm, 0x01, 0x20);
+  write_fm(fm, 0x05, 0xF0);
+  write_fm(fm, 0x07, release);
+  write_fm(fm, 0x20, 0x10);
+  fm.run(36 * 8);
+  return fm;
+}
+
+// Samples (of 49,716 a second) until the carrier's attenuation has fallen from 0 to the point
+// where it is taken as silent (124 of 127 steps).
+int samples_to_silence(FmVRC7& fm) {
+  int samples = 0;
+  while (fm.slots[1].level < 124 && samples < 2'000'000) {
+    fm.run(FmVRC7::kCpuCyclesPerSample);
+    ++samples;
+  }
+  return samples;
+}
+
+// A full 127-step sweep takes 20,927 ms at rate 1 and half as long at each rate above, down to
+// 1.28 ms at 15 (where two steps come every sample); the release of a sustained note runs at its
+// release rate.
+TEST(Vrc7Fm, release_takes_the_rate_tables_time) {
+  const double kSweepMs[16] = {0,   20927, 10463, 5232, 2616, 1308, 654,  327,
+                               163, 81.7,  40.9,  20.4, 10.2, 5.11, 2.55, 1.28};
+  for (uint8_t rate = 1; rate < 16; ++rate) {
+    FmVRC7 fm = held_note(rate);
+    ASSERT_EQ(fm.slots[1].level, 0) << "rate " << int(rate);
+    write_fm(fm, 0x20, 0x00);
+    const double ms = samples_to_silence(fm) * 1000.0 / 49715.9;
+    const double expected = kSweepMs[rate] * 124 / 127;
+    EXPECT_NEAR(ms, expected, expected * 0.03 + 0.05) << "rate " << int(rate);
+  }
+}
+
+// A key-on over a sounding note first fades it out at rate 12 (about 500 samples from full
+// level), then attacks with the phase at 0; over a silent note it attacks at once.
+TEST(Vrc7Fm, key_on_over_a_sounding_note_damps_it_first) {
+  FmVRC7 fm = held_note(0x0F);
+  write_fm(fm, 0x20, 0x00);
+  write_fm(fm, 0x20, 0x10);
+  EXPECT_EQ(fm.slots[1].stage, FmVRC7::Slot::Stage::Damp);
+  int samples = 0;
+  while (fm.slots[1].stage == FmVRC7::Slot::Stage::Damp && samples < 5000) {
+    fm.run(FmVRC7::kCpuCyclesPerSample);
+    ++samples;
+  }
+  EXPECT_NEAR(samples, 496, 16);
+  FmVRC7 silent;
+  write_fm(silent, 0x20, 0x10);
+  EXPECT_EQ(silent.slots[1].stage, FmVRC7::Slot::Stage::Attack);
 }
 
 }  // namespace

@@ -62,6 +62,19 @@ varn_add_test_program(bandai_fcg SOURCE bandai_fcg.s CONFIG bandai_fcg.cfg FRAME
 # audio_probe measures a stretch of a WAV written with --audio (pitch, duty, level).
 add_executable(audio_probe ${CMAKE_CURRENT_SOURCE_DIR}/tests/tools/audio_probe.cpp)
 
+# varn_append_probes(SCRIPT WAV CHECKS...): appends to the shell script in the variable SCRIPT one
+# audio_probe run of WAV per check, each "FROM TO ARGS..." (seconds, then the expectations).
+function(varn_append_probes script_var wav)
+  set(script "${${script_var}}")
+  foreach(check ${ARGN})
+    separate_arguments(words UNIX_COMMAND "${check}")
+    list(POP_FRONT words from to)
+    list(JOIN words " " rest)
+    string(APPEND script "; $<TARGET_FILE:audio_probe> '${wav}' --from ${from} --to ${to} ${rest}")
+  endforeach()
+  set(${script_var} "${script}" PARENT_SCOPE)
+endfunction()
+
 # varn_add_audio_program(NAME SOURCE file.s CONFIG file.cfg FRAMES n CHECKS "FROM TO ARGS..." ...):
 # assembles the program, runs it for n frames with --audio, and adds the test "audio:NAME" that
 # runs audio_probe once per CHECKS entry (seconds FROM and TO, then audio_probe's expectations).
@@ -71,12 +84,7 @@ function(varn_add_audio_program name)
   varn_assemble_program(${name} SOURCE ${P_SOURCE} CONFIG ${P_CONFIG})
   set(wav ${varn_programs_out}/${name}.wav)
   set(script "set -e; $<TARGET_FILE:varn-headless> --frames ${P_FRAMES} --audio ${wav} ${${name}_image} >/dev/null")
-  foreach(check ${P_CHECKS})
-    separate_arguments(words UNIX_COMMAND "${check}")
-    list(POP_FRONT words from to)
-    list(JOIN words " " rest)
-    string(APPEND script "; $<TARGET_FILE:audio_probe> ${wav} --from ${from} --to ${to} ${rest}")
-  endforeach()
+  varn_append_probes(script ${wav} ${P_CHECKS})
   add_test(NAME "audio:${name}" COMMAND sh -c "${script}")
   set_tests_properties("audio:${name}" PROPERTIES TIMEOUT 120)
 endfunction()
@@ -158,12 +166,7 @@ function(varn_add_old_state_test name)
   string(REPLACE "@WAV@" "${wav}" args "${P_ARGS}")
   list(JOIN args " " args)
   set(script "set -e; $<TARGET_FILE:varn-headless> --load-state ${varn_old_states}/${name}.vrnst ${args} ${varn_programs_out}/${P_PROGRAM}.nes >/dev/null")
-  foreach(check ${P_CHECKS})
-    separate_arguments(words UNIX_COMMAND "${check}")
-    list(POP_FRONT words from to)
-    list(JOIN words " " rest)
-    string(APPEND script "; $<TARGET_FILE:audio_probe> ${wav} --from ${from} --to ${to} ${rest}")
-  endforeach()
+  varn_append_probes(script ${wav} ${P_CHECKS})
   add_test(NAME "old_state:${name}" COMMAND sh -c "${script}")
   set_tests_properties("old_state:${name}" PROPERTIES TIMEOUT 120)
 endfunction()

@@ -6,6 +6,8 @@
 // volume step, so a volume-15 pulse swings 0.1128. The expansion sound is an analogue sum after
 // the APU's own mixer, so every gain is linear. (The VRC6 and MMC5 sum through an inverting
 // amplifier on the cartridge; that polarity is not heard and is not modelled: every chip adds.)
+#include <cstdint>
+
 namespace expansion_mix {
 
 // One volume step of an APU pulse, and the swing of a volume-15 pulse.
@@ -25,8 +27,18 @@ inline constexpr float kVrc6Step = kApuPulseStep;
 inline constexpr float kMmc5PulseStep = kApuPulseStep;
 inline constexpr float kMmc5PcmStep = kApuDmcStep;
 // Namco 163: a 16-step square at volume 15 in one-channel mode (+105 to -120, a swing of 225)
-// is +11 dB over the APU pulse on most cartridges (the resistor differs: +11 to +19.5 dB).
+// is +11 to +19.5 dB over the APU pulse, by the cartridge's resistor. NES 2.0 submappers 3, 4 and
+// 5 name the three groups measured (11-13, 16-17 and 18-19.5 dB; the middle of each is used);
+// any other submapper (0: not known) gets +11 dB, the level of most cartridges.
 inline constexpr float kN163Step = kPlus11Db * kApuPulseSwing / 225.0f;
+inline constexpr float n163_step(uint8_t submapper) {
+  switch (submapper) {
+    case 3: return 3.9810717f * kApuPulseSwing / 225.0f;  // +12 dB
+    case 4: return 6.6834392f * kApuPulseSwing / 225.0f;  // +16.5 dB
+    case 5: return 8.6596432f * kApuPulseSwing / 225.0f;  // +18.75 dB
+    default: return kN163Step;
+  }
+}
 // Sunsoft 5B: a square at volume 12 (0.355 of a volume-15 channel on its logarithmic DAC) is
 // -1.3 dB against the APU pulse. Per unit of the DAC table, where volume 15 is 1.0.
 inline constexpr float kSunsoft5BUnit = kMinus1Point3Db * kApuPulseSwing / 0.355f;

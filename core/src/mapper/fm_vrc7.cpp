@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "mapper/divided_clock.h"
+
 namespace {
 
 using Slot = FmVRC7::Slot;
@@ -183,17 +185,10 @@ void FmVRC7::set_reset(bool on) {
 }
 
 void FmVRC7::run(uint64_t cycles) {
-  while (cycles != 0) {
-    const uint64_t left = kCpuCyclesPerSample - sample_cycles;
-    if (cycles < left) {
-      sample_cycles = uint8_t(sample_cycles + cycles);
-      return;
-    }
-    cycles -= left;
-    sample_cycles = 0;
+  run_divided(sample_cycles, kCpuCyclesPerSample, cycles, [this] {
     previous_sum = current_sum;
     current_sum = int16_t(sample());
-  }
+  });
 }
 
 namespace {

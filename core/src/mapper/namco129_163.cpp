@@ -1,6 +1,6 @@
 #include "mapper/namco129_163.h"
 
-Namco129_163::Namco129_163(const CartHeader&, MemConfig& cfg) {
+Namco129_163::Namco129_163(const CartHeader& header, MemConfig& cfg) : submapper(header.submapper) {
   cfg.prg = Banking::create(4, cfg.prg.data_size, 0x2000, 0x8000);
   cfg.prg.set_page(3, cfg.prg.banks_count - 1);
   // The CHR window spans the nametables too: pages 8-11 are PPU $2000-$2FFF.

@@ -46,6 +46,7 @@ struct Namco129_163 final : Mapper {
   bool chrram1_enabled = false;  // the same for pages 4-7
   std::array<bool, 4> exram_write_enabled{};
   bool apu_enabled = false;
+  uint8_t submapper = 0;  // the header's: it names the cartridge's sound level
   WavetableN163 sound;
 
   Namco129_163() = default;
@@ -65,7 +66,7 @@ struct Namco129_163 final : Mapper {
     if (apu_enabled) sound.run(count);
   }
   float get_sample() override {
-    return apu_enabled ? sound.output() * expansion_mix::kN163Step : 0.0f;
+    return apu_enabled ? sound.output() * expansion_mix::n163_step(submapper) : 0.0f;
   }
   std::string_view type_name() const override { return kTypeName; }
   void validate(StateCheck& check) const override {
@@ -100,7 +101,10 @@ struct Namco129_163 final : Mapper {
     v("chrram1_enabled", chrram1_enabled);
     v("exram_write_enabled", exram_write_enabled);
     v("apu_enabled", apu_enabled);
-    // States written before the sound was emulated lack it: it then starts from power-up.
+    // States written before the sound was emulated lack these: the sound then starts from
+    // power-up at the common level.
+    AddedField submapper_field{submapper};
+    v("submapper", submapper_field);
     AddedField sound_field{sound};
     v("sound", sound_field);
   }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "mapper/divided_clock.h"
+
 namespace {
 
 // The DAC: level L (0-31) at 1.5 dB a step below level 31 (= 1.0); levels 0 and 1 are silent.
@@ -46,16 +48,7 @@ void PsgSunsoft5B::restart_envelope() {
 }
 
 void PsgSunsoft5B::run(uint64_t cycles) {
-  while (cycles != 0) {
-    const uint64_t left = 16 - prescaler;
-    if (cycles < left) {
-      prescaler = uint8_t(prescaler + cycles);
-      return;
-    }
-    cycles -= left;
-    prescaler = 0;
-    tick();
-  }
+  run_divided(prescaler, 16, cycles, [this] { tick(); });
 }
 
 // One 16-cycle tick. Each counter compares with "at or above", so a period lowered below the

@@ -1,21 +1,16 @@
 #include "mapper/wavetable_n163.h"
 
+#include "mapper/divided_clock.h"
+
 void WavetableN163::run(uint64_t cycles) {
-  while (cycles != 0) {
-    const uint64_t left = kCyclesPerChannel - slice_cycles;
-    if (cycles < left) {
-      slice_cycles = uint8_t(slice_cycles + cycles);
-      return;
-    }
-    cycles -= left;
-    slice_cycles = 0;
+  run_divided(slice_cycles, kCyclesPerChannel, cycles, [this] {
     // Down from channel 8 through the channels in use, then round again; a count lowered since
     // the last turn sends the rotation back to channel 8.
     const unsigned lowest = 8 - channels_in_use();
     if (channel < lowest) channel = 7;
     update_channel(channel);
     channel = channel > lowest ? uint8_t(channel - 1) : uint8_t(7);
-  }
+  });
 }
 
 // Adds the frequency to the 24-bit phase, wrapped at the wave's length, and takes the sample at
