@@ -33,6 +33,11 @@ TEST(HeadlessOptions, parses_every_option) {
   EXPECT_EQ(v.load_state, "l.vrnst");
 }
 
+TEST(HeadlessOptions, track_names_a_song_from_1) {
+  EXPECT_FALSE(parse({"tune.nsf"}).value().track);
+  EXPECT_EQ(parse({"--track", "12", "tune.nsf"}).value().track, 12u);
+}
+
 TEST(HeadlessOptions, test_result_raises_the_default_frame_limit) {
   EXPECT_EQ(parse({"rom.nes"}).value().frames, 60u);
   EXPECT_EQ(parse({"--test-result", "rom.nes"}).value().frames, 3000u);
@@ -48,6 +53,8 @@ TEST(HeadlessOptions, refuses_bad_arguments_with_a_reason) {
       {{"--frames"}, "--frames needs a value"},
       {{"--frames", "ten", "x.nes"}, "--frames takes a whole number, not ten"},
       {{"--start-pc", "12345", "x.nes"}, "--start-pc takes a hex address, not 12345"},
+      {{"--track", "0", "x.nsf"}, "--track takes a song number from 1, not 0"},
+      {{"--track", "two", "x.nsf"}, "--track takes a song number from 1, not two"},
       {{"--colour", "x.nes"}, "unknown option --colour"},
       {{"a.nes", "b.nes"}, "only one image may be given"},
   };
