@@ -108,6 +108,12 @@ varn_add_audio_program(apu_dmc_sample_length SOURCE apu_dmc_sample_length.s CONF
 varn_add_test_program(mmc2_banks SOURCE mmc2_banks.s CONFIG mmc2.cfg FRAMES 60)
 varn_add_test_program(mmc4_banks SOURCE mmc4_banks.s CONFIG mmc2.cfg FRAMES 60)
 varn_add_test_program(mmc5_banks SOURCE mmc5_banks.s CONFIG mmc5.cfg FRAMES 60)
+# The MMC3 and its relatives by NES 2.0 submapper: IRQs a frame under each chip's counter rule,
+# and the MMC6's RAM enables.
+foreach(chip mmc3 mmc6 mc_acc mmc3a)
+  varn_add_test_program(mmc3_family_${chip} SOURCE mmc3_family_${chip}.s CONFIG mmc2.cfg FRAMES 20
+    RESULT_BYTE 10)
+endforeach()
 varn_add_audio_program(mmc5_pulse_tone SOURCE mmc5_pulse_tone.s CONFIG mmc5.cfg FRAMES 170
   CHECKS "0.2 0.9 --expect-freq 440.4 --tolerance 0.1 --expect-duty 0.5 --duty-tolerance 0.05"
          "1.2 1.9 --expect-freq 588.7 --tolerance 0.1 --expect-duty 0.5 --duty-tolerance 0.05"
@@ -131,10 +137,17 @@ varn_add_audio_program(vrc6_sound SOURCE vrc6_sound.s CONFIG konami.cfg FRAMES 2
          "2.15 2.45 --expect-silent"
          "2.6 2.98 --expect-freq 27.31 --tolerance 0.5"
          "3.15 3.45 --expect-silent")
-# Cartridge sound chips: the Namco 163's sound RAM ports; the VRC7's FM chip held in reset (silent,
-# deaf to its ports, its registers cleared); the Sunsoft 5B's envelope shapes.
+# Cartridge sound chips: the Namco 163's sound RAM ports and its channels' turns (one, two and
+# eight in use) and sound disable; the VRC7's FM chip held in reset (silent, deaf to its ports, its
+# registers cleared); the Sunsoft 5B's envelope shapes.
 varn_add_test_program(namco163_sound_ram SOURCE namco163_sound_ram.s CONFIG namco129_163.cfg
   FRAMES 30)
+varn_add_audio_program(namco163_tone SOURCE namco163_tone.s CONFIG namco129_163.cfg FRAMES 140
+  CHECKS "0.1 0.3 --expect-silent"
+         "0.4 0.8 --expect-freq 440.03 --tolerance 0.1"
+         "0.9 1.3 --expect-freq 220.01 --tolerance 0.1"
+         "1.4 1.8 --expect-freq 55.00 --tolerance 0.2"
+         "1.9 2.3 --expect-silent")
 varn_add_audio_program(vrc7_sound_reset SOURCE vrc7_sound_reset.s CONFIG konami.cfg FRAMES 200
   CHECKS "0.1 0.45 --expect-freq 439.99 --tolerance 0.1"
          "0.6 0.95 --expect-silent"
@@ -152,33 +165,45 @@ varn_add_audio_program(sunsoft_5b_envelope SOURCE sunsoft_5b_envelope.s CONFIG s
          "2.6 2.95 --expect-freq 218.48 --tolerance 0.1"
          "3.1 3.45 --expect-silent")
 
-# States saved by the build before the VRC7, Namco 163, 5B and MMC5 PCM sound was emulated (the
-# boards' records then lacked the chips' fields), each from one of these programs at frame 10
-# (frame 1 for namco129_163): each loads, its chip starts from power-up, and the program runs on.
-# varn_add_old_state_test(NAME PROGRAM prog ARGS ...): loads the state NAME.vrnst into the image
-# of prog and runs varn-headless with ARGS (the WAV, when asked for with @WAV@, is then probed
-# by the CHECKS entries as in varn_add_audio_program).
+# States saved at frame 10 by the build before the VRC7, Namco 163, 5B and MMC5 PCM sound was
+# emulated (the boards' records then lacked the chips' fields), one from each of these programs:
+# each loads, its chip starts from power-up (silent, registers cleared), and the program runs on
+# and sounds again from its next register writes. The WAV starts at the load.
+# varn_add_old_state_test(NAME FRAMES n CHECKS "FROM TO ARGS..." ...): loads NAME.vrnst into the
+# program NAME's image, runs n frames with --audio and probes the WAV.
 set(varn_old_states ${CMAKE_CURRENT_SOURCE_DIR}/tests/data/states_before_sound)
 function(varn_add_old_state_test name)
-  cmake_parse_arguments(P "" "PROGRAM" "ARGS;CHECKS" ${ARGN})
+  cmake_parse_arguments(P "" "FRAMES" "CHECKS" ${ARGN})
   varn_skip_without_cc65("old_state:${name}")
   set(wav ${varn_programs_out}/old_state_${name}.wav)
-  string(REPLACE "@WAV@" "${wav}" args "${P_ARGS}")
-  list(JOIN args " " args)
-  set(script "set -e; $<TARGET_FILE:varn-headless> --load-state ${varn_old_states}/${name}.vrnst ${args} ${varn_programs_out}/${P_PROGRAM}.nes >/dev/null")
+  set(script "set -e; $<TARGET_FILE:varn-headless> --load-state ${varn_old_states}/${name}.vrnst --frames ${P_FRAMES} --audio ${wav} ${varn_programs_out}/${name}.nes >/dev/null")
   varn_append_probes(script ${wav} ${P_CHECKS})
   add_test(NAME "old_state:${name}" COMMAND sh -c "${script}")
   set_tests_properties("old_state:${name}" PROPERTIES TIMEOUT 120)
 endfunction()
-# The FM chip comes up silent with cleared registers although the program had keyed a tone (the
-# old build ignored it); the program's later reset and reload (140 frames on) plays the tone.
-varn_add_old_state_test(vrc7_sound_reset PROGRAM vrc7_sound_reset ARGS --frames 190 --audio @WAV@
+# The program had keyed a tone before the save, which the old build ignored: silent until the
+# program's reset and reload, 140 frames on.
+varn_add_old_state_test(vrc7_sound_reset FRAMES 190
   CHECKS "0.05 0.3 --expect-silent" "2.45 2.95 --expect-freq 439.99 --tolerance 0.1")
-# The sound generator comes up with its registers cleared (channel A at volume 0): silent while the
-# program goes on writing shapes.
-varn_add_old_state_test(sunsoft_5b_envelope PROGRAM sunsoft_5b_envelope
-  ARGS --frames 190 --audio @WAV@ CHECKS "0.05 3.0 --expect-silent")
+# The set-up before the save is lost; each later shape writes it again: the triangle from 0.33 s,
+# the held rise, the falling saw.
+varn_add_old_state_test(sunsoft_5b_envelope FRAMES 100
+  CHECKS "0.05 0.3 --expect-silent" "0.45 0.78 --expect-freq 218.48 --tolerance 0.1"
+         "0.95 1.3 --expect-silent" "1.45 1.6 --expect-freq 436.96 --tolerance 0.2")
+# Saved before the program set up its channel: the tone starts 10 frames on.
+varn_add_old_state_test(namco163_tone FRAMES 60
+  CHECKS "0.02 0.15 --expect-silent" "0.25 0.65 --expect-freq 440.03 --tolerance 0.1")
 # The pulses were saved before too: the tone goes on, and the program's second tone follows.
-varn_add_old_state_test(mmc5_pulse_tone PROGRAM mmc5_pulse_tone ARGS --frames 150 --audio @WAV@
+varn_add_old_state_test(mmc5_pulse_tone FRAMES 150
   CHECKS "0.1 0.7 --expect-freq 440.4 --tolerance 0.1" "1.1 1.7 --expect-freq 588.7 --tolerance 0.1")
-varn_add_old_state_test(namco129_163 PROGRAM namco129_163 ARGS --test-result --frames 120)
+
+# Run-ahead: a press shows exactly N frames sooner and the game's own state stays the same.
+function(varn_add_run_ahead_test)
+  varn_skip_without_cc65("run_ahead_press")
+  varn_assemble_program(press_colour SOURCE press_colour.s CONFIG nrom.cfg)
+  add_test(NAME run_ahead_press
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/run_ahead_press.sh $<TARGET_FILE:varn-headless>
+            ${press_colour_image} ${CMAKE_CURRENT_BINARY_DIR}/run_ahead_press)
+  set_tests_properties(run_ahead_press PROPERTIES TIMEOUT 120)
+endfunction()
+varn_add_run_ahead_test()

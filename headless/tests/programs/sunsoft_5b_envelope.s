@@ -24,25 +24,32 @@
         sta $E000
 .endmacro
 
+; Sets channel A up to follow the envelope (every tone and noise off, period 8) and starts the
+; shape: the whole set-up each time, so that a run resumed from a state without the sound
+; generator's registers sounds again from the next shape on.
+.macro shape value
+        psg $0B, 8
+        psg $0C, 0
+        psg $07, $3F
+        psg $08, $10
+        psg $0D, value
+.endmacro
+
 .segment "CODE"
 reset:  program_start
-        psg $0B, 8              ; envelope period 8
-        psg $0C, 0
-        psg $07, $3F            ; every tone and noise off
-        psg $08, $10            ; channel A from the envelope
-        psg $0D, $0C
+        shape $0C
         wait_frames 30
-        psg $0D, $0E
+        shape $0E
         wait_frames 60
-        psg $0D, $0D
+        shape $0D
         wait_frames 90
-        psg $0D, $08
+        shape $08
         wait_frames 120
-        psg $0D, $0B
+        shape $0B
         wait_frames 150
-        psg $0D, $0A
+        shape $0A
         wait_frames 180
-        psg $0D, $00
+        shape $00
 stop:   jmp stop
 
 nmi:    inc frames
