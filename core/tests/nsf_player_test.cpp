@@ -1,6 +1,8 @@
 // The NSF player: what init is handed, how often play runs, bank switching, the tracks, NSF2's
 // non-returning init and IRQ timer, each shown by a small tune whose routines leave counts in
 // zero page.
+#include "mapper/nsf_player.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -315,6 +317,49 @@ TEST(NsfPlayer, nsf2_irq_timer_interrupts_every_reload_plus_one_cycles) {
       EXPECT_EQ(irqs, 0);
     }
     EXPECT_GE(play_calls(*cpu), 57) << "play goes on beside the IRQs";
+  }
+}
+
+// The MMC5's PCM channel takes a level written to $5011, or in read mode ($5010 bit 0) the byte
+// the CPU reads from $8000-$BFFF.
+TEST(NsfPlayer, mmc5_pcm_takes_written_levels_and_read_bytes) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> init;
+    uint8_t level;
+  };
+  const Case cases[] = {
+      {"write mode", {0xA9, 0x33, 0x8D, 0x11, 0x50}, 0x33},  // LDA #$33, STA $5011
+      {"read mode",
+       {
+           0xA9, 0x01, 0x8D, 0x10, 0x50,  // LDA #1, STA $5010: read mode
+           0xAD, 0xA0, 0x80,              // LDA $80A0
+           0xA9, 0x00, 0x8D, 0x10, 0x50,  // write mode again, so that later reads leave it
+       },
+       0x5A},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The code at $C000, where the CPU's own fetches do not reach the channel; the byte to read
+    // at $80A0.
+    TestNsf t;
+    t.chips = 0x08;
+    t.program.assign(0x4100, 0xEA);
+    t.program[0xA0] = 0x5A;
+    const std::vector<uint8_t> counting = counting_program();
+    std::copy(counting.begin(), counting.begin() + 0x40, t.program.begin() + 0x4000);
+    std::vector<uint8_t> init = c.init;
+    init.insert(init.end(), {0x4C, 0x00, 0xC0});  // the counting init
+    std::copy(init.begin(), init.end(), t.program.begin() + 0x4040);
+    t.init = 0xC040;
+    t.play = 0xC010;
+    auto cpu = console_of(t);
+    ASSERT_TRUE(cpu);
+    run_frames(*cpu, 4);
+    EXPECT_EQ(cpu->peek(0x15), 1);
+    auto& player = dynamic_cast<NsfChipPlayer&>(*cpu->bus.cart->mapper);
+    ASSERT_TRUE(player.sound.mmc5);
+    EXPECT_EQ(player.sound.mmc5->pcm.level, c.level);
   }
 }
 

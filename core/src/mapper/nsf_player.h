@@ -117,6 +117,10 @@ class NsfChipPlayer final : public NsfPlayer {
   static constexpr std::string_view kTypeName = "NsfChipPlayer";
   using NsfPlayer::NsfPlayer;
   float get_sample() override { return sound.sample(); }
+  // The MMC5's PCM channel in read mode takes the bytes the CPU reads from $8000-$BFFF.
+  void notify_prg_read(uint16_t addr, uint8_t value) override {
+    if (sound.mmc5) sound.mmc5->notify_prg_read(addr, value);
+  }
   std::string_view type_name() const override { return kTypeName; }
 
   template <class V>
