@@ -3,10 +3,12 @@
 // CPU's PRG reads).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 
+#include "apu/expansion_mix.h"
 #include "bus/bus.h"
 #include "mapper/fm_vrc7.h"
 #include "mapper/mmc5.h"
@@ -55,6 +57,30 @@ TEST(Sunsoft5B, envelope_shapes_follow_their_four_bits) {
       EXPECT_EQ(psg.output(), last);
       psg.run(16);
     }
+  }
+}
+
+// Fixed levels through the board's amplifier, as DC (tones and noise off), against one channel at
+// volume 12: the levels measured on hardware, where loud sums are compressed, within 0.5 dB.
+TEST(Sunsoft5B, loud_sums_compress_as_measured) {
+  const struct {
+    uint8_t a, b, c;
+    double db;
+  } kMeasured[] = {{7, 0, 0, -15.4}, {9, 0, 0, -9.3},   {11, 0, 0, -3.1},
+                   {13, 0, 0, 2.9},  {14, 0, 0, 5.9},   {15, 0, 0, 7.8},
+                   {15, 10, 8, 8.5}, {15, 15, 3, 10.0}, {15, 15, 15, 10.9}};
+  const auto level = [](uint8_t a, uint8_t b, uint8_t c) {
+    PsgSunsoft5B psg;
+    write_psg(psg, 7, 0x3F);
+    write_psg(psg, 8, a);
+    write_psg(psg, 9, b);
+    write_psg(psg, 10, c);
+    return double(psg.output());
+  };
+  const double reference = level(12, 0, 0);
+  for (const auto& m : kMeasured) {
+    EXPECT_NEAR(20 * std::log10(level(m.a, m.b, m.c) / reference), m.db, 0.5)
+        << int(m.a) << "," << int(m.b) << "," << int(m.c);
   }
 }
 
@@ -246,6 +272,50 @@ TEST(Vrc7Fm, release_takes_the_rate_tables_time) {
     const double expected = kSweepMs[rate] * 124 / 127;
     EXPECT_NEAR(ms, expected, expected * 0.03 + 0.05) << "rate " << int(rate);
   }
+}
+
+// The VRC7's mix gain rests on the RMS of its level-test tone as this model makes it: the custom
+// "pseudo-square" instrument at full volume, F-number 290, block 4, measured over a second once
+// the attack is over.
+TEST(Vrc7Fm, level_test_tone_has_the_rms_its_mix_gain_assumes) {
+  FmVRC7 fm;
+  const uint8_t kWrites[][2] = {{0x00, 0x22}, {0x01, 0x21}, {0x02, 0x20}, {0x03, 0x07},
+                                {0x04, 0xF0}, {0x05, 0xF0}, {0x06, 0x0F}, {0x07, 0x0F},
+                                {0x30, 0x00}, {0x10, 0x22}, {0x20, 0x19}};
+  for (const auto& w : kWrites) write_fm(fm, w[0], w[1]);
+  fm.run(36 * 5000);
+  double sum = 0, squares = 0;
+  constexpr int kSamples = 49716;
+  for (int i = 0; i < kSamples; ++i) {
+    fm.run(FmVRC7::kCpuCyclesPerSample);
+    sum += fm.current_sum;
+    squares += double(fm.current_sum) * fm.current_sum;
+  }
+  const double mean = sum / kSamples;
+  const double rms = std::sqrt(squares / kSamples - mean * mean);
+  EXPECT_NEAR(rms, expansion_mix::kVrc7TestToneRms, expansion_mix::kVrc7TestToneRms * 0.01);
+}
+
+// Test register bit 2 holds every phase at 0, which silences the chip (its output stands still)
+// while the envelopes run on; clearing it lets the note sound again.
+TEST(Vrc7Fm, test_bit_2_holds_the_phases) {
+  FmVRC7 fm = held_note(0x0F);
+  write_fm(fm, 0x10, 0x22);  // F-number 290: a tone to hear
+  write_fm(fm, 0x20, 0x19);
+  const auto spread = [&fm] {
+    int lo = 10000, hi = -10000;
+    for (int i = 0; i < 400; ++i) {
+      fm.run(FmVRC7::kCpuCyclesPerSample);
+      lo = std::min<int>(lo, fm.current_sum);
+      hi = std::max<int>(hi, fm.current_sum);
+    }
+    return hi - lo;
+  };
+  EXPECT_GT(spread(), 200);
+  write_fm(fm, 0x0F, 0x04);
+  EXPECT_EQ(spread(), 0);
+  write_fm(fm, 0x0F, 0x00);
+  EXPECT_GT(spread(), 200);
 }
 
 // A key-on over a sounding note first fades it out at rate 12 (about 500 samples from full
