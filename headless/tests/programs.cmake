@@ -123,3 +123,5 @@ varn_add_audio_program(vrc6_sound SOURCE vrc6_sound.s CONFIG konami.cfg FRAMES 2
          "2.15 2.45 --expect-silent"
          "2.6 2.98 --expect-freq 27.31 --tolerance 0.5"
          "3.15 3.45 --expect-silent")
+# Boards of the Japanese catalogue: banking, mirroring, RAM enables and the cycle of the IRQ.
+varn_add_test_program(jaleco_ss88006 SOURCE jaleco_ss88006.s CONFIG banks_8k.cfg FRAMES 30)
