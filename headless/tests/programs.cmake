@@ -125,3 +125,9 @@ varn_add_audio_program(vrc6_sound SOURCE vrc6_sound.s CONFIG konami.cfg FRAMES 2
          "3.15 3.45 --expect-silent")
 # Boards of the Japanese catalogue: banking, mirroring, RAM enables and the cycle of the IRQ.
 varn_add_test_program(jaleco_ss88006 SOURCE jaleco_ss88006.s CONFIG banks_8k.cfg FRAMES 30)
+varn_add_test_program(irem_h3001 SOURCE irem_h3001.s CONFIG banks_8k.cfg FRAMES 30)
+varn_add_test_program(rambo1 SOURCE rambo1.s CONFIG banks_8k.cfg FRAMES 30)
+foreach(mapper 16 159)
+  varn_add_test_program(bandai_eeprom_${mapper} SOURCE bandai_eeprom_${mapper}.s CONFIG bandai_fcg.cfg
+    FRAMES 10 RESULT_BYTE 10)
+endforeach()
