@@ -131,3 +131,19 @@ foreach(mapper 16 159)
   varn_add_test_program(bandai_eeprom_${mapper} SOURCE bandai_eeprom_${mapper}.s CONFIG bandai_fcg.cfg
     FRAMES 10 RESULT_BYTE 10)
 endforeach()
+foreach(sub 1 2)
+  varn_add_test_program(namco175_340_${sub} SOURCE namco175_340_${sub}.s CONFIG banks_8k.cfg
+    FRAMES 10 RESULT_BYTE 10)
+endforeach()
+foreach(mapper 33 48)
+  varn_add_test_program(taito_tc0190_${mapper} SOURCE taito_tc0190_${mapper}.s CONFIG banks_8k.cfg
+    FRAMES 30)
+endforeach()
+varn_add_test_program(irem_g101 SOURCE irem_g101.s CONFIG banks_8k.cfg FRAMES 30)
+foreach(mapper 80 207)
+  varn_add_test_program(taito_x1_005_${mapper} SOURCE taito_x1_005_${mapper}.s CONFIG banks_8k.cfg
+    FRAMES 10 RESULT_BYTE 10)
+endforeach()
+varn_add_test_program(taito_x1_017 SOURCE taito_x1_017.s CONFIG banks_8k.cfg FRAMES 30)
+varn_add_test_program(tqrom SOURCE tqrom.s CONFIG banks_8k.cfg FRAMES 30)
+varn_add_test_program(txsrom SOURCE txsrom.s CONFIG banks_8k.cfg FRAMES 30)
