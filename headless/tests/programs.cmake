@@ -147,3 +147,16 @@ endforeach()
 varn_add_test_program(taito_x1_017 SOURCE taito_x1_017.s CONFIG banks_8k.cfg FRAMES 30)
 varn_add_test_program(tqrom SOURCE tqrom.s CONFIG banks_8k.cfg FRAMES 30)
 varn_add_test_program(txsrom SOURCE txsrom.s CONFIG banks_8k.cfg FRAMES 30)
+varn_add_test_program(cnrom_protect SOURCE cnrom_protect.s CONFIG nrom_32k.cfg FRAMES 30)
+foreach(mapper 70 152)
+  varn_add_test_program(bandai_74161_${mapper} SOURCE bandai_74161_${mapper}.s CONFIG banks_16k.cfg
+    FRAMES 30)
+endforeach()
+varn_add_test_program(sunsoft1 SOURCE sunsoft1.s CONFIG nrom_32k.cfg FRAMES 10 RESULT_BYTE 10)
+varn_add_test_program(jaleco_jf11 SOURCE jaleco_jf11.s CONFIG banks_32k.cfg FRAMES 10 RESULT_BYTE 10)
+foreach(mapper 79 113)
+  varn_add_test_program(nina03_06_${mapper} SOURCE nina03_06_${mapper}.s CONFIG banks_32k.cfg
+    FRAMES 30)
+endforeach()
+varn_add_test_program(bandai_prg_ram SOURCE bandai_prg_ram.s CONFIG banks_16k_512k.cfg FRAMES 10
+  RESULT_BYTE 10)
