@@ -196,7 +196,7 @@ TEST(TaitoTC0690Irq, counts_like_the_mmc3_and_raises_the_line_late) {
   EXPECT_EQ(board.irq_delay, 0);
   EXPECT_EQ(first_irq_step(board, 40), 0);
   board.clock_scanline();
-  EXPECT_EQ(first_irq_step(board, 40), TaitoTC0690::kIrqDelay);
+  EXPECT_EQ(first_irq_step(board, 40), 21);
   for (uint16_t ack : {0xC000, 0xC001, 0xC003}) {
     SCOPED_TRACE(ack);
     board.irq_requested.set();
@@ -215,7 +215,7 @@ TEST(TaitoTC0690Irq, counts_like_the_mmc3_and_raises_the_line_late) {
   // The count form: the delay spent in one call.
   cpu_write_all(cart, {{0xC001, 0x00}, {0xC002, 0x00}});
   for (int i = 0; i < 3; ++i) board.clock_scanline();
-  board.notify_cpu_cycles(TaitoTC0690::kIrqDelay - 1);
+  board.notify_cpu_cycles(20);
   EXPECT_FALSE(board.poll_irq());
   board.notify_cpu_cycles(1);
   EXPECT_TRUE(board.poll_irq());
