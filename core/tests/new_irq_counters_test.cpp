@@ -35,7 +35,8 @@ TEST(JalecoIrq, fires_on_the_borrow_of_its_counting_field) {
   const Case cases[] = {
       {0x000F, 0x09, 16},  {0x1232, 0x09, 3},    {0x1200, 0x09, 1},  {0x12F0, 0x05, 241},
       {0xF123, 0x03, 292}, {0x0123, 0x01, 292},  {0x0000, 0x01, 1},  {0xFFF0, 0x09, 1},
-      {0x0005, 0x0F, 6},   {0x0105, 0x0D, 6},
+      // The highest width bit wins: 4 bits over 8 and 12, 8 over 12.
+      {0x00F5, 0x0F, 6},   {0x00F5, 0x0D, 6},    {0x0F05, 0x07, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.reload) + " control " + std::to_string(c.control));
@@ -79,7 +80,7 @@ TEST(IremIrq, fires_when_the_counter_reaches_zero_and_stops) {
   EXPECT_EQ(first_irq_step(board, 70000), 0);
   // $9005 / $9006 do not touch the counter; $9004 loads it and acknowledges.
   cpu_write_all(cart, {{0x9005, 0x01}, {0x9006, 0x00}});
-  EXPECT_EQ(first_irq_step(board, 10), 0);
+  EXPECT_EQ(first_irq_step(board, 400), 0);
   cpu_write(cart, 0x9004, 0x00);
   EXPECT_EQ(first_irq_step(board, 300), 256);
   cpu_write(cart, 0x9004, 0x00);
