@@ -36,7 +36,9 @@ TEST(LatchBoards, register_decoding_and_banks) {
       {"79 not at $4020-$40FF or $4200",
        nina,
        {{0x4100, 0x0D}, {0x4020, 0x00}, {0x40FF, 0x00}, {0x4200, 0x00}, {0x6100, 0x00}},
-       1, 5, 5},
+       1,
+       5,
+       5},
       {"79 mirror at $5F00", nina, {{0x4100, 0x0D}, {0x5F00, 0x02}}, 0, 2, 2},
       {"79 ignores $8000", nina, {{0x8000, 0x0D}}, 0, 0, 0},
       // The high CHR bit sits at bit 6, apart from the others.
@@ -112,16 +114,34 @@ TEST(LatchBoards, protected_cnrom_shows_chr_only_for_its_value) {
   };
   const Case cases[] = {
       // Without a submapper: the values the games use, enabling then disabling.
-      {0, 0x0F, true}, {0, 0xF0, false}, {0, 0x33, true}, {0, 0x00, false}, {0, 0x11, true},
-      {0, 0x22, true}, {0, 0x20, false}, {0, 0xFF, true}, {0, 0x21, true}, {0, 0x13, false},
+      {0, 0x0F, true},
+      {0, 0xF0, false},
+      {0, 0x33, true},
+      {0, 0x00, false},
+      {0, 0x11, true},
+      {0, 0x22, true},
+      {0, 0x20, false},
+      {0, 0xFF, true},
+      {0, 0x21, true},
+      {0, 0x13, false},
       // Submappers 4-7 name bits 1-0.
-      {4, 0x00, true}, {4, 0x01, false}, {5, 0x21, true}, {5, 0x22, false}, {6, 0x02, true},
-      {6, 0x03, false}, {7, 0x13, true}, {7, 0x10, false},
+      {4, 0x00, true},
+      {4, 0x01, false},
+      {5, 0x21, true},
+      {5, 0x22, false},
+      {6, 0x02, true},
+      {6, 0x03, false},
+      {7, 0x13, true},
+      {7, 0x10, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.submapper) + " value " + std::to_string(c.value));
-    TestImage t{.mapper = 185, .prg_banks = 2, .chr_banks = 1, .nes2 = c.submapper != 0,
-                .submapper = c.submapper, .chr_unit = 0x100};
+    TestImage t{.mapper = 185,
+                .prg_banks = 2,
+                .chr_banks = 1,
+                .nes2 = c.submapper != 0,
+                .submapper = c.submapper,
+                .chr_unit = 0x100};
     Cart cart = load_cart(t);
     set_rom_byte(cart, 0x8000, 0xFF);
     cpu_write(cart, 0x8000, c.value);
@@ -131,7 +151,8 @@ TEST(LatchBoards, protected_cnrom_shows_chr_only_for_its_value) {
     EXPECT_EQ(ppu_read(cart, 0x2000), 0x00);  // the nametables are not affected
   }
   // $FF written over a $00 byte latches $00, which disables the CHR.
-  Cart cart = load_cart(TestImage{.mapper = 185, .prg_banks = 2, .chr_banks = 1, .chr_unit = 0x100});
+  Cart cart =
+      load_cart(TestImage{.mapper = 185, .prg_banks = 2, .chr_banks = 1, .chr_unit = 0x100});
   set_rom_byte(cart, 0x9000, 0x00);
   cpu_write(cart, 0x9000, 0xFF);
   EXPECT_EQ(ppu_read(cart, 0x0100), 0xFF);

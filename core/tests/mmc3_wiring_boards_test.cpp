@@ -63,7 +63,8 @@ std::vector<PpuPage> pages(uint64_t a, uint64_t b, uint64_t c, uint64_t d) {
 }
 
 TEST(TxSROM, chr_bit_7_routes_the_nametables) {
-  Cart cart = load_cart(TestImage{.mapper = 118, .prg_banks = 8, .chr_banks = 16, .chr_unit = 0x400});
+  Cart cart =
+      load_cart(TestImage{.mapper = 118, .prg_banks = 8, .chr_banks = 16, .chr_unit = 0x400});
   select(cart, 0x00, 0x80);
   select(cart, 0x01, 0x00);
   EXPECT_EQ(nametable_pages(cart), pages(1, 1, 0, 0));

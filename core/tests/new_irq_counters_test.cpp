@@ -19,9 +19,12 @@ Cart cart_of(uint16_t mapper) {
 
 // Reload value nibbles at $E000-$E003, reload, then control.
 CpuWrites jaleco_start(uint16_t reload, uint8_t control) {
-  return {{0xE000, uint8_t(reload & 0xF)},         {0xE001, uint8_t(reload >> 4 & 0xF)},
-          {0xE002, uint8_t(reload >> 8 & 0xF)},    {0xE003, uint8_t(reload >> 12 & 0xF)},
-          {0xF000, 0x00},                          {0xF001, control}};
+  return {{0xE000, uint8_t(reload & 0xF)},
+          {0xE001, uint8_t(reload >> 4 & 0xF)},
+          {0xE002, uint8_t(reload >> 8 & 0xF)},
+          {0xE003, uint8_t(reload >> 12 & 0xF)},
+          {0xF000, 0x00},
+          {0xF001, control}};
 }
 
 // The IRQ comes from the borrow out of the counting field: a field of n reaches 0 after n steps
@@ -33,10 +36,18 @@ TEST(JalecoIrq, fires_on_the_borrow_of_its_counting_field) {
     int first;
   };
   const Case cases[] = {
-      {0x000F, 0x09, 16},  {0x1232, 0x09, 3},    {0x1200, 0x09, 1},  {0x12F0, 0x05, 241},
-      {0xF123, 0x03, 292}, {0x0123, 0x01, 292},  {0x0000, 0x01, 1},  {0xFFF0, 0x09, 1},
+      {0x000F, 0x09, 16},
+      {0x1232, 0x09, 3},
+      {0x1200, 0x09, 1},
+      {0x12F0, 0x05, 241},
+      {0xF123, 0x03, 292},
+      {0x0123, 0x01, 292},
+      {0x0000, 0x01, 1},
+      {0xFFF0, 0x09, 1},
       // The highest width bit wins: 4 bits over 8 and 12, 8 over 12.
-      {0x00F5, 0x0F, 6},   {0x00F5, 0x0D, 6},    {0x0F05, 0x07, 6},
+      {0x00F5, 0x0F, 6},
+      {0x00F5, 0x0D, 6},
+      {0x0F05, 0x07, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.reload) + " control " + std::to_string(c.control));

@@ -127,20 +127,24 @@ TEST(SerialEeprom, x24c01_takes_its_address_lsb_first_straight_after_start) {
 // nothing and $6000-$7FFF reads PRG-ROM.
 TEST(SerialEeprom, boards_without_an_eeprom_have_no_battery_memory) {
   for (uint8_t submapper : {4, 5}) {
-    Cart cart = load_cart(TestImage{.mapper = 16, .prg_banks = 16, .chr_banks = 16,
-                                    .nes2 = true, .submapper = submapper});
+    Cart cart = load_cart(TestImage{
+        .mapper = 16, .prg_banks = 16, .chr_banks = 16, .nes2 = true, .submapper = submapper});
     EXPECT_TRUE(cart.mapper->board_battery_memory().empty());
     EXPECT_EQ(cpu_read(cart, 0x6010), 1);
   }
-  Cart with = load_cart(TestImage{.mapper = 16, .prg_banks = 16, .chr_banks = 16, .nes2 = true,
-                                  .submapper = 5, .byte10 = 0x20});
+  Cart with = load_cart(TestImage{.mapper = 16,
+                                  .prg_banks = 16,
+                                  .chr_banks = 16,
+                                  .nes2 = true,
+                                  .submapper = 5,
+                                  .byte10 = 0x20});
   EXPECT_EQ(with.mapper->board_battery_memory().size(), 256u);
 }
 
 // The EEPROM's bytes are the battery file: written out whole, and a short file fills its start.
 TEST(SerialEeprom, battery_file_holds_the_eeprom) {
-  auto created = Cpu::create(make_image(TestImage{.mapper = 16, .prg_banks = 16, .chr_banks = 16,
-                                                  .flags6 = 0x02}));
+  auto created = Cpu::create(
+      make_image(TestImage{.mapper = 16, .prg_banks = 16, .chr_banks = 16, .flags6 = 0x02}));
   ASSERT_TRUE(created.ok());
   Cpu cpu = std::move(created).value();
   auto& board = static_cast<BandaiFCG&>(*cpu.bus.cart->mapper);
@@ -163,8 +167,8 @@ TEST(SerialEeprom, battery_file_holds_the_eeprom) {
 TEST(Lz93d50PrgRam, outer_bank_and_ram_enable) {
   Cart cart = load_cart(TestImage{.mapper = 153, .prg_banks = 32, .chr_banks = 0});
   EXPECT_EQ(cpu_read(cart, 0xC000), 15);
-  cpu_write_all(cart, {{0x8000, 0x01}, {0x8001, 0x01}, {0x8002, 0x01}, {0x8003, 0x01},
-                       {0x8008, 0x03}});
+  cpu_write_all(cart,
+                {{0x8000, 0x01}, {0x8001, 0x01}, {0x8002, 0x01}, {0x8003, 0x01}, {0x8008, 0x03}});
   EXPECT_EQ(cpu_read(cart, 0x8000), 19);
   EXPECT_EQ(cpu_read(cart, 0xC000), 31);
   cpu_write_all(cart, {{0x8000, 0x00}, {0x8001, 0x00}, {0x8002, 0x00}, {0x8003, 0x00}});
