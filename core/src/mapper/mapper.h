@@ -19,10 +19,11 @@ struct CpuTarget {
   Kind kind = Kind::None;
   bool enabled = false;  // SRam only: a disabled PRG-RAM reads $DE and drops writes
   uint64_t offset = 0;   // byte offset into PRG-ROM or PRG-RAM
+  bool writable = true;  // SRam only: a write-protected PRG-RAM reads but drops writes
 
   static constexpr CpuTarget prg(uint64_t offset) { return {Kind::Prg, false, offset}; }
-  static constexpr CpuTarget sram(bool enabled, uint64_t offset) {
-    return {Kind::SRam, enabled, offset};
+  static constexpr CpuTarget sram(bool enabled, uint64_t offset, bool writable = true) {
+    return {Kind::SRam, enabled, offset, writable};
   }
   static constexpr CpuTarget none() { return {Kind::None, false, 0}; }
 };
@@ -84,6 +85,9 @@ class Mapper {
   virtual void notify_sram_write(MemConfig& cfg, uint16_t addr, uint8_t value) {
     (void)cfg, (void)addr, (void)value;
   }
+  // Told of every CPU read that map_cpu_addr sent to PRG-ROM, with the byte read. For boards that
+  // watch the data bus.
+  virtual void notify_prg_read(uint16_t addr, uint8_t value) { (void)addr, (void)value; }
   virtual uint8_t cpu_read(uint16_t addr) {
     (void)addr;
     return 0xFF;
