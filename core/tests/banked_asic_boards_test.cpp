@@ -337,6 +337,10 @@ TEST(BankedAsicBoards, prg_ram_follows_its_enables) {
     cpu_write_all(cart, c.open);
     EXPECT_EQ(cpu_read(cart, c.addr), 0x5A);
   }
+  // The Jaleco board's write enable: cleared, the RAM still reads but keeps its bytes.
+  Cart jaleco = load_cart(image(18));
+  cpu_write_all(jaleco, {{0x9002, 0x03}, {0x6000, 0x5A}, {0x9002, 0x01}, {0x6000, 0x22}});
+  EXPECT_EQ(cpu_read(jaleco, 0x6000), 0x5A);
   // The X1-017's other regions stay shut while one is open; unanswered reads give $00.
   Cart cart = load_cart(image(82));
   cpu_write(cart, 0x7EF7, 0xCA);

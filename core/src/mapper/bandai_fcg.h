@@ -47,7 +47,10 @@ struct BandaiFCG final : Mapper {
   uint8_t prg_a18_bits = 0;    // mapper 153: bit n = bit 0 of CHR register n
   bool sram_enabled = false;   // mapper 153
 
-  BandaiFCG() = default;
+  // Rebuilt for a save state. A state written before the EEPROM was emulated is of a mapper-16
+  // board (the others came later), whose EEPROM is a 24C02 on all but the FCG-1/2 boards, which
+  // never read it: with one, the EEPROM stays the battery memory after such a load.
+  BandaiFCG() { eeprom_bus.chip = SerialEeprom::Chip::C24C02; }
   BandaiFCG(const CartHeader& header, MemConfig& cfg);
 
   void write(MemConfig& cfg, uint16_t addr, uint8_t value) override;
@@ -85,12 +88,20 @@ struct BandaiFCG final : Mapper {
     v("irq_count", irq_count);
     v("irq_latch", irq_latch);
     v("irq_requested", irq_requested);
-    v("fcg_block", fcg_block);
-    v("eeprom_bus", eeprom_bus);
-    v("prg_ram_board", prg_ram_board);
-    v("prg_select", prg_select);
-    v("prg_a18_bits", prg_a18_bits);
-    v("sram_enabled", sram_enabled);
+    // Added with the EEPROM and mapper 153: a state from before keeps the values a rebuilt
+    // board starts with (see the default constructor).
+    AddedField fcg_block_field{fcg_block};
+    v("fcg_block", fcg_block_field);
+    AddedField eeprom_bus_field{eeprom_bus};
+    v("eeprom_bus", eeprom_bus_field);
+    AddedField prg_ram_board_field{prg_ram_board};
+    v("prg_ram_board", prg_ram_board_field);
+    AddedField prg_select_field{prg_select};
+    v("prg_select", prg_select_field);
+    AddedField prg_a18_bits_field{prg_a18_bits};
+    v("prg_a18_bits", prg_a18_bits_field);
+    AddedField sram_enabled_field{sram_enabled};
+    v("sram_enabled", sram_enabled_field);
   }
 
  private:

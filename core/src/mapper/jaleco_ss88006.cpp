@@ -6,12 +6,12 @@ JalecoSS88006::JalecoSS88006(const CartHeader&, MemConfig& cfg) {
   cfg.chr = Banking::create(8, cfg.chr.data_size, 0x400, 0);
 }
 
-// The write-enable bit has the opposite sense to the MMC3's. The window has one enable for reads
-// and writes, so a write-protected RAM stays writable; the games only protect it against stray
-// writes of their own.
+// The write-enable bit has the opposite sense to the MMC3's: set, writes are allowed.
 CpuTarget JalecoSS88006::map_cpu_addr(MemConfig& cfg, uint16_t addr) {
   if (addr >= 0x8000) return CpuTarget::prg(cfg.prg.translate(addr));
-  if (addr >= 0x6000) return CpuTarget::sram(sram_enabled, cfg.sram.translate(addr));
+  if (addr >= 0x6000) {
+    return CpuTarget::sram(sram_enabled, cfg.sram.translate(addr), sram_writable);
+  }
   return CpuTarget::none();
 }
 

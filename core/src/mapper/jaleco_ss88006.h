@@ -29,7 +29,7 @@ struct JalecoSS88006 final : Mapper {
   std::array<uint8_t, 3> prg_banks{};  // 8 KB banks at $8000, $A000, $C000
   std::array<uint8_t, 8> chr_banks{};  // 1 KB banks
   bool sram_enabled = false;
-  bool sram_writable = false;  // stored; the RAM window has one enable for both directions
+  bool sram_writable = false;
   uint16_t irq_reload = 0;
   uint16_t irq_count = 0;
   uint8_t irq_control = 0;  // $F001: bit 0 counting, bits 1-3 the width
