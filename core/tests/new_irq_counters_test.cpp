@@ -112,6 +112,7 @@ TEST(NewIrqCounters, count_form_matches_single_steps) {
       {18, jaleco_start(0x1232, 0x09)},
       {18, jaleco_start(0x0123, 0x03)},
       {65, {{0x9005, 0x01}, {0x9006, 0x23}, {0x9004, 0x00}, {0x9003, 0x80}}},
+      {64, {{0xC000, 0x0F}, {0xC001, 0x01}, {0xE001, 0x00}}},
   };
   for (const Case& c : cases) {
     for (uint64_t chunk : {1, 2, 7, 64, 300}) {

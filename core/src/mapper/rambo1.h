@@ -48,6 +48,12 @@ struct Rambo1 final : Mapper {
   bool poll_irq() override { return irq_requested.is_present(); }
   void clock_scanline() override;
   void notify_cpu_cycle() override;
+  // The board watches the PPU as well, so the bus runs it in step and counts are 1; with the
+  // scanline clock and no IRQ on its way, no cycle changes anything.
+  void notify_cpu_cycles(uint64_t count) override {
+    if (irq_delay == 0 && !irq_cpu_clock && !irq_extra_clock) return;
+    for (; count != 0; --count) notify_cpu_cycle();
+  }
   std::string_view type_name() const override { return kTypeName; }
   void validate(StateCheck& check) const override {
     check.range("irq_prescaler", irq_prescaler, 0, 3);
