@@ -11,6 +11,7 @@
 #include <thread>
 #include <utility>
 
+#include "music_screen.h"
 #include "pacing.h"
 #include "sdl_devices.h"
 #include "session.h"
@@ -189,24 +190,23 @@ EventOutcome handle_events(Session& session, std::chrono::milliseconds wait) {
   return total;
 }
 
-// Draws the picture and the messages; the picture is uploaded only when it changed.
+// Draws the picture (or a music file's texts) and the messages; the picture is uploaded only
+// when it changed.
 class Screen {
  public:
-  Screen(const SdlHandles& sdl, TextOverlay* overlay) : sdl_(sdl), overlay_(overlay) {}
+  Screen(const SdlHandles& sdl, TextOverlay* overlay) : sdl_(sdl), overlay_(overlay) {
+    if (overlay_ != nullptr) music_.emplace(sdl.renderer, overlay_->font());
+  }
 
   FatalError draw(Session& session) {
-    const std::span<const std::uint8_t> frame = session.game().console->frame_rgba();
-    if (frame.size() < kFrameBytes) return std::string("frame buffer is smaller than 256 x 240");
     if (SDL_RenderClear(sdl_.renderer) != 0) {
       return "Could not clear: " + std::string(SDL_GetError());
     }
-    if (session.picture_revision() != uploaded_ &&
-        SDL_UpdateTexture(sdl_.texture, nullptr, frame.data(), kFrameWidth * 4) != 0) {
-      return std::string(SDL_GetError());
-    }
-    uploaded_ = session.picture_revision();
-    if (SDL_RenderCopy(sdl_.renderer, sdl_.texture, nullptr, nullptr) != 0) {
-      return std::string(SDL_GetError());
+    const std::optional<MusicInfo> music = session.game().console->music_info();
+    if (music && music_) {
+      if (auto failure = music_->draw(*music)) return failure;
+    } else if (FatalError failure = draw_picture(session)) {
+      return failure;
     }
     if (overlay_ != nullptr) {
       if (auto failure = overlay_->draw(session.messages())) return failure;
@@ -224,8 +224,23 @@ class Screen {
   }
 
  private:
+  FatalError draw_picture(Session& session) {
+    const std::span<const std::uint8_t> frame = session.game().console->frame_rgba();
+    if (frame.size() < kFrameBytes) return std::string("frame buffer is smaller than 256 x 240");
+    if (session.picture_revision() != uploaded_ &&
+        SDL_UpdateTexture(sdl_.texture, nullptr, frame.data(), kFrameWidth * 4) != 0) {
+      return std::string(SDL_GetError());
+    }
+    uploaded_ = session.picture_revision();
+    if (SDL_RenderCopy(sdl_.renderer, sdl_.texture, nullptr, nullptr) != 0) {
+      return std::string(SDL_GetError());
+    }
+    return std::nullopt;
+  }
+
   const SdlHandles& sdl_;
   TextOverlay* overlay_;
+  std::optional<MusicScreen> music_;  // needs the overlay's font
   std::uint64_t uploaded_ = ~std::uint64_t{0};
   std::uint64_t shown_picture_ = ~std::uint64_t{0};
   std::uint64_t shown_messages_ = ~std::uint64_t{0};

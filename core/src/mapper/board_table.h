@@ -33,6 +33,7 @@
 #include "mapper/namco175_340.h"
 #include "mapper/nina03_06.h"
 #include "mapper/nrom.h"
+#include "mapper/nsf_player.h"
 #include "mapper/rambo1.h"
 #include "mapper/sunsoft1.h"
 #include "mapper/sunsoft4.h"
@@ -76,6 +77,8 @@ struct VariantRow {
 // clang-format off
 using BoardTable = TypeList<
     BoardRow<Dummy>,
+    BoardRow<NsfPlayer>,
+    BoardRow<NsfChipPlayer>,
     BoardRow<NROM, 0>,
     BoardRow<MMC1, 1>,
     BoardRow<UxROM, 2, 180>,
