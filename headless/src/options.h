@@ -3,7 +3,9 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
+#include "cart/cart_header.h"
 #include "common/result.h"
 
 // The command line of varn-headless.
@@ -22,6 +24,17 @@ struct Options {
   bool bench = false;
   std::string save_state;
   std::string load_state;
+  // Every --cheat, in order.
+  std::vector<std::string> cheats;
+  std::optional<CartTiming> region;  // --region; nothing: the header's
+  std::optional<uint8_t> sprite_limit;
+  enum class Adapter : uint8_t { None, FourScore, FamicomFourPlayers };
+  Adapter adapter = Adapter::None;
+  struct Zapper {
+    int x = 0, y = 0;
+    bool trigger = false;
+  };
+  std::optional<Zapper> zapper;
   bool help = false;
 };
 

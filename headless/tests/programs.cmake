@@ -37,7 +37,7 @@ endfunction()
 # $00 within n frames. With RESULT_BYTE (for boards that cannot show PRG-RAM at $6000) the program
 # leaves $01 for a pass at that address instead, read after n frames.
 function(varn_add_test_program name)
-  cmake_parse_arguments(P "" "SOURCE;CONFIG;FRAMES;RESULT_BYTE" "" ${ARGN})
+  cmake_parse_arguments(P "" "SOURCE;CONFIG;FRAMES;RESULT_BYTE" "ARGS" ${ARGN})
   if(NOT P_FRAMES)
     set(P_FRAMES 600)
   endif()
@@ -49,7 +49,7 @@ function(varn_add_test_program name)
     set(protocol --test-result)
   endif()
   add_test(NAME "program:${name}"
-    COMMAND $<TARGET_FILE:varn-headless> ${protocol} --frames ${P_FRAMES} ${${name}_image})
+    COMMAND $<TARGET_FILE:varn-headless> ${protocol} --frames ${P_FRAMES} ${P_ARGS} ${${name}_image})
   set_tests_properties("program:${name}" PROPERTIES TIMEOUT 120)
 endfunction()
 
@@ -58,6 +58,35 @@ varn_add_test_program(namco129_163 SOURCE namco129_163.s CONFIG namco129_163.cfg
 varn_add_test_program(sunsoft4 SOURCE sunsoft4.s CONFIG sunsoft4.cfg FRAMES 60)
 varn_add_test_program(sunsoft_fme_7 SOURCE sunsoft_fme_7.s CONFIG sunsoft_fme_7.cfg FRAMES 60)
 varn_add_test_program(bandai_fcg SOURCE bandai_fcg.s CONFIG bandai_fcg.cfg FRAMES 10 RESULT_BYTE 10)
+
+# The controller-port devices, with the buttons of four players from an input script. Each is
+# run a second time without its device (or with it set otherwise), where the program must fail
+# at the check that sees the difference.
+set(varn_four_players_input ${CMAKE_CURRENT_SOURCE_DIR}/tests/data/four_players.txt)
+varn_add_test_program(four_score SOURCE four_score.s CONFIG nrom.cfg FRAMES 10
+  ARGS --four-score --input ${varn_four_players_input})
+varn_add_test_program(famicom_four_players SOURCE famicom_four_players.s CONFIG nrom.cfg FRAMES 10
+  ARGS --famicom-four-players --input ${varn_four_players_input})
+varn_add_test_program(zapper SOURCE zapper.s CONFIG nrom.cfg FRAMES 30 ARGS --zapper 128,120,fire)
+function(varn_add_refused_program test_name program code)
+  varn_skip_without_cc65("${test_name}")
+  add_test(NAME "${test_name}"
+    COMMAND $<TARGET_FILE:varn-headless> --test-result --frames 30 ${ARGN} ${${program}_image})
+  set_tests_properties("${test_name}" PROPERTIES PASS_REGULAR_EXPRESSION "failed with code ${code}\n")
+endfunction()
+if(VARN_CA65 AND VARN_LD65)
+  set(four_score_image ${varn_programs_out}/four_score.nes)
+  set(zapper_image ${varn_programs_out}/zapper.nes)
+  set(famicom_four_players_image ${varn_programs_out}/famicom_four_players.nes)
+endif()
+varn_add_refused_program("program:four_score_without_adapter" four_score 1
+  --input ${varn_four_players_input})
+varn_add_refused_program("program:four_score_on_the_famicom_adapter" four_score 1
+  --famicom-four-players --input ${varn_four_players_input})
+varn_add_refused_program("program:famicom_four_players_without_adapter" famicom_four_players 3
+  --input ${varn_four_players_input})
+varn_add_refused_program("program:zapper_trigger_released" zapper 3 --zapper 128,120)
+varn_add_refused_program("program:zapper_not_plugged_in" zapper 2)
 
 # audio_probe measures a stretch of a WAV written with --audio (pitch, duty, level).
 add_executable(audio_probe ${CMAKE_CURRENT_SOURCE_DIR}/tests/tools/audio_probe.cpp)

@@ -10,9 +10,10 @@ Cpu::Cpu() : Cpu(std::make_unique<Cart>()) {}
 
 Cpu::Cpu(std::unique_ptr<Cart> cart) : BasicCpu<Bus>(Bus(std::move(cart))) {}
 
-Result<Cpu> Cpu::create(std::span<const uint8_t> image) {
+Result<Cpu> Cpu::create(std::span<const uint8_t> image, const PowerUpOptions& options) {
   auto cart = Cart::load(image);
   if (!cart) return Result<Cpu>::failure(cart.error());
+  if (options.timing) cart.value().header.timing = *options.timing;
   bool has_prg = !cart.value().prg.empty();
   Cpu cpu(std::make_unique<Cart>(std::move(cart).value()));
   cpu.power_up(has_prg);
@@ -70,6 +71,9 @@ void Cpu::load_state(Cpu&& loaded) {
   Cart& old_cart = bus.checked_cart();
   // A console forced to run every component on every tick stays so with the loaded machine.
   const bool lock_step_forced = bus.lock_step_forced();
+  // What is plugged in and the cheats belong to the player's setup, not to the saved machine.
+  const PortDevices devices = bus.devices;
+  std::vector<Cheat> cheats = bus.cheats();
   std::vector<uint8_t> prg = std::move(old_cart.prg);
   std::vector<uint8_t> chr = std::move(old_cart.chr);
   *this = std::move(loaded);
@@ -77,6 +81,8 @@ void Cpu::load_state(Cpu&& loaded) {
   cart.prg = std::move(prg);
   // CHR-RAM contents come from the state; CHR-ROM is not saved and moves over.
   if (!cart.header.uses_chr_ram) cart.chr = std::move(chr);
+  bus.devices = devices;
+  bus.set_cheats(std::move(cheats));
   bus.relink();
   if (lock_step_forced) bus.set_lock_step(true);
 }

@@ -11,6 +11,12 @@
 
 enum class ControllerPort : uint8_t { One, Two };
 
+// What a front end may choose when a console powers up, besides the image.
+struct PowerUpOptions {
+  // Runs the game as if its header named this television system (NTSC, PAL or Dendy).
+  std::optional<CartTiming> timing;
+};
+
 // The console object: the CPU, owning the bus and everything on it. The front ends hold it
 // through these few operations.
 class Cpu : public BasicCpu<Bus> {
@@ -19,7 +25,7 @@ class Cpu : public BasicCpu<Bus> {
   // console before any image is loaded.
   Cpu();
   // Power-up from the bytes of a game image, or the reason the image was refused.
-  static Result<Cpu> create(std::span<const uint8_t> image);
+  static Result<Cpu> create(std::span<const uint8_t> image, const PowerUpOptions& options = {});
 
   // Steps the CPU until the PPU has completed a picture. Returns the jam text if the CPU hit a
   // JAM opcode (then, and on every later call, nothing runs).
@@ -72,6 +78,12 @@ class Cpu : public BasicCpu<Bus> {
   // A byte of CPU memory as a read would give it, with none of a read's side effects: for the
   // test-ROM protocols, which look at work RAM and PRG-RAM. Registers give 0.
   uint8_t peek(uint16_t addr) { return bus.peek(addr); }
+
+  // The adapter or Zapper on the controller ports and players 3 and 4's buttons; the Zapper's
+  // aim and trigger. Not part of a save state: a loaded state keeps them.
+  PortDevices& port_devices() { return bus.devices; }
+  // The cheats applied to CPU reads from now on (none: an empty list); kept across loads.
+  void set_cheats(std::vector<Cheat> cheats) { bus.set_cheats(std::move(cheats)); }
 
  private:
   explicit Cpu(std::unique_ptr<Cart> cart);
