@@ -185,3 +185,36 @@ TEST(DesktopShell, remapped_keys_and_two_gamepads_reach_their_ports) {
 }
 
 }  // namespace
+
+namespace {
+
+// With a fast-forward limit, each picture under a held Tab has that many frames behind it.
+TEST(DesktopShell, fast_forward_limit_runs_that_many_frames_a_picture) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  SettingsLoad load = parse_settings("[play]\nfast_forward = 3\n", "settings.toml");
+  ASSERT_TRUE(load.problems.empty());
+  FakeGameFiles files;
+  int frames = 0;
+  int at_draw_6 = 0;
+  int at_draw_10 = 0;
+  auto console = std::make_unique<ScriptedEmulator>();
+  console->frames_counter = &frames;
+  console->on_draw = [&](int draw) {
+    if (draw == 3) push_key(SDL_KEYDOWN, SDLK_TAB);
+    if (draw == 6) at_draw_6 = frames;
+    if (draw == 10) {
+      at_draw_10 = frames;
+      push_event(SDL_QUIT);
+    }
+  };
+  auto make_empty = [] { return std::unique_ptr<Emulator>(std::make_unique<ScriptedEmulator>()); };
+  auto refuse = [](const std::string&) { return EmulatorResult::failure("not used"); };
+  const int status =
+      run_desktop({refuse, make_empty, files, {std::move(console), "fast.nes"}, load.settings, {}});
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(at_draw_10 - at_draw_6, 4 * 3);
+}
+
+}  // namespace
