@@ -36,6 +36,7 @@ struct Options {
     bool trigger = false;
   };
   std::optional<Zapper> zapper;
+  unsigned run_ahead = 0;  // frames, 0-2
   bool help = false;
 };
 

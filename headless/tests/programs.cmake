@@ -158,3 +158,14 @@ varn_add_audio_program(vrc6_sound SOURCE vrc6_sound.s CONFIG konami.cfg FRAMES 2
          "2.15 2.45 --expect-silent"
          "2.6 2.98 --expect-freq 27.31 --tolerance 0.5"
          "3.15 3.45 --expect-silent")
+
+# Run-ahead: a press shows exactly N frames sooner and the game's own state stays the same.
+function(varn_add_run_ahead_test)
+  varn_skip_without_cc65("run_ahead_press")
+  varn_assemble_program(press_colour SOURCE press_colour.s CONFIG nrom.cfg)
+  add_test(NAME run_ahead_press
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/run_ahead_press.sh $<TARGET_FILE:varn-headless>
+            ${press_colour_image} ${CMAKE_CURRENT_BINARY_DIR}/run_ahead_press)
+  set_tests_properties(run_ahead_press PROPERTIES TIMEOUT 120)
+endfunction()
+varn_add_run_ahead_test()

@@ -4,22 +4,8 @@
 
 #include "bus/state_check.h"
 #include "persist/state_file.h"
-#include "state/byte_io.h"
 
 namespace {
-
-// Appends to a buffer kept from save to save, so a state per frame does not allocate.
-class BufferSink final : public ByteSink {
- public:
-  explicit BufferSink(std::vector<uint8_t>& out) : out_(out) { out_.clear(); }
-  void write(std::span<const uint8_t> bytes) override {
-    out_.insert(out_.end(), bytes.begin(), bytes.end());
-  }
-  void finish() override {}
-
- private:
-  std::vector<uint8_t>& out_;
-};
 
 // What a state can grow by beyond its length at the start of a game. Memories keep their
 // sizes; what grows is numbers written in more bytes (a few hundred fields, at most 8 bytes more
@@ -32,9 +18,9 @@ constexpr std::size_t kBlockGranule = 4096;
 }  // namespace
 
 FixedSizeState::FixedSizeState(Cpu& cpu) {
-  BufferSink sink(scratch_);
   // An empty or failed state still gets a block: save() then reports the reason each time.
-  write_state(cpu, sink);
+  // The scratch buffer is kept from save to save, so a state per frame does not allocate.
+  write_state(cpu, scratch_);
   const std::size_t wanted = scratch_.size() + kHeadroom;
   size_ = (wanted + kBlockGranule - 1) / kBlockGranule * kBlockGranule;
 }
@@ -44,8 +30,7 @@ std::optional<std::string> FixedSizeState::save(Cpu& cpu, std::span<uint8_t> out
     return "the front end's buffer holds " + std::to_string(out.size()) + " bytes, a state needs " +
            std::to_string(size_);
   }
-  BufferSink sink(scratch_);
-  if (auto failure = write_state(cpu, sink)) return failure;
+  if (auto failure = write_state(cpu, scratch_)) return failure;
   if (scratch_.size() > size_) {
     return "the state grew to " + std::to_string(scratch_.size()) + " bytes, beyond the block of " +
            std::to_string(size_);
@@ -56,8 +41,7 @@ std::optional<std::string> FixedSizeState::save(Cpu& cpu, std::span<uint8_t> out
 }
 
 std::optional<std::string> FixedSizeState::load(Cpu& running, std::span<const uint8_t> in) {
-  MemorySource source(in);
-  auto loaded = read_state(source);
+  auto loaded = read_state(in);
   if (!loaded) return loaded.error();
   Cpu& state = *loaded.value();
   if (std::string other = check_same_cartridge(running, state); !other.empty()) return other;
