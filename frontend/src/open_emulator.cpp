@@ -82,6 +82,7 @@ class ConsoleEmulator final : public Emulator {
   }
   std::uint8_t expansion_device() const override { return expansion_device_; }
   void set_cheats(std::vector<Cheat> cheats) override { cpu_->set_cheats(std::move(cheats)); }
+  void set_colors(const Frame::ColorTable& colors) override { cpu_->set_colors(colors); }
 
  private:
   std::unique_ptr<Cpu> cpu_;
