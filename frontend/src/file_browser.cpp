@@ -29,7 +29,18 @@ bool FileBrowser::can_open(std::string_view file_name) {
   return false;
 }
 
-FileBrowser::FileBrowser(const std::string& folder, const std::string& fallback) {
+bool FileBrowser::shows(std::string_view file_name) const {
+  if (extensions_.empty()) return can_open(file_name);
+  const std::string name = lower(file_name);
+  for (const std::string& ext : extensions_) {
+    if (name.size() > ext.size() && name.ends_with(ext)) return true;
+  }
+  return false;
+}
+
+FileBrowser::FileBrowser(const std::string& folder, const std::string& fallback,
+                         std::vector<std::string> extensions)
+    : extensions_(std::move(extensions)) {
   if (folder.empty() || !list(folder)) {
     const std::string problem = problem_;
     if (!list(fallback)) list("/");
@@ -54,7 +65,7 @@ bool FileBrowser::list(const std::string& folder) {
     // Links are followed: a link to a folder is a folder.
     if (it->is_directory(kind_error)) {
       folders.push_back({name, true});
-    } else if (can_open(name)) {
+    } else if (shows(name)) {
       files.push_back({name, false});
     }
   }

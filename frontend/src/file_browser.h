@@ -17,8 +17,10 @@ class FileBrowser {
     friend bool operator==(const Entry&, const Entry&) = default;
   };
 
-  // Starts in `folder`; when it cannot be listed, in `fallback` (the home folder).
-  FileBrowser(const std::string& folder, const std::string& fallback);
+  // Starts in `folder`; when it cannot be listed, in `fallback` (the home folder). Lists the
+  // files with one of `extensions` (lower case, with the dot); none given: the game files.
+  FileBrowser(const std::string& folder, const std::string& fallback,
+              std::vector<std::string> extensions = {});
 
   const std::string& folder() const { return folder_; }
   const std::vector<Entry>& entries() const { return entries_; }
@@ -38,10 +40,12 @@ class FileBrowser {
   void type(std::string_view typed);
 
   static bool can_open(std::string_view file_name);
+  bool shows(std::string_view file_name) const;
 
  private:
   bool list(const std::string& folder);
 
+  std::vector<std::string> extensions_;
   std::string folder_;
   std::vector<Entry> entries_;
   std::string problem_;

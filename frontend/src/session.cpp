@@ -471,8 +471,10 @@ FatalError Session::handle_window_keys(const InputEvent& event) {
     if (action.kind == KeyAction::Kind::FullScreen) {
       return dev_.window.set_fullscreen(!dev_.window.fullscreen());
     }
-    if (action.kind == KeyAction::Kind::LeaveFullScreen && dev_.window.fullscreen()) {
-      return dev_.window.set_fullscreen(false);
+    if (action.kind == KeyAction::Kind::LeaveFullScreen) {
+      // In full screen the first press goes back to a window, the next opens the menu.
+      if (dev_.window.fullscreen()) return dev_.window.set_fullscreen(false);
+      if (menu_available_) open_menu();
     }
   }
   return std::nullopt;
@@ -498,7 +500,7 @@ void Session::forget_controller(int instance_id) {
 }
 
 void Session::open_menu() {
-  if (menu_open_) return;
+  if (menu_open_ || !menu_available_) return;
   menu_open_ = true;
   bind_.reset();
   if (game_loaded_ && !paused_) {

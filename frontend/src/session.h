@@ -105,6 +105,8 @@ class Session {
   // the player paused it (before or from the menu).
   void open_menu();
   void close_menu();
+  // Set once the window can draw the menu; until then the menu key does nothing.
+  void set_menu_available(bool available) { menu_available_ = available; }
   bool menu_open() const { return menu_open_; }
   // The player's own pause, apart from the menu's.
   bool player_paused() const { return paused_ && !menu_paused_; }
@@ -208,6 +210,7 @@ class Session {
   // The last failed background battery write, so a lasting failure is reported once.
   std::string battery_failure_;
   std::uint64_t picture_revision_ = 0;
+  bool menu_available_ = false;
   bool menu_open_ = false;
   bool menu_paused_ = false;  // the menu paused the game and resumes it when it closes
   std::array<std::vector<std::uint8_t>, kSlots> slot_pictures_;
