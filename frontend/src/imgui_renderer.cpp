@@ -115,8 +115,7 @@ std::optional<std::string> ImGuiLayer::render() {
       const int drawn = SDL_RenderGeometryRaw(
           renderer_, static_cast<SDL_Texture*>(cmd.GetTexID()),
           reinterpret_cast<const float*>(bytes + offsetof(ImDrawVert, pos)), sizeof(ImDrawVert),
-          reinterpret_cast<const SDL_Color*>(bytes + offsetof(ImDrawVert, col)),
-          sizeof(ImDrawVert),
+          reinterpret_cast<const SDL_Color*>(bytes + offsetof(ImDrawVert, col)), sizeof(ImDrawVert),
           reinterpret_cast<const float*>(bytes + offsetof(ImDrawVert, uv)), sizeof(ImDrawVert),
           list->VtxBuffer.Size - static_cast<int>(cmd.VtxOffset), indices + cmd.IdxOffset,
           static_cast<int>(cmd.ElemCount), sizeof(ImDrawIdx));

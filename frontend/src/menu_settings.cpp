@@ -35,18 +35,26 @@ void read_menu(Reader& r, const toml::table& table, MenuSettings& s) {
     const std::optional<bool> flag = node.value_exact<bool>();
     if (name == "scaling") {
       const int i = text ? index_of(kScalingWords, *text) : -1;
-      if (i < 0) r.problem(node, "menu.scaling must be \"fit\" or \"whole\"");
-      else s.picture.scaling = static_cast<Scaling>(i);
+      if (i < 0)
+        r.problem(node, "menu.scaling must be \"fit\" or \"whole\"");
+      else
+        s.picture.scaling = static_cast<Scaling>(i);
     } else if (name == "aspect") {
       const int i = text ? index_of(kAspectWords, *text) : -1;
-      if (i < 0) r.problem(node, "menu.aspect must be \"square\", \"8:7\" or \"4:3\"");
-      else s.picture.aspect = static_cast<Aspect>(i);
+      if (i < 0)
+        r.problem(node, "menu.aspect must be \"square\", \"8:7\" or \"4:3\"");
+      else
+        s.picture.aspect = static_cast<Aspect>(i);
     } else if (name == "crop_overscan" || name == "smooth") {
-      if (!flag) r.problem(node, "menu." + std::string(name) + " must be true or false");
-      else (name == "smooth" ? s.picture.smooth : s.picture.crop_overscan) = *flag;
+      if (!flag)
+        r.problem(node, "menu." + std::string(name) + " must be true or false");
+      else
+        (name == "smooth" ? s.picture.smooth : s.picture.crop_overscan) = *flag;
     } else if (name == "palette" || name == "folder") {
-      if (!text) r.problem(node, "menu." + std::string(name) + " must be a path in quotes");
-      else (name == "palette" ? s.picture.palette : s.folder) = *text;
+      if (!text)
+        r.problem(node, "menu." + std::string(name) + " must be a path in quotes");
+      else
+        (name == "palette" ? s.picture.palette : s.folder) = *text;
     } else if (name == "recent") {
       const toml::array* list = node.as_array();
       if (list == nullptr) {

@@ -71,10 +71,12 @@ void MenuUi::show(Screen screen) {
     browser_ = std::make_unique<FileBrowser>(menu_.folder, home_folder());
   }
   if (screen == Screen::Palette) {
-    const std::string start = menu_.picture.palette.empty()
-                                  ? std::string()
-                                  : std::filesystem::path(menu_.picture.palette).parent_path().string();
-    palettes_ = std::make_unique<FileBrowser>(start, home_folder(), std::vector<std::string>{".pal"});
+    const std::string start =
+        menu_.picture.palette.empty()
+            ? std::string()
+            : std::filesystem::path(menu_.picture.palette).parent_path().string();
+    palettes_ =
+        std::make_unique<FileBrowser>(start, home_folder(), std::vector<std::string>{".pal"});
   }
 }
 
@@ -98,7 +100,8 @@ std::optional<std::size_t> MenuUi::list(const std::vector<std::string>& items,
     const std::size_t page = 10;
     if (pressed(ImGuiKey_DownArrow) && selected + 1 < items.size()) ++selected, moved = true;
     if (pressed(ImGuiKey_UpArrow) && selected > 0) --selected, moved = true;
-    if (pressed(ImGuiKey_PageDown)) selected = std::min(items.size() - 1, selected + page), moved = true;
+    if (pressed(ImGuiKey_PageDown))
+      selected = std::min(items.size() - 1, selected + page), moved = true;
     if (pressed(ImGuiKey_PageUp)) selected = selected > page ? selected - page : 0, moved = true;
     if (pressed(ImGuiKey_Home)) selected = 0, moved = true;
     if (pressed(ImGuiKey_End)) selected = items.size() - 1, moved = true;
@@ -120,17 +123,17 @@ std::optional<std::size_t> MenuUi::list(const std::vector<std::string>& items,
 }
 
 void MenuUi::build(int window_width, int window_height, int pointer_y) {
+  // However it was opened (Escape, right click, the bar), the menu starts on its main list.
+  if (session_.menu_open() && !was_open_) show(Screen::Main);
+  was_open_ = session_.menu_open();
   if (!session_.menu_open()) {
     if (pointer_y < 0 || pointer_y >= static_cast<int>(kBarHeight)) return;
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(static_cast<float>(window_width), kBarHeight));
-    ImGui::Begin("bar", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                     ImGuiWindowFlags_NoSavedSettings);
-    if (ImGui::SmallButton("Menu")) {
-      session_.open_menu();
-      show(Screen::Main);
-    }
+    ImGui::Begin(
+        "bar", nullptr,
+        ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
+    if (ImGui::SmallButton("Menu")) session_.open_menu();
     ImGui::SameLine();
     ImGui::TextDisabled("right click or Escape");
     ImGui::End();
@@ -141,9 +144,17 @@ void MenuUi::build(int window_width, int window_height, int pointer_y) {
   ImGui::SetNextWindowPos(ImVec2(window_width * 0.5f, window_height * 0.5f), ImGuiCond_Always,
                           ImVec2(0.5f, 0.5f));
   ImGui::SetNextWindowSize(ImVec2(w, h), ImGuiCond_Always);
-  static constexpr const char* kTitles[] = {
-      "Menu",  "Open a game", "Open recent", "Save state", "Load state", "Settings: Input",
-      "Settings: Video", "Settings: Sound", "Settings: Emulation", "About", "Choose a palette"};
+  static constexpr const char* kTitles[] = {"Menu",
+                                            "Open a game",
+                                            "Open recent",
+                                            "Save state",
+                                            "Load state",
+                                            "Settings: Input",
+                                            "Settings: Video",
+                                            "Settings: Sound",
+                                            "Settings: Emulation",
+                                            "About",
+                                            "Choose a palette"};
   std::string title = std::string(kTitles[static_cast<int>(screen_)]) + "###menu";
   ImGui::Begin(title.c_str(), nullptr,
                ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
@@ -181,7 +192,7 @@ void MenuUi::build_main() {
       "Load state",
       "Reset",
       "Power cycle",
-      session_.player_paused() ? "Resume (paused)" : "Pause",
+      game && session_.player_paused() ? "Resume (paused)" : "Pause",
       "Screenshot",
       session_.recording() ? "Stop input recording" : "Record input",
       "Settings: Input",
@@ -256,7 +267,8 @@ void MenuUi::build_browser(FileBrowser& browser, bool palettes) {
     }
   }
   ImGui::TextDisabled("Type a name to jump; Backspace: parent folder");
-  if (!browser.problem().empty()) ImGui::TextColored(ImVec4(1, 0.5f, 0.4f, 1), "%s", browser.problem().c_str());
+  if (!browser.problem().empty())
+    ImGui::TextColored(ImVec4(1, 0.5f, 0.4f, 1), "%s", browser.problem().c_str());
   if (!refused_.empty()) ImGui::TextColored(ImVec4(1, 0.5f, 0.4f, 1), "%s", refused_.c_str());
 
   // Typing jumps to the names that start with what was typed in the last second.
@@ -277,7 +289,8 @@ void MenuUi::build_browser(FileBrowser& browser, bool palettes) {
     typed_.clear();
   }
   std::vector<std::string> names;
-  for (const FileBrowser::Entry& e : browser.entries()) names.push_back(e.folder ? e.name + "/" : e.name);
+  for (const FileBrowser::Entry& e : browser.entries())
+    names.push_back(e.folder ? e.name + "/" : e.name);
   std::size_t selected = browser.selected();
   if (jumped) focus_list_ = true;
   const std::optional<std::size_t> chosen = list(names, selected, ImGui::GetContentRegionAvail().y);
@@ -320,7 +333,8 @@ void MenuUi::build_recent() {
   }
   if (!refused_.empty()) ImGui::TextColored(ImVec4(1, 0.5f, 0.4f, 1), "%s", refused_.c_str());
   const std::vector<std::string> items = recent;
-  const std::optional<std::size_t> chosen = list(items, selected_, ImGui::GetContentRegionAvail().y);
+  const std::optional<std::size_t> chosen =
+      list(items, selected_, ImGui::GetContentRegionAvail().y);
   if (!chosen) return;
   if (auto failure = session_.open_game(items[*chosen])) {
     refused_ = *failure;
@@ -354,7 +368,8 @@ void MenuUi::build_slots(bool save) {
   const float list_width = ImGui::GetContentRegionAvail().x * 0.55f;
   ImGui::BeginGroup();
   ImGui::BeginChild("slots", ImVec2(list_width, ImGui::GetContentRegionAvail().y), false);
-  const std::optional<std::size_t> chosen = list(items, selected_, ImGui::GetContentRegionAvail().y);
+  const std::optional<std::size_t> chosen =
+      list(items, selected_, ImGui::GetContentRegionAvail().y);
   ImGui::EndChild();
   ImGui::EndGroup();
   ImGui::SameLine();
@@ -540,8 +555,9 @@ void MenuUi::build_emulation() {
     s.fast_forward_limit = ff == 1 ? 2 : ff;
     change(s);
     if (file_ != nullptr)
-      file_->remember("play", "fast_forward",
-                      s.fast_forward_limit == 0 ? "\"unlimited\"" : std::to_string(s.fast_forward_limit));
+      file_->remember(
+          "play", "fast_forward",
+          s.fast_forward_limit == 0 ? "\"unlimited\"" : std::to_string(s.fast_forward_limit));
   }
 }
 

@@ -78,6 +78,7 @@ class MenuUi {
   std::string typed_;
   std::chrono::steady_clock::time_point typed_at_;
   bool focus_list_ = true;
+  bool was_open_ = false;  // the menu was open when last built
   int input_player_ = 0;
   std::array<SDL_Texture*, kSlots> slot_textures_{};
 };

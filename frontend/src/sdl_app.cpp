@@ -194,8 +194,7 @@ bool menu_takes(Session& session, MenuParts& menu, const SDL_Event& event) {
     return false;
   }
   if (session.binding()) return false;
-  if (event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
-      event.key.keysym.sym == SDLK_ESCAPE) {
+  if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && event.key.keysym.sym == SDLK_ESCAPE) {
     menu.ui->back();
     return true;
   }
@@ -292,7 +291,8 @@ class Screen {
       return std::string(SDL_GetError());
     }
     menu.layout = picture_layout(width, height, options);
-    SDL_SetTextureScaleMode(sdl_.texture, options.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_SetTextureScaleMode(sdl_.texture,
+                            options.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     const SDL_Rect source{menu.layout.source.x, menu.layout.source.y, menu.layout.source.width,
                           menu.layout.source.height};
     const SDL_Rect target{menu.layout.target.x, menu.layout.target.y, menu.layout.target.width,
@@ -353,9 +353,9 @@ int run_loop(Session& session, Screen& screen, MenuParts& menu, const Clock& clo
     }
     // With nothing running, the loop sleeps in the event queue until something happens or a
     // message is due to go.
-    std::chrono::milliseconds wait =
-        active ? std::chrono::milliseconds{0}
-               : idle_wait(clock.now(), session.messages().next_expiry());
+    std::chrono::milliseconds wait = active
+                                         ? std::chrono::milliseconds{0}
+                                         : idle_wait(clock.now(), session.messages().next_expiry());
     if (session.menu_open()) wait = std::min(wait, kMenuWait);
     const EventOutcome events = handle_events(session, menu, wait);
     if (events.exit_status) return *events.exit_status;

@@ -630,7 +630,8 @@ void Session::remember_binding(int player, PadAction action, bool gamepad) {
   } else {
     for (const std::int32_t key : p.keys[a]) names.push_back(name_for_keycode(key));
   }
-  const std::string table = "player" + std::to_string(player + 1) + (gamepad ? ".gamepad" : ".keys");
+  const std::string table =
+      "player" + std::to_string(player + 1) + (gamepad ? ".gamepad" : ".keys");
   if (auto failure =
           dev_.settings_file->remember(table, pad_action_name(action), toml_string_array(names)))
     report(*failure);
