@@ -19,6 +19,8 @@ TEST(CheatCode, game_genie_codes_decode_to_address_value_and_compare) {
   const Case cases[] = {
       {"SXIOPO", 0x91D9, 0xAD, std::nullopt},  // a well-known lives code: DEC abs becomes LDA abs
       {"sxiopo", 0x91D9, 0xAD, std::nullopt},  // letters in either case
+      {"GOSSIP", 0xD1DD, 0x14, std::nullopt},  // the worked examples of the code's documentation
+      {"ZEXPYGLA", 0x94A7, 0x02, 0x03},
       {"AAAAAA", 0x8000, 0x00, std::nullopt},
       {"NNNNNN", 0xFFFF, 0xFF, std::nullopt},
       {"PAAAAA", 0x8000, 0x01, std::nullopt},  // value bit 0 from the first letter

@@ -168,7 +168,6 @@ void Session::install(std::string path, std::unique_ptr<Emulator> console) {
   jammed_ = false;
   frame_duration_ = frame_duration_for(game_.console->frames_per_second());
   messages_.set_standing({});
-  game_.console->set_sprite_limit(sprite_limit_);
   if (colors_) game_.console->set_colors(*colors_);
   for (auto& picture : slot_pictures_) picture.clear();
   add_recent(recent_, game_.game_path);
@@ -176,19 +175,9 @@ void Session::install(std::string path, std::unique_ptr<Emulator> console) {
     if (auto failure = dev_.settings_file->remember("menu", "recent", toml_string_array(recent_)))
       report(*failure);
   }
-  ports_ = port_setup_for(settings_, game_.console->expansion_device());
-  game_.console->set_port_setup(ports_);
-  apply_zapper();
-  turbo_pressed_ = {};
   if (auto failure = dev_.files.load_battery(game_)) report(*failure);
   report_file_notice();
-  CheatList cheats = dev_.files.load_cheats(game_);
-  for (const std::string& problem : cheats.problems) report(problem);
-  if (!cheats.cheats.empty()) {
-    show(std::to_string(cheats.cheats.size()) +
-         (cheats.cheats.size() == 1 ? " cheat on" : " cheats on"));
-  }
-  game_.console->set_cheats(std::move(cheats.cheats));
+  set_up_players_console();
   battery_watch_.start(*game_.console, dev_.clock.now());
   battery_failure_.clear();
   // Snapshots of the old game would give the new cartridge another game's machine.
@@ -197,6 +186,24 @@ void Session::install(std::string path, std::unique_ptr<Emulator> console) {
   ++picture_revision_;
   dev_.window.set_title(window_title_for(game_.game_path));
   sync_audio();
+}
+
+// The player's side of a new console: the sprite limit chosen, what is on the ports, the
+// game's cheats.
+void Session::set_up_players_console() {
+  Emulator& console = *game_.console;
+  console.set_sprite_limit(sprite_limit_);
+  ports_ = port_setup_for(settings_, console.expansion_device());
+  console.set_port_setup(ports_);
+  apply_zapper();
+  turbo_pressed_ = {};
+  CheatList cheats = dev_.files.load_cheats(game_);
+  for (const std::string& problem : cheats.problems) report(problem);
+  if (!cheats.cheats.empty()) {
+    show(std::to_string(cheats.cheats.size()) +
+         (cheats.cheats.size() == 1 ? " cheat on" : " cheats on"));
+  }
+  console.set_cheats(std::move(cheats.cheats));
 }
 
 void Session::flush_battery() {
@@ -213,6 +220,7 @@ void Session::flush_battery() {
 
 void Session::quit() {
   if (auto failure = dev_.files.save_battery(game_)) dev_.err << *failure << '\n';
+  if (auto notice = dev_.files.take_notice()) dev_.err << *notice << '\n';
   if (dev_.settings_file == nullptr) return;
   std::optional<std::string> failure;
   if (sound_on_ != settings_.sound_on) {
@@ -427,8 +435,10 @@ void Session::load_state() {
     report(*failure);
     return;
   }
-  // The loaded console is a different machine; its own jam state decides from here on.
+  // The loaded console is a different machine; its own jam state decides from here on, and
+  // its own television system (a state saved under another region setting brings that one).
   jammed_ = false;
+  frame_duration_ = frame_duration_for(game_.console->frames_per_second());
   settle_new_machine();
   show("State loaded" + in_slot(slot_));
   sync_audio();

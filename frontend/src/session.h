@@ -151,6 +151,7 @@ class Session {
   void record_if_due();
   void step_back();
   void install(std::string path, std::unique_ptr<Emulator> console);
+  void set_up_players_console();
   void apply_game_input(const InputEvent& event);
   void apply_action(const KeyAction& action, bool pressed, bool repeat);
   void apply_hot_key(const KeyAction& action);

@@ -186,11 +186,13 @@ struct FakeGameFiles final : GameFiles {
     if (state_loads) {
       // A loaded state brings its own sprite limit, as the real one does.
       game.console->set_sprite_limit(loaded_sprite_limit);
+      if (loaded_fps) static_cast<FakeEmulator&>(*game.console).fps = *loaded_fps;
       return std::nullopt;
     }
     return "No save state in slot " + std::to_string(slot) + " yet";
   }
   std::uint8_t loaded_sprite_limit = 255;
+  std::optional<float> loaded_fps;  // a state saved under another region setting
   std::optional<std::string> slot_saved_at(const LoadedGame&, int slot) override {
     if (slot == 2) return std::string("2024-03-05 14:07");
     return std::nullopt;

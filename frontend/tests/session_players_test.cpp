@@ -217,6 +217,15 @@ TEST_F(SettingsSession, a_load_or_reset_while_paused_shows_the_new_picture_at_on
   EXPECT_EQ(game->frames_run, frames + 2) << "a running game draws its next frame anyway";
 }
 
+TEST_F(SettingsSession, a_state_of_another_television_system_brings_its_frame_rate) {
+  start();
+  ASSERT_EQ(session->frame_duration(), std::chrono::nanoseconds{16'639'268});
+  files.state_loads = true;
+  files.loaded_fps = 50.007f;
+  press(keycode::k0);
+  EXPECT_EQ(session->frame_duration(), std::chrono::nanoseconds{19'997'200});
+}
+
 TEST_F(SettingsSession, volume_scales_the_samples) {
   start(with("[sound]\nvolume = 50\n"));
   audio.queued = 10'000;

@@ -86,7 +86,7 @@ varn_add_refused_program("program:four_score_on_the_famicom_adapter" four_score 
 varn_add_refused_program("program:famicom_four_players_without_adapter" famicom_four_players 3
   --input ${varn_four_players_input})
 varn_add_refused_program("program:zapper_trigger_released" zapper 3 --zapper 128,120)
-varn_add_refused_program("program:zapper_not_plugged_in" zapper 2)
+varn_add_refused_program("program:zapper_not_plugged_in" zapper 6)
 
 # audio_probe measures a stretch of a WAV written with --audio (pitch, duty, level).
 add_executable(audio_probe ${CMAKE_CURRENT_SOURCE_DIR}/tests/tools/audio_probe.cpp)

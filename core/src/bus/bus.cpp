@@ -24,8 +24,11 @@ Bus::Bus(Bus&& other) noexcept
       apu(std::move(other.apu)),
       joypad(other.joypad),
       oam_dma(other.oam_dma),
+      devices(other.devices),
       clock_(other.clock_),
-      cpu_hooks_(other.cpu_hooks_) {
+      cpu_hooks_(other.cpu_hooks_),
+      cheats_(std::move(other.cheats_)),
+      cheat_pages_(other.cheat_pages_) {
   // The table points into the arrays: the cartridge's moved with it, the work RAM did not.
   map_read_pages();
 }

@@ -1,7 +1,8 @@
 ; Zapper on port 2: $4017 bit 3 is 0 while the sensor sees light, bit 4 is 1 while the trigger
 ; is pulled. With the whole picture white and the gun aimed at its middle, a frame's reads see
 ; light for a stretch of lines after the beam passes the aim and none for the rest; with the
-; picture black they see none. Run with --zapper 128,120,fire.
+; picture black they see none. Run with --zapper 128,120,fire. A standard controller on port 2
+; reads as light on every read.
 .include "report.inc"
 
 .segment "HEADER"
@@ -33,6 +34,13 @@ reset:  sei
         ora light+1
         bne :+
         report_end 1, "no light seen on a white picture"
+:       lda light+1             ; the sensor holds light for about 20 of the 262 lines:
+        beq :+                  ; some 20 x 113.7 cycles of ~20-cycle reads, not hundreds
+        report_end 6, "light seen for far too long a stretch of the frame"
+:       lda light
+        cmp #32
+        bcs :+
+        report_end 7, "light seen for too short a stretch of the frame"
 :       lda dark+1
         bne :+
         report_end 2, "light seen on every read of a frame"
