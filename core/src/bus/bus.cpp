@@ -187,7 +187,14 @@ uint8_t Bus::read_memory(const Cart& c, CpuTarget t) {
 uint8_t Bus::read_cart(uint16_t addr) {
   Cart& c = checked_cart();
   CpuTarget t = map_cpu_addr(c, addr);
-  if (t.kind != CpuTarget::Kind::None) return read_memory(c, t);
+  if (t.kind != CpuTarget::Kind::None) {
+    const uint8_t value = read_memory(c, t);
+    if (t.kind == CpuTarget::Kind::Prg && cpu_hooks_.prg_read) {
+      sync_board();
+      c.mapper->notify_prg_read(addr, value);
+    }
+    return value;
+  }
   // The board's own registers may show what its PPU or cycle counters did.
   sync_for_board_access();
   const uint8_t value = c.mapper->cpu_read(addr);

@@ -7,12 +7,13 @@
 
 #include "mapper/mapper.h"
 
-// The CPU side: map_cpu_addr, notify_cpu_cycle (or its count form), notify_sram_write and
-// poll_irq.
+// The CPU side: map_cpu_addr, notify_cpu_cycle (or its count form), notify_sram_write,
+// notify_prg_read and poll_irq.
 struct CpuHooks {
   bool maps_cpu_addr = true;
   bool cpu_cycle = true;
   bool sram_write = true;
+  bool prg_read = true;
   bool polls_irq = true;
   friend bool operator==(const CpuHooks&, const CpuHooks&) = default;
 };
@@ -50,6 +51,7 @@ constexpr BoardHooks hooks_of() {
               .cpu_cycle = overrides(&B::notify_cpu_cycle, &M::notify_cpu_cycle) ||
                            overrides(&B::notify_cpu_cycles, &M::notify_cpu_cycles),
               .sram_write = overrides(&B::notify_sram_write, &M::notify_sram_write),
+              .prg_read = overrides(&B::notify_prg_read, &M::notify_prg_read),
               .polls_irq = overrides(&B::poll_irq, &M::poll_irq)},
       .ppu = {.maps_ppu_addr = overrides(&B::map_ppu_addr, &M::map_ppu_addr),
               .ppu_state = overrides(&B::notify_ppu_state, &M::notify_ppu_state),

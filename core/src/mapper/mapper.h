@@ -81,6 +81,9 @@ class Mapper {
   virtual void notify_sram_write(MemConfig& cfg, uint16_t addr, uint8_t value) {
     (void)cfg, (void)addr, (void)value;
   }
+  // Told of every CPU read that map_cpu_addr sent to PRG-ROM, with the byte read. For boards that
+  // watch the data bus.
+  virtual void notify_prg_read(uint16_t addr, uint8_t value) { (void)addr, (void)value; }
   virtual uint8_t cpu_read(uint16_t addr) {
     (void)addr;
     return 0xFF;
