@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -18,6 +19,13 @@ int index_of(const std::array<std::string_view, N>& words, std::string_view word
   for (std::size_t i = 0; i < N; ++i)
     if (words[i] == word) return static_cast<int>(i);
   return -1;
+}
+
+// The line number of a "FILE:LINE: text" problem.
+long line_of(const std::string& problem) {
+  const std::size_t colon = problem.find(": ");
+  const std::size_t start = problem.rfind(':', colon - 1);
+  return std::strtol(problem.c_str() + start + 1, nullptr, 10);
 }
 
 struct Reader {
@@ -82,6 +90,10 @@ MenuSettingsLoad parse_menu_settings(std::string_view text, const std::string& f
   try {
     const toml::table doc = toml::parse(text, file);
     if (const toml::table* menu = doc["menu"].as_table()) read_menu(r, *menu, load.settings);
+    // The table is walked in key order; the problems are told in the file's order.
+    std::stable_sort(
+        load.problems.begin(), load.problems.end(),
+        [](const std::string& a, const std::string& b) { return line_of(a) < line_of(b); });
   } catch (const toml::parse_error&) {
     // A file that is not TOML at all is reported by the main settings' reader.
   }
