@@ -1,6 +1,7 @@
 #include "session.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 
 #include "input_map.h"
@@ -170,7 +171,12 @@ void Session::install(std::string path, std::unique_ptr<Emulator> console) {
   messages_.set_standing({});
   if (colors_) game_.console->set_colors(*colors_);
   for (auto& picture : slot_pictures_) picture.clear();
-  add_recent(recent_, game_.game_path);
+  {
+    // A game opened from the command line may be named relative to where it was started.
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(game_.game_path, error);
+    add_recent(recent_, error ? game_.game_path : full.lexically_normal().string());
+  }
   if (dev_.settings_file != nullptr) {
     if (auto failure = dev_.settings_file->remember("menu", "recent", toml_string_array(recent_)))
       report(*failure);

@@ -117,18 +117,21 @@ TEST_F(SessionMenu, the_menu_key_does_nothing_while_the_window_has_no_menu) {
 }
 
 TEST_F(SessionMenu, the_recent_list_keeps_the_last_ten_games_newest_first_once_each) {
-  session->set_recent({"old/one.nes"});
-  for (int i = 0; i < 12; ++i) session->drop_file("dir/game" + std::to_string(i) + ".nes");
-  session->drop_file("dir/game5.nes");
-  session->drop_file("dir/bad.nes");  // refused: not a recent game
+  session->set_recent({"/old/one.nes"});
+  for (int i = 0; i < 12; ++i) session->drop_file("/games/game" + std::to_string(i) + ".nes");
+  session->drop_file("/games/game5.nes");
+  session->drop_file("/games/bad.nes");  // refused: not a recent game
   const std::vector<std::string> want = {
-      "dir/game5.nes", "dir/game11.nes", "dir/game10.nes", "dir/game9.nes", "dir/game8.nes",
-      "dir/game7.nes", "dir/game6.nes",  "dir/game4.nes",  "dir/game3.nes", "dir/game2.nes"};
+      "/games/game5.nes", "/games/game11.nes", "/games/game10.nes", "/games/game9.nes", "/games/game8.nes",
+      "/games/game7.nes", "/games/game6.nes",  "/games/game4.nes",  "/games/game3.nes", "/games/game2.nes"};
   EXPECT_EQ(session->recent(), want);
   // Remembered in the settings file's [menu] table, and read back from there.
   const MenuSettingsLoad read = parse_menu_settings(settings_text(), settings_path);
   EXPECT_TRUE(read.problems.empty()) << read.problems.front();
   EXPECT_EQ(read.settings.recent, want);
+  // A game named relative to the working folder is remembered by its full path.
+  session->drop_file("rel/./x.nes");
+  EXPECT_EQ(session->recent().front(), (fs::current_path() / "rel" / "x.nes").string());
 }
 
 TEST_F(SessionMenu, a_saved_slot_keeps_the_picture_of_its_moment_until_another_game_starts) {
