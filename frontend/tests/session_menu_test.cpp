@@ -122,8 +122,9 @@ TEST_F(SessionMenu, the_recent_list_keeps_the_last_ten_games_newest_first_once_e
   session->drop_file("/games/game5.nes");
   session->drop_file("/games/bad.nes");  // refused: not a recent game
   const std::vector<std::string> want = {
-      "/games/game5.nes", "/games/game11.nes", "/games/game10.nes", "/games/game9.nes", "/games/game8.nes",
-      "/games/game7.nes", "/games/game6.nes",  "/games/game4.nes",  "/games/game3.nes", "/games/game2.nes"};
+      "/games/game5.nes", "/games/game11.nes", "/games/game10.nes", "/games/game9.nes",
+      "/games/game8.nes", "/games/game7.nes",  "/games/game6.nes",  "/games/game4.nes",
+      "/games/game3.nes", "/games/game2.nes"};
   EXPECT_EQ(session->recent(), want);
   // Remembered in the settings file's [menu] table, and read back from there.
   const MenuSettingsLoad read = parse_menu_settings(settings_text(), settings_path);
