@@ -14,6 +14,15 @@ inline constexpr int kFrameWidth = 256;
 inline constexpr int kFrameHeight = 240;
 inline constexpr std::size_t kFrameBytes = std::size_t{kFrameWidth} * kFrameHeight * 4;
 
+// What the window shows of a music file (an NSF) instead of a picture.
+struct MusicInfo {
+  std::string title;
+  std::string artist;
+  std::string copyright;
+  int songs = 1;
+  int song = 1;  // 1-based
+};
+
 // What is plugged into the controller ports besides controllers 1 and 2.
 enum class PortAdapter : std::uint8_t { None, FourScore, FamicomFourPlayers };
 struct PortSetup {
@@ -61,6 +70,14 @@ class Emulator {
   // and the console is unchanged.
   virtual std::optional<std::string> restore(std::span<const std::uint8_t> snapshot) = 0;
 
+  // The music file's texts and song when the console plays one; nothing for a game.
+  virtual std::optional<MusicInfo> music_info() const { return std::nullopt; }
+  // Starts song `track` (1-based) of the music file from its beginning; false for a game or a
+  // track outside 1..songs.
+  virtual bool select_track(int track) {
+    (void)track;
+    return false;
+  }
   // Players 1 to 4 (0..3): the buttons of controller ports 1 and 2, and of players 3 and 4
   // behind a four-player adapter.
   virtual std::uint8_t player_buttons(int player) const = 0;

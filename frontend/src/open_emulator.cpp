@@ -49,6 +49,12 @@ class ConsoleEmulator final : public Emulator {
   std::optional<std::string> restore(std::span<const std::uint8_t> snapshot) override {
     return restore_snapshot(*cpu_, snapshot);
   }
+  std::optional<MusicInfo> music_info() const override {
+    auto info = cpu_->nsf_info();
+    if (!info) return std::nullopt;
+    return MusicInfo{info->title, info->artist, info->copyright, info->songs, info->song};
+  }
+  bool select_track(int track) override { return cpu_->select_track(track); }
 
   std::uint8_t player_buttons(int player) const override {
     switch (player) {

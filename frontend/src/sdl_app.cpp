@@ -13,6 +13,7 @@
 
 #include "imgui_renderer.h"
 #include "menu_ui.h"
+#include "music_screen.h"
 #include "pacing.h"
 #include "picture_layout.h"
 #include "sdl_devices.h"
@@ -243,23 +244,28 @@ EventOutcome handle_events(Session& session, MenuParts& menu, std::chrono::milli
   return total;
 }
 
-// Draws the picture and the messages; the picture is uploaded only when it changed.
+// Draws the picture (or a music file's texts) and the messages; the picture is uploaded only
+// when it changed.
 class Screen {
  public:
-  Screen(const SdlHandles& sdl, TextOverlay* overlay) : sdl_(sdl), overlay_(overlay) {}
+  Screen(const SdlHandles& sdl, TextOverlay* overlay) : sdl_(sdl), overlay_(overlay) {
+    if (overlay_ != nullptr) music_.emplace(sdl.renderer, overlay_->font());
+  }
 
   FatalError draw(Session& session, MenuParts& menu) {
-    const std::span<const std::uint8_t> frame = session.game().console->frame_rgba();
-    if (frame.size() < kFrameBytes) return std::string("frame buffer is smaller than 256 x 240");
     if (SDL_RenderClear(sdl_.renderer) != 0) {
       return "Could not clear: " + std::string(SDL_GetError());
     }
-    if (session.picture_revision() != uploaded_ &&
-        SDL_UpdateTexture(sdl_.texture, nullptr, frame.data(), kFrameWidth * 4) != 0) {
-      return std::string(SDL_GetError());
+    const std::optional<MusicInfo> music = session.game().console->music_info();
+    if (music && music_) {
+      // The music screen is laid out in the picture's 256 x 240 space.
+      SDL_RenderSetLogicalSize(sdl_.renderer, kFrameWidth, kFrameHeight);
+      auto failure = music_->draw(*music);
+      window_pixels();
+      if (failure) return failure;
+    } else if (FatalError failure = draw_picture(session, menu)) {
+      return failure;
     }
-    uploaded_ = session.picture_revision();
-    if (FatalError failure = draw_picture(menu)) return failure;
     if (overlay_ != nullptr) {
       // The messages keep the picture's 256 x 240 space of old.
       SDL_RenderSetLogicalSize(sdl_.renderer, kFrameWidth, kFrameHeight);
@@ -281,8 +287,16 @@ class Screen {
     return std::nullopt;
   }
 
-  // The picture where the picture options put it, scaled nearest or smooth.
-  FatalError draw_picture(MenuParts& menu) {
+  // The picture where the picture options put it, scaled nearest or smooth; uploaded only
+  // when it changed.
+  FatalError draw_picture(Session& session, MenuParts& menu) {
+    const std::span<const std::uint8_t> frame = session.game().console->frame_rgba();
+    if (frame.size() < kFrameBytes) return std::string("frame buffer is smaller than 256 x 240");
+    if (session.picture_revision() != uploaded_ &&
+        SDL_UpdateTexture(sdl_.texture, nullptr, frame.data(), kFrameWidth * 4) != 0) {
+      return std::string(SDL_GetError());
+    }
+    uploaded_ = session.picture_revision();
     window_pixels();
     const PictureOptions options = menu.ui != nullptr ? menu.ui->picture() : PictureOptions{};
     int width = 0;
@@ -319,6 +333,7 @@ class Screen {
  private:
   const SdlHandles& sdl_;
   TextOverlay* overlay_;
+  std::optional<MusicScreen> music_;  // needs the overlay's font
   std::uint64_t uploaded_ = ~std::uint64_t{0};
   std::uint64_t shown_picture_ = ~std::uint64_t{0};
   std::uint64_t shown_messages_ = ~std::uint64_t{0};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 #include <utility>
 
 #include "input_map.h"
@@ -284,6 +285,7 @@ void Session::apply_game_input(const InputEvent& event) {
   switch (event.kind) {
     case K::KeyDown:
     case K::KeyUp:
+      if (event.kind == K::KeyDown && change_track(event.code)) break;
       for (const KeyAction& action : bindings_.for_key(event.code)) {
         apply_action(action, event.kind == K::KeyDown, event.repeat);
       }
@@ -342,6 +344,23 @@ void Session::apply_turbo() {
     turbo_pressed_[p] = down ? static_cast<std::uint8_t>(turbo_held_[p] & ~buttons) : 0;
     console.set_player_buttons(p, buttons | turbo_pressed_[p]);
   }
+}
+
+// A music file takes Left and Right for the previous and next song; a game gets them as the
+// controller's buttons. The keyboard's auto-repeat steps through the songs.
+bool Session::change_track(std::int32_t key) {
+  if (key != keycode::kLeft && key != keycode::kRight) return false;
+  const std::optional<MusicInfo> music = game_.console->music_info();
+  if (!music) return false;
+  const int step = key == keycode::kLeft ? -1 : 1;
+  const int track = (music->song - 1 + step + music->songs) % music->songs + 1;
+  if (game_.console->select_track(track)) {
+    rewind_.clear();  // the rewind would bring the old song back
+    frames_since_snapshot_ = 0;
+    ++picture_revision_;
+    show("Track " + std::to_string(track) + " of " + std::to_string(music->songs));
+  }
+  return true;
 }
 
 void Session::apply_action(const KeyAction& action, bool pressed, bool repeat) {

@@ -153,6 +153,7 @@ class Session {
   void install(std::string path, std::unique_ptr<Emulator> console);
   void set_up_players_console();
   void apply_game_input(const InputEvent& event);
+  bool change_track(std::int32_t key);
   void apply_action(const KeyAction& action, bool pressed, bool repeat);
   void apply_hot_key(const KeyAction& action);
   void set_button_bits(int player, std::uint8_t mask, bool pressed);

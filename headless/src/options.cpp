@@ -7,7 +7,8 @@
 
 const char* const kUsage =
     "usage: varn-headless [options] IMAGE\n"
-    "Runs a game image (iNES / NES 2.0 file, or a zip archive holding one) without a window.\n"
+    "Runs a game image (iNES / NES 2.0 file, NSF music file, or a zip archive holding one)\n"
+    "without a window.\n"
     "  --frames N          run N frames (default 60; 3000 with --test-result)\n"
     "  --screenshot FILE   write the last frame as a PNG\n"
     "  --frame-hash        print the 64-bit FNV-1a hash of the last frame's RGBA bytes as 16 hex\n"
@@ -25,6 +26,7 @@ const char* const kUsage =
     "  --trace FILE        one line per instruction, before it runs:\n"
     "                      \"C000 A:00 X:00 Y:00 P:24 SP:FD CYC:7\"\n"
     "  --start-pc ADDR     set the program counter after power-up (hex, e.g. C000)\n"
+    "  --track N           NSF music files: play song N (from 1) instead of the file's first\n"
     "  --bench             print \"frames=N seconds=S fps=F realtime=R\" (R = fps / the image's\n"
     "                      frame rate); times only the emulation loop\n"
     "  --save-state FILE   write the machine state once the frames have run\n"
@@ -104,6 +106,14 @@ Result<Options> parse_options(std::span<const char* const> args) {
         return Result<Options>::failure("--frames takes a whole number, not " + std::string(*v));
       o.frames = *n;
       o.frames_given = true;
+    } else if (arg == "--track") {
+      auto v = next(arg);
+      if (!v) return missing(arg);
+      auto n = parse_number(*v, 10);
+      if (!n || *n == 0)
+        return Result<Options>::failure("--track takes a song number from 1, not " +
+                                        std::string(*v));
+      o.track = *n;
     } else if (arg == "--screenshot" || arg == "--audio" || arg == "--input" || arg == "--trace" ||
                arg == "--save-state" || arg == "--load-state" || arg == "--palette") {
       auto v = next(arg);

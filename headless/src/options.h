@@ -21,6 +21,7 @@ struct Options {
   std::optional<uint16_t> result_byte;
   std::string trace;
   std::optional<uint16_t> start_pc;
+  std::optional<uint64_t> track;  // NSF music files: the song to play, 1-based
   bool bench = false;
   std::string save_state;
   std::string load_state;

@@ -128,6 +128,15 @@ Result<HeadlessRun> set_up(const Options& options) {
       return Setup::failure(*failure);
     }
   }
+  if (options.track) {
+    const auto info = run.cpu->nsf_info();
+    if (!info)
+      return Setup::failure("--track is for NSF music files, and " + options.image + " is a game");
+    if (*options.track > uint64_t(info->songs) || !run.cpu->select_track(int(*options.track))) {
+      return Setup::failure("--track " + std::to_string(*options.track) + ": the file has " +
+                            std::to_string(info->songs) + " songs");
+    }
+  }
   // After the load: a loaded state brings its own sprite limit.
   if (options.sprite_limit) run.cpu->set_sprite_limit(*options.sprite_limit);
   if (options.start_pc) run.cpu->pc = *options.start_pc;

@@ -33,6 +33,11 @@ TEST(HeadlessOptions, parses_every_option) {
   EXPECT_EQ(v.load_state, "l.vrnst");
 }
 
+TEST(HeadlessOptions, track_names_a_song_from_1) {
+  EXPECT_FALSE(parse({"tune.nsf"}).value().track);
+  EXPECT_EQ(parse({"--track", "12", "tune.nsf"}).value().track, 12u);
+}
+
 TEST(HeadlessOptions, parses_the_settings_that_make_sense_without_a_window) {
   auto o = parse({"--cheat", "SXIOPO", "--cheat", "075A:09", "--region", "dendy", "--sprite-limit",
                   "8", "--four-score", "--zapper", "12,200,fire", "game.nes"});
@@ -69,6 +74,8 @@ TEST(HeadlessOptions, refuses_bad_arguments_with_a_reason) {
       {{"--frames"}, "--frames needs a value"},
       {{"--frames", "ten", "x.nes"}, "--frames takes a whole number, not ten"},
       {{"--start-pc", "12345", "x.nes"}, "--start-pc takes a hex address, not 12345"},
+      {{"--track", "0", "x.nsf"}, "--track takes a song number from 1, not 0"},
+      {{"--track", "two", "x.nsf"}, "--track takes a song number from 1, not two"},
       {{"--colour", "x.nes"}, "unknown option --colour"},
       {{"a.nes", "b.nes"}, "only one image may be given"},
       {{"--cheat", "SXIOP", "x.nes"}, "--cheat SXIOP: a Game Genie code has 6 or 8 letters"},

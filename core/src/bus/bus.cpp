@@ -130,7 +130,7 @@ uint8_t Bus::read_unpaged(uint16_t addr) {
     schedule();
     return value;
   }
-  if (addr >= 0x4020) return read_cart(addr);
+  if (addr >= 0x4020 || (addr >= 0x4018 && cpu_hooks_.apu_test_range)) return read_cart(addr);
   switch (addr) {
     case 0x4015: sync_apu(); return apu.read_status();
     case 0x4016: return read_controller_port(0);
@@ -152,7 +152,7 @@ void Bus::write_other(uint16_t addr, uint8_t value) {
     sync_ppu();
     ppu.write_register(addr & 0x2007, value);
     schedule();
-  } else if (addr >= 0x4020) {
+  } else if (addr >= 0x4020 || (addr >= 0x4018 && cpu_hooks_.apu_test_range)) {
     write_cart(addr, value);
   } else if (addr == 0x4014) {
     oam_dma.start = uint16_t(value << 8);

@@ -91,6 +91,8 @@ struct Bus {
   bool take_nmi() {
     bool requested = ppu.nmi_requested.take();
     if (ppu.nmi_tmp.take()) ppu.nmi_requested.set();
+    if (cpu_hooks_.raises_nmi) [[unlikely]]
+      requested = board_takes_nmi() || requested;
     return requested;
   }
   // The IRQ line: board, APU frame interrupt, DMC interrupt. A board that drives the line and
@@ -170,6 +172,7 @@ struct Bus {
   void sync_ppu();
   void sync_apu();
   void sync_board();
+  bool board_takes_nmi();
   void sync_for_board_access();
   uint64_t ppu_dots_behind() const;
   void schedule();

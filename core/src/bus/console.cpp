@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cpu/cpu_impl.h"
+#include "mapper/nsf_player.h"
 
 template class BasicCpu<Bus>;
 
@@ -99,4 +100,21 @@ uint8_t Cpu::buttons(ControllerPort port) const {
 
 void Cpu::set_buttons(ControllerPort port, uint8_t buttons) {
   (port == ControllerPort::One ? bus.joypad.buttons1 : bus.joypad.buttons2) = buttons;
+}
+
+std::optional<NsfTrackInfo> Cpu::nsf_info() const {
+  const auto* player = dynamic_cast<const NsfPlayer*>(bus.checked_cart().mapper.get());
+  if (player == nullptr) return std::nullopt;
+  return NsfTrackInfo{player->title, player->artist, player->copyright, player->songs,
+                      player->song + 1};
+}
+
+bool Cpu::select_track(int track) {
+  auto* player = dynamic_cast<NsfPlayer*>(bus.checked_cart().mapper.get());
+  if (player == nullptr || track < 1 || track > player->songs) return false;
+  bus.catch_up();
+  player->select_song(uint8_t(track - 1));
+  // The player's reset code clears the memory and the sound and calls init with the new song.
+  reset();
+  return true;
 }

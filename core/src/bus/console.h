@@ -11,6 +11,15 @@
 
 enum class ControllerPort : uint8_t { One, Two };
 
+// What a console playing an NSF music file shows of it.
+struct NsfTrackInfo {
+  std::string title;
+  std::string artist;
+  std::string copyright;
+  int songs = 1;
+  int song = 1;  // 1-based
+};
+
 // What a front end may choose when a console powers up, besides the image.
 struct PowerUpOptions {
   // Runs the game as if its header named this television system (NTSC, PAL or Dendy).
@@ -85,6 +94,11 @@ class Cpu : public BasicCpu<Bus> {
   // test-ROM protocols, which look at work RAM and PRG-RAM. Registers give 0.
   uint8_t peek(uint16_t addr) { return bus.peek(addr); }
 
+  // The music file's texts and songs when the console plays an NSF; nothing for a game.
+  std::optional<NsfTrackInfo> nsf_info() const;
+  // Starts song `track` (1-based) of the music file from the beginning; false (and nothing
+  // changes) for a game or a track outside 1..songs.
+  bool select_track(int track);
   // The adapter or Zapper on the controller ports and players 3 and 4's buttons; the Zapper's
   // aim and trigger. Not part of a save state: a loaded state keeps them.
   PortDevices& port_devices() { return bus.devices; }

@@ -25,6 +25,7 @@
 #include "mapper/mmc5.h"
 #include "mapper/namco129_163.h"
 #include "mapper/nrom.h"
+#include "mapper/nsf_player.h"
 #include "mapper/sunsoft4.h"
 #include "mapper/sunsoft_fme_7.h"
 #include "mapper/unrom512.h"
@@ -61,6 +62,8 @@ struct VariantRow {
 // clang-format off
 using BoardTable = TypeList<
     BoardRow<Dummy>,
+    BoardRow<NsfPlayer>,
+    BoardRow<NsfChipPlayer>,
     BoardRow<NROM, 0>,
     BoardRow<MMC1, 1>,
     BoardRow<UxROM, 2, 180>,

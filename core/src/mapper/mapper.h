@@ -98,6 +98,9 @@ class Mapper {
   virtual void ppu_write(uint64_t key, uint8_t value) { (void)key, (void)value; }
   // IRQ output level; it stays asserted until one of the board's own registers clears it.
   virtual bool poll_irq() { return false; }
+  // An NMI the board raises (no cartridge board does; a music player uses it for its play
+  // calls): true once for each NMI, asked at the start of every CPU step.
+  virtual bool take_nmi() { return false; }
   virtual void notify_cpu_cycle() {}
   // The CPU cycles since the last call, handed over together when nothing could have observed
   // the board in between. A board whose counter can take a count at once overrides it.
