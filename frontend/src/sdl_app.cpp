@@ -199,8 +199,10 @@ bool menu_takes(Session& session, MenuParts& menu, const SDL_Event& event) {
     menu.ui->back();
     return true;
   }
+  // Gamepad buttons too: a hot button (pause) must not run the game behind the menu.
   return event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_TEXTINPUT ||
-         is_mouse(event);
+         event.type == SDL_CONTROLLERBUTTONDOWN || event.type == SDL_CONTROLLERBUTTONUP ||
+         event.type == SDL_CONTROLLERAXISMOTION || is_mouse(event);
 }
 
 EventOutcome handle_event(Session& session, MenuParts& menu, SDL_Event& event) {

@@ -192,6 +192,11 @@ void Session::install(std::string path, std::unique_ptr<Emulator> console) {
   frames_since_snapshot_ = 0;
   ++picture_revision_;
   dev_.window.set_title(window_title_for(game_.game_path));
+  if (menu_open_) {
+    // A game opened while the menu is open (from it, or dropped) starts once it closes.
+    paused_ = true;
+    menu_paused_ = true;
+  }
   sync_audio();
 }
 
@@ -585,11 +590,7 @@ std::optional<std::string> Session::open_game(const std::string& path) {
     sync_audio();
     return reason;
   }
-  // A game started from the menu runs as soon as the menu closes.
-  menu_paused_ = menu_open_;
   install(path, std::move(opened).value());
-  if (menu_open_) paused_ = true;
-  sync_audio();
   return std::nullopt;
 }
 

@@ -202,6 +202,15 @@ TEST_F(SessionMenu, opening_a_refused_file_says_why_and_keeps_the_game_running) 
   EXPECT_FALSE(session->active()) << "the new game runs behind the menu";
   session->close_menu();
   EXPECT_TRUE(session->active());
+
+  // A file dropped while the menu is open waits for the menu too.
+  session->open_menu();
+  session->drop_file("dir/dropped.nes");
+  EXPECT_EQ(session->game().game_path, "dir/dropped.nes");
+  EXPECT_FALSE(session->active()) << "the dropped game runs behind the menu";
+  EXPECT_FALSE(audio.playing());
+  session->close_menu();
+  EXPECT_TRUE(session->active());
 }
 
 TEST_F(SessionMenu, the_colours_chosen_go_to_every_console_from_then_on) {
