@@ -430,6 +430,8 @@ int run_desktop(DesktopParts parts) {
   }
   const std::unique_ptr<TextOverlay> overlay = open_overlay(sdl.renderer);
   Screen screen(sdl, overlay.get());
+  // Everything is drawn in window pixels from here on, and mouse events arrive in them.
+  screen.window_pixels();
   MenuSettings no_menu_settings;
   MenuSettings& menu_settings = parts.menu != nullptr ? *parts.menu : no_menu_settings;
   MenuParts menu;
@@ -450,7 +452,6 @@ int run_desktop(DesktopParts parts) {
   if (parts.first_game.console) {
     session.start_game(std::move(parts.first_game.game_path), std::move(parts.first_game.console));
   }
-  // Everything above is drawn in window pixels from here on (see Screen::window_pixels).
   const int status = run_loop(session, screen, menu, clock);
   menu_ui.reset();
   imgui.reset();
