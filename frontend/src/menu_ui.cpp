@@ -523,7 +523,7 @@ void MenuUi::build_sound() {
     change(s);
   }
   if (ImGui::IsItemDeactivatedAfterEdit() && file_ != nullptr) {
-    file_->remember("sound", "volume", std::to_string(s.volume));
+    file_->remember("sound", "volume", std::to_string(session_.settings().volume));
   }
 }
 
@@ -545,10 +545,11 @@ void MenuUi::build_emulation() {
   int rewind = s.rewind_seconds;
   if (ImGui::SliderInt("Rewind seconds (0: off)", &rewind, 0, 600)) {
     s.rewind_seconds = rewind;
-  }
-  if (ImGui::IsItemDeactivatedAfterEdit()) {
     change(s);
-    if (file_ != nullptr) file_->remember("play", "rewind_seconds", std::to_string(rewind));
+  }
+  // Written once the slider is let go, not on every step of the drag.
+  if (ImGui::IsItemDeactivatedAfterEdit() && file_ != nullptr) {
+    file_->remember("play", "rewind_seconds", std::to_string(session_.settings().rewind_seconds));
   }
   int ff = s.fast_forward_limit;
   if (ImGui::SliderInt("Fast-forward limit (0: unlimited)", &ff, 0, 16)) {
