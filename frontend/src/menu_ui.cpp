@@ -57,8 +57,12 @@ MenuUi::~MenuUi() {
 }
 
 void MenuUi::remember(std::string_view key, const std::string& value) {
+  write("menu", key, value);
+}
+
+void MenuUi::write(std::string_view table, std::string_view key, const std::string& value) {
   if (file_ == nullptr) return;
-  if (auto failure = file_->remember("menu", key, value)) session_.report(*failure);
+  if (auto failure = file_->remember(table, key, value)) session_.report(*failure);
 }
 
 void MenuUi::show(Screen screen) {
@@ -444,20 +448,20 @@ void MenuUi::build_input() {
   if (ImGui::SliderInt("Turbo presses a second", &rate, 1, 30)) {
     s.turbo_rate = rate;
     change(s);
-    if (file_ != nullptr) file_->remember("play", "turbo_rate", std::to_string(rate));
+    write("play", "turbo_rate", std::to_string(rate));
   }
   static constexpr const char* kChoices[] = {"auto", "on", "off"};
   int four = static_cast<int>(s.four_players);
   if (ImGui::Combo("Four players (next game)", &four, kChoices, 3)) {
     s.four_players = static_cast<DeviceChoice>(four);
     change(s);
-    if (file_ != nullptr) file_->remember("ports", "four_players", toml_string(kChoices[four]));
+    write("ports", "four_players", toml_string(kChoices[four]));
   }
   int zapper = static_cast<int>(s.zapper);
   if (ImGui::Combo("Zapper on port 2 (next game)", &zapper, kChoices, 3)) {
     s.zapper = static_cast<DeviceChoice>(zapper);
     change(s);
-    if (file_ != nullptr) file_->remember("ports", "zapper", toml_string(kChoices[zapper]));
+    write("ports", "zapper", toml_string(kChoices[zapper]));
   }
 }
 
@@ -515,15 +519,15 @@ void MenuUi::build_sound() {
   if (ImGui::Checkbox("Sound on", &on)) {
     s.sound_on = on;
     change(s);
-    if (file_ != nullptr) file_->remember("sound", "on", on ? "true" : "false");
+    write("sound", "on", on ? "true" : "false");
   }
   int volume = s.volume;
   if (ImGui::SliderInt("Volume (%)", &volume, 0, 100)) {
     s.volume = volume;
     change(s);
   }
-  if (ImGui::IsItemDeactivatedAfterEdit() && file_ != nullptr) {
-    file_->remember("sound", "volume", std::to_string(session_.settings().volume));
+  if (ImGui::IsItemDeactivatedAfterEdit()) {
+    write("sound", "volume", std::to_string(session_.settings().volume));
   }
 }
 
@@ -534,13 +538,13 @@ void MenuUi::build_emulation() {
   if (ImGui::Combo("Region (from the next start)", &region, kRegions, 4)) {
     s.region = static_cast<Region>(region);
     change(s);
-    if (file_ != nullptr) file_->remember("video", "region", toml_string(kRegions[region]));
+    write("video", "region", toml_string(kRegions[region]));
   }
   bool limit = s.sprite_limit == 8;
   if (ImGui::Checkbox("8 sprites per line, as the hardware", &limit)) {
     s.sprite_limit = limit ? 8 : 255;
     change(s);
-    if (file_ != nullptr) file_->remember("video", "sprite_limit", limit ? "8" : "\"unlimited\"");
+    write("video", "sprite_limit", limit ? "8" : "\"unlimited\"");
   }
   int rewind = s.rewind_seconds;
   if (ImGui::SliderInt("Rewind seconds (0: off)", &rewind, 0, 600)) {
@@ -548,16 +552,14 @@ void MenuUi::build_emulation() {
     change(s);
   }
   // Written once the slider is let go, not on every step of the drag.
-  if (ImGui::IsItemDeactivatedAfterEdit() && file_ != nullptr) {
-    file_->remember("play", "rewind_seconds", std::to_string(session_.settings().rewind_seconds));
+  if (ImGui::IsItemDeactivatedAfterEdit()) {
+    write("play", "rewind_seconds", std::to_string(session_.settings().rewind_seconds));
   }
   int ff = s.fast_forward_limit;
   if (ImGui::SliderInt("Fast-forward limit (0: unlimited)", &ff, 0, 16)) {
     s.fast_forward_limit = ff == 1 ? 2 : ff;
     change(s);
-    if (file_ != nullptr)
-      file_->remember(
-          "play", "fast_forward",
+    write("play", "fast_forward",
           s.fast_forward_limit == 0 ? "\"unlimited\"" : std::to_string(s.fast_forward_limit));
   }
 }

@@ -62,7 +62,9 @@ class MenuUi {
   // A list the keys walk (Up, Down, Home, End, Return) and the mouse clicks; the entry chosen.
   std::optional<std::size_t> list(const std::vector<std::string>& items, std::size_t& selected,
                                   float height);
+  // Writes a [menu] setting, or another table's; a failure is reported.
   void remember(std::string_view key, const std::string& value);
+  void write(std::string_view table, std::string_view key, const std::string& value);
   void change(const Settings& settings);
   SDL_Texture* slot_texture(int slot);
 
