@@ -5,22 +5,26 @@
 
 // The core's settings as the front end offers them (keys prefixed "varn_").
 
-// Which television system runs the game. Only the image header decides for now; a forced
-// NTSC / PAL / Dendy choice joins this list once the console can be told.
-enum class RegionChoice : uint8_t { FromHeader };
+// Which television system runs the game: the one the image header names (NTSC when it names
+// none), or one forced for every game. Taken when a game is loaded.
+enum class RegionChoice : uint8_t { FromHeader, Ntsc, Pal, Dendy };
 // Sprites per scanline: every in-range sprite (the console's power-up setting, as the desktop
 // program and varn-headless run), or the hardware's 8 (games flicker as on a television).
 enum class SpriteLimit : uint8_t { Unlimited, Eight };
 // The 8 lines at the top and bottom that most televisions hid: shown, or cropped away.
 enum class Overscan : uint8_t { Show, Crop };
-// The colours the 64 colour indices get. Palette files join this list later.
-enum class PaletteChoice : uint8_t { BuiltIn };
+// Players 3 and 4: no adapter, the NES Four Score, or the Famicom's four-player adapter.
+enum class FourPlayers : uint8_t { Off, FourScore, Famicom };
+// The colours the 64 colour indices get: the built-in palette, or the palette file `varn.pal`
+// (64 or 512 colours) in the front end's system folder.
+enum class PaletteChoice : uint8_t { BuiltIn, SystemFile };
 
 struct CoreOptions {
   RegionChoice region = RegionChoice::FromHeader;
   SpriteLimit sprite_limit = SpriteLimit::Unlimited;
   Overscan overscan = Overscan::Show;
   PaletteChoice palette = PaletteChoice::BuiltIn;
+  FourPlayers four_players = FourPlayers::Off;
 
   friend bool operator==(const CoreOptions&, const CoreOptions&) = default;
 };

@@ -213,7 +213,10 @@ void Bus::write_cart(uint16_t addr, uint8_t value) {
   // A board write may switch what the PPU fetches or what the board counts.
   sync_for_board_access();
   switch (t.kind) {
-    case CpuTarget::Kind::Prg: c.mapper->write(c.cfg, addr, value); break;
+    case CpuTarget::Kind::Prg:
+      if (c.mapper->has_bus_conflicts()) value &= read_wrapped(c.prg, t.offset);
+      c.mapper->write(c.cfg, addr, value);
+      break;
     case CpuTarget::Kind::SRam: c.mapper->notify_sram_write(c.cfg, addr, value); break;
     case CpuTarget::Kind::None: c.mapper->cpu_write(c.cfg, addr, value); break;
   }

@@ -73,21 +73,26 @@ std::vector<float> Cpu::take_samples() {
 std::optional<std::vector<uint8_t>> Cpu::battery_ram() const {
   const Cart& cart = bus.checked_cart();
   if (!cart.header.has_battery) return std::nullopt;
+  std::span<const uint8_t> own = cart.mapper->board_battery_memory();
+  if (!own.empty()) return std::vector<uint8_t>(own.begin(), own.end());
   return cart.sram;
 }
 
 void Cpu::set_battery_ram(std::span<const uint8_t> bytes) {
   Cart& cart = bus.checked_cart();
-  std::vector<uint8_t>& sram = cart.sram;
-  if (is_one_kb_battery_file(cart.header, bytes.size(), sram.size())) {
-    // Earlier releases read an iNES byte 8 of 1 as 1 KB of RAM, seen repeated all over
-    // $6000-$7FFF, and saved 1 KB files. Repeating the file shows the game what it saw then.
-    for (size_t at = 0; at < sram.size(); at += bytes.size()) {
-      std::copy_n(bytes.begin(), std::min(bytes.size(), sram.size() - at), sram.begin() + at);
+  std::span<uint8_t> memory = cart.mapper->board_battery_memory();
+  if (memory.empty()) {
+    memory = cart.sram;
+    if (is_one_kb_battery_file(cart.header, bytes.size(), memory.size())) {
+      // Earlier releases read an iNES byte 8 of 1 as 1 KB of RAM, seen repeated all over
+      // $6000-$7FFF, and saved 1 KB files. Repeating the file shows the game what it saw then.
+      for (size_t at = 0; at < memory.size(); at += bytes.size()) {
+        std::copy_n(bytes.begin(), std::min(bytes.size(), memory.size() - at), memory.begin() + at);
+      }
+      return;
     }
-    return;
   }
-  std::copy_n(bytes.begin(), std::min(bytes.size(), sram.size()), sram.begin());
+  std::copy_n(bytes.begin(), std::min(bytes.size(), memory.size()), memory.begin());
 }
 
 void Cpu::load_state(Cpu&& loaded) {
@@ -97,6 +102,7 @@ void Cpu::load_state(Cpu&& loaded) {
   // What is plugged in and the cheats belong to the player's setup, not to the saved machine.
   const PortDevices devices = bus.devices;
   std::vector<Cheat> cheats = bus.cheats();
+  const Frame::ColorTable colors = bus.ppu.frame().colors();
   std::vector<uint8_t> prg = std::move(old_cart.prg);
   std::vector<uint8_t> chr = std::move(old_cart.chr);
   const std::optional<uint32_t> rom_crc32 = old_cart.rom_crc32;
@@ -108,6 +114,7 @@ void Cpu::load_state(Cpu&& loaded) {
   if (!cart.header.uses_chr_ram) cart.chr = std::move(chr);
   bus.devices = devices;
   bus.set_cheats(std::move(cheats));
+  bus.ppu.set_colors(colors);
   bus.relink();
   if (lock_step_forced) bus.set_lock_step(true);
 }

@@ -64,18 +64,24 @@ class Cpu : public BasicCpu<Bus> {
   void catch_up();
   float frames_per_second() const;
   std::vector<float> take_samples();
-  // A copy of PRG-RAM when the cartridge keeps it on a battery.
+  // A copy of PRG-RAM, or of the board's own EEPROM, when the cartridge keeps it on a battery.
   std::optional<std::vector<uint8_t>> battery_ram() const;
-  // Fills PRG-RAM from the bytes of a battery file. PRG-RAM keeps the size the cartridge was
-  // built with: a short file fills its start and leaves the rest as it is, a long one is cut.
-  // The one exception is a 1 KB file of an iNES image whose byte 8 is 1: earlier releases gave
-  // such a game 1 KB of RAM mirrored over $6000-$7FFF, so the file is repeated over the RAM.
+  // Fills PRG-RAM (or the EEPROM) from the bytes of a battery file. The memory keeps the size the
+  // cartridge was built with: a short file fills its start and leaves the rest as it is, a long one
+  // is cut. The one exception is a 1 KB file of an iNES image whose byte 8 is 1: earlier releases
+  // gave such a game 1 KB of PRG-RAM mirrored over $6000-$7FFF, so the file is repeated over it.
   void set_battery_ram(std::span<const uint8_t> bytes);
   // Becomes a console decoded from a save state, keeping this console's ROM contents; the
   // state must be of this game (check_same_cartridge).
   void load_state(Cpu&& loaded);
   // The last picture: 256 x 240 pixels of red, green, blue, alpha.
   std::span<const uint8_t> frame_bytes() const;
+  // The colours the PPU draws with from now on: the master palette or a palette file's, per
+  // emphasis set (Frame::ColorTable). Not part of a save state: a loaded state keeps them.
+  void set_colors(const Frame::ColorTable& colors) {
+    bus.catch_up();
+    bus.ppu.set_colors(colors);
+  }
 
   // The button byte of a controller port: bit 0 A, B, Select, Start, Up, Down, Left, bit 7 Right.
   uint8_t buttons(ControllerPort port) const;

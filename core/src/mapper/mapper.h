@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "common/fields.h"
@@ -53,6 +54,9 @@ class Mapper {
   virtual void write(MemConfig& cfg, uint16_t addr, uint8_t value) {
     (void)cfg, (void)addr, (void)value;
   }
+  // A latch board whose ROM drives the data bus during a write: `write` then receives the value
+  // ANDed with the ROM byte at the address.
+  virtual bool has_bus_conflicts() const { return false; }
   virtual uint64_t prg_addr(const MemConfig& cfg, uint16_t addr) { return cfg.prg.translate(addr); }
   virtual uint64_t sram_addr(const MemConfig& cfg, uint16_t addr) {
     return cfg.sram.translate(addr);
@@ -114,6 +118,9 @@ class Mapper {
   virtual void notify_ppumask(uint8_t value) { (void)value; }
   virtual void notify_ppu_state(PpuState state) { (void)state; }
   virtual void notify_new_scanline() {}
+  // Non-volatile memory the board keeps in its own record (a serial EEPROM), which the battery
+  // file holds in place of PRG-RAM; empty for boards whose battery backs PRG-RAM.
+  virtual std::span<uint8_t> board_battery_memory() { return {}; }
   // The save-state tag of the board type.
   virtual std::string_view type_name() const = 0;
   // Refuses loaded register values the board's code cannot run with.

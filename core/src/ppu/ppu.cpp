@@ -37,6 +37,7 @@ void Ppu::attach(Cart* linked) {
 
 void Ppu::reset() {
   mask = 0;
+  frame_.set_emphasis(0);
   w = WriteLatch::FirstWrite;
   in_odd_frame = false;
   t &= 0x8C00;
@@ -162,6 +163,7 @@ void Ppu::prerender_line_dot(bool rendering) {
 void Ppu::apply_delayed_mask() {
   if (--mask_write_delay != 0) return;
   mask = mask_tmp;
+  frame_.set_emphasis(mask >> 5);
   board().notify_ppumask(mask);
 }
 
