@@ -10,6 +10,7 @@
 #include "mapper/board_hooks.h"
 #include "mapper/mapper.h"
 #include "ppu/fetch_pages.h"
+#include "ppu/render/line_schedule.h"
 #include "ppu/render/renderer.h"
 #include "ppu/render/sprite_rows.h"
 #include "ppu/vram_address.h"
@@ -136,9 +137,9 @@ class Ppu {
   static constexpr uint8_t kMaskBg = 0x08;
   static constexpr uint8_t kMaskSprites = 0x10;
   static constexpr uint8_t kMaskRendering = kMaskBg | kMaskSprites;
-  static constexpr uint64_t kLastDot = 340;
-  static constexpr uint64_t kVblankLine = 241;
-  static constexpr uint64_t kVisibleLines = 240;
+  static constexpr uint64_t kLastDot = line_schedule::kLastDot;
+  static constexpr uint64_t kVblankLine = line_schedule::kVblankLine;
+  static constexpr uint64_t kVisibleLines = line_schedule::kVisibleLines;
 
   // Background colours of the palettes and mask in force, two pixels at a time: entry
   // (a + 16 * b) holds the stored form of background entry a and then of entry b (an entry is
@@ -163,6 +164,8 @@ class Ppu {
   // One bit per column of spr_scanline that may hold a sprite pixel: set for every pixel the
   // sprite fetch stores, cleared when the line is emptied, all set for a state from outside.
   ColumnBits sprite_columns_{~0ull, ~0ull, ~0ull, ~0ull};
+  // Per kind of line, the dots of the board calls this board has (for dots_until_event).
+  std::array<line_schedule::DotRanges, line_schedule::kLineKinds> board_call_dots_{};
 
   bool rendering_enabled() const { return (mask & kMaskRendering) != 0; }
   bool sprite_pixels_may_wait() const {
@@ -175,8 +178,7 @@ class Ppu {
   // The rare dot work stays out of line (and out of the inlined dot path's registers).
   [[gnu::noinline]] void render_schedule_step(bool rendering);
   [[gnu::noinline]] void vblank_line_dot();
-  [[gnu::noinline]] void prerender_line_dot(bool rendering);
-  // Dot 1 of the pre-render line: the three status flags come down and OAMADDR goes to 0.
+  // The pre-render line's flag clearing: the three status flags come down, OAMADDR goes to 0.
   void clear_flags_at_end_of_vblank() {
     stat = 0;
     oam_addr = 0;
@@ -198,6 +200,7 @@ class Ppu {
   void sprite_dot(bool rendering);
 
   // Whole tiles (ppu/render/tile_runs.h; their colours in ppu/render/tile_colors.cpp).
+  void quiet_work(line_schedule::LineKind kind, uint64_t from, uint64_t to);
   inline bool tile_run_ready() const;
   template <bool kDrawsPixels>
   inline void tile_run_watched(uint64_t tiles, bool rendering);
@@ -295,7 +298,6 @@ class Ppu {
     vblank_line_dot();
   } else if (scanline == last_scanline) {
     render_step<false>(rendering);
-    prerender_line_dot(rendering);
   }
   if (mask_write_delay != 0) [[unlikely]]
     apply_delayed_mask();
