@@ -80,7 +80,7 @@ inline constexpr std::array<Entry, 15> kHardwareSchedule{{
     {Work::NotifyVblank, Lines::Vblank, 0, kLastDot},
     {Work::StartVblank, Lines::Vblank, 1, 1},
 }};
-using Schedule = decltype(kHardwareSchedule);
+using Schedule = std::array<Entry, kHardwareSchedule.size()>;
 
 // The schedule with the one-dot entries of `work` moved to `dot`.
 constexpr Schedule moved(Schedule s) {
