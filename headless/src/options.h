@@ -20,6 +20,7 @@ struct Options {
   std::string trace;
   std::optional<uint16_t> start_pc;
   bool bench = false;
+  bool lock_step = false;
   std::string save_state;
   std::string load_state;
   bool help = false;

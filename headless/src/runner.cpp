@@ -93,6 +93,8 @@ Result<HeadlessRun> set_up(const Options& options) {
       return Setup::failure(*failure);
     }
   }
+  // After a load: the loaded machine keeps the forced lock step.
+  if (options.lock_step) run.cpu->bus.set_lock_step(true);
   if (options.start_pc) run.cpu->pc = *options.start_pc;
   if (!options.input.empty()) {
     auto text = read_text_file(options.input, kMaxInputScriptBytes);
