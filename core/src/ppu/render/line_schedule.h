@@ -163,13 +163,22 @@ inline constexpr WorkSet kTileWork = bit(Work::Shift) | bit(Work::Pixel) | bit(W
 inline constexpr WorkSet kBoardNotes = bit(Work::NotifyFetchBg) | bit(Work::NotifyNewScanline);
 
 // Tiles: eight dots of a fetch window (a run of dots that shift the queue) from its first dot on.
-// Their fetch steps are on the tile's dots 0, 2, 4 and 6, as the tile runs take them.
+// Their fetch steps are on the tile's dots 0, 2, 4 and 6, as the tile runs take them. For each
+// dot that shifts, the first dot of its window.
+inline constexpr auto kWindowStart = [] {
+  std::array<std::array<uint16_t, kDotsPerLine>, kLineKinds> start{};
+  for (unsigned kind = 0; kind < kLineKinds; ++kind) {
+    for (uint64_t dot = 0; dot < kDotsPerLine; ++dot) {
+      const bool continues = dot > 0 && has(kWork[kind][dot - 1], Work::Shift);
+      start[kind][dot] = continues ? start[kind][dot - 1] : uint16_t(dot);
+    }
+  }
+  return start;
+}();
+
 constexpr bool starts_tile(LineKind kind, uint64_t dot) {
-  const LineWork& w = kWork[unsigned(kind)];
-  if (dot >= kDotsPerLine || !has(w[dot], Work::Shift)) return false;
-  uint64_t first = dot;
-  while (first > 0 && has(w[first - 1], Work::Shift)) --first;
-  return (dot - first) % 8 == 0;
+  if (dot >= kDotsPerLine || !has(kWork[unsigned(kind)][dot], Work::Shift)) return false;
+  return (dot - kWindowStart[unsigned(kind)][dot]) % 8 == 0;
 }
 
 // The dot of the next tile start or of the end of the fetch window, from a window dot.
@@ -188,9 +197,7 @@ constexpr bool windows_are_whole_tiles() {
         if (has(w, Work::Fetch) || has(w, Work::Pixel)) return false;
         continue;
       }
-      uint64_t first = dot;
-      while (first > 0 && has(kWork[kind][first - 1], Work::Shift)) --first;
-      const uint64_t at = (dot - first) % 8;
+      const uint64_t at = (dot - kWindowStart[kind][dot]) % 8;
       if (has(w, Work::Fetch) != (at % 2 == 0)) return false;
       if (starts_tile(LineKind(kind), dot) && next_tile_edge(LineKind(kind), dot) != dot + 8)
         return false;
@@ -281,9 +288,7 @@ constexpr SpanTables span_tables(LineKind kind) {
     t.window_dot[dot] = has(w[dot], Work::Shift) && (w[dot] & ~(kTileWork | kBoardNotes)) == 0;
     if (!has(w[dot], Work::Shift)) continue;
     t.to_tile_edge[dot] = uint8_t(next_tile_edge(kind, dot) - dot);
-    uint64_t start = dot;
-    while (!starts_tile(kind, start)) --start;
-    t.into_tile[dot] = uint8_t(dot - start);
+    t.into_tile[dot] = uint8_t((dot - kWindowStart[unsigned(kind)][dot]) % 8);
   }
   for (uint64_t dot = 1; dot <= kDotsPerLine; ++dot)
     t.tiles_before[dot] = uint8_t(t.tiles_before[dot - 1] + (starts_tile(kind, dot - 1) ? 1 : 0));
