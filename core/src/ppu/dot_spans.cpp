@@ -6,6 +6,8 @@
 // every dot with other work (the scroll copies, the sprite dot, the pre-render line's own dots,
 // the board's notifications, every dot of a pending $2001 write) through tick() itself. The
 // state after any span is what the ticks leave.
+#include <utility>
+
 #include "ppu/ppu.h"
 #include "ppu/render/line_schedule.h"
 #include "ppu/render/tile_runs.h"
@@ -214,23 +216,29 @@ uint64_t Ppu::unlit_lines(uint64_t n) {
 // page cached and the queue as the fetches leave it: the steps the loop of rendered_line_span
 // takes for it, in their fixed order, without looking for the next one.
 void Ppu::lit_line() {
-  for (unsigned i = 0; i < line_schedule::kLitLine.count; ++i) {
-    const line_schedule::LitStep& step = line_schedule::kLitLine.steps[i];
-    cycle = step.dot;
-    switch (step.kind) {
-      case line_schedule::LitStep::Kind::Tiles:
-        if (step.draws) {
-          refresh_bg_colors();
-          tile_run_direct<true>(step.tiles);
-        } else {
-          tile_run_direct<false>(step.tiles);
-        }
-        break;
-      case line_schedule::LitStep::Kind::RowCopy: start_next_row(); break;
-      case line_schedule::LitStep::Kind::Sprites: sprite_dot(true); break;
-    }
+  // The steps unrolled, so that each run's tile count is a constant where the tiles are drawn.
+  [this]<std::size_t... kStep>(std::index_sequence<kStep...>) {
+    (lit_step<line_schedule::kLitLine.steps[kStep]>(), ...);
   }
+  (std::make_index_sequence<line_schedule::kLitLine.count>{});
   end_line();
+}
+
+template <line_schedule::LitStep kStep>
+[[gnu::always_inline]] inline void Ppu::lit_step() {
+  cycle = kStep.dot;
+  if constexpr (kStep.kind == line_schedule::LitStep::Kind::Tiles) {
+    if constexpr (kStep.draws) {
+      refresh_bg_colors();
+      tile_run_direct<true>(kStep.tiles);
+    } else {
+      tile_run_direct<false>(kStep.tiles);
+    }
+  } else if constexpr (kStep.kind == line_schedule::LitStep::Kind::RowCopy) {
+    start_next_row();
+  } else {
+    sprite_dot(true);
+  }
 }
 
 // The sprite dot of a rendered line as tick() does it, with the evaluation from the table of

@@ -37,8 +37,11 @@ void Ppu::attach(Cart* linked) {
                         : 0) |
       (hooks_.new_scanline ? bit(Work::NotifyNewScanline) : 0) |
       (hooks_.scanline_clock ? bit(Work::Sprites) : 0);
-  for (unsigned kind = 0; kind < line_schedule::kLineKinds; ++kind)
+  board_calls_ = false;
+  for (unsigned kind = 0; kind < line_schedule::kLineKinds; ++kind) {
     board_call_dots_[kind] = line_schedule::dots_with(line_schedule::LineKind(kind), calls);
+    board_calls_ = board_calls_ || board_call_dots_[kind].count != 0;
+  }
   // A loaded state brings its own memories, windows and sprite line.
   fetch_pages_.mark_stale();
   sprite_columns_.fill(~uint64_t{0});
@@ -91,6 +94,7 @@ uint64_t Ppu::dots_until_event() const {
     return d;
   };
   uint64_t best = until(kVblankLine, line_schedule::kVblankStartDot);
+  if (!board_calls_) return best;
   // The board's calls: the next one on this line, and the first one of the next line of each
   // kind (an early answer for a list that did not hold them all).
   auto consider = [&](uint64_t line, LineKind kind, uint64_t from) {

@@ -110,6 +110,7 @@ class Ppu : public PpuRecord {
   ColumnBits sprite_columns_{~0ull, ~0ull, ~0ull, ~0ull};
   // Per kind of line, the dots of the board calls this board has (for dots_until_event).
   std::array<line_schedule::DotRanges, line_schedule::kLineKinds> board_call_dots_{};
+  bool board_calls_ = true;  // whether any list above holds a dot
 
   bool rendering_enabled() const { return (mask & kMaskRendering) != 0; }
   bool sprite_pixels_may_wait() const {
@@ -139,6 +140,8 @@ class Ppu : public PpuRecord {
   uint64_t unlit_stretch(uint64_t n);
   uint64_t unlit_lines(uint64_t n);
   void lit_line();
+  template <line_schedule::LitStep kStep>
+  inline void lit_step();
   uint64_t vblank_line_span(uint64_t n);
   uint64_t idle_lines_span(uint64_t n);
   void sprite_dot(bool rendering);
@@ -170,7 +173,7 @@ class Ppu : public PpuRecord {
                                              uint8_t* out);
   inline uint8_t fetch_byte(uint16_t addr);
   template <bool kDrawsPixels>
-  inline void fetch_window_dot(bool rendering);
+  [[gnu::always_inline]] inline void fetch_window_dot(bool rendering);
   void refresh_bg_colors();
 
   // Background (ppu/render/background.h).
