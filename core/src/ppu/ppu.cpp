@@ -37,11 +37,10 @@ void Ppu::attach(Cart* linked) {
                         : 0) |
       (hooks_.new_scanline ? bit(Work::NotifyNewScanline) : 0) |
       (hooks_.scanline_clock ? bit(Work::Sprites) : 0);
+  board_call_dots_ = line_schedule::board_call_dots(calls);
   board_calls_ = false;
-  for (unsigned kind = 0; kind < line_schedule::kLineKinds; ++kind) {
-    board_call_dots_[kind] = line_schedule::dots_with(line_schedule::LineKind(kind), calls);
-    board_calls_ = board_calls_ || board_call_dots_[kind].count != 0;
-  }
+  for (const line_schedule::DotRanges& dots : board_call_dots_)
+    board_calls_ = board_calls_ || dots.count != 0;
   // A loaded state brings its own memories, windows and sprite line.
   fetch_pages_.mark_stale();
   sprite_columns_.fill(~uint64_t{0});

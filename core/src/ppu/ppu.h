@@ -109,7 +109,9 @@ class Ppu : public PpuRecord {
   // sprite fetch stores, cleared when the line is emptied, all set for a state from outside.
   ColumnBits sprite_columns_{~0ull, ~0ull, ~0ull, ~0ull};
   // Per kind of line, the dots of the board calls this board has (for dots_until_event).
-  std::array<line_schedule::DotRanges, line_schedule::kLineKinds> board_call_dots_{};
+  // Unlinked: every call.
+  line_schedule::BoardCallDots board_call_dots_ =
+      line_schedule::board_call_dots(line_schedule::kBoardCalls);
   bool board_calls_ = true;  // whether any list above holds a dot
 
   bool rendering_enabled() const { return (mask & kMaskRendering) != 0; }

@@ -365,4 +365,14 @@ constexpr DotRanges dots_with(LineKind kind, WorkSet works) {
   return list;
 }
 
+// The board calls of every kind of line.
+using BoardCallDots = std::array<DotRanges, kLineKinds>;
+constexpr BoardCallDots board_call_dots(WorkSet calls) {
+  BoardCallDots dots{};
+  for (unsigned kind = 0; kind < kLineKinds; ++kind) dots[kind] = dots_with(LineKind(kind), calls);
+  return dots;
+}
+// Every work that calls the board.
+inline constexpr WorkSet kBoardCalls = kBoardNotes | bit(Work::NotifyVblank) | bit(Work::Sprites);
+
 }  // namespace line_schedule
