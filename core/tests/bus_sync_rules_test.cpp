@@ -37,8 +37,8 @@ TEST(BusSyncRules, overlapping_rows_resolve_to_the_particular_one) {
       {0x4014, Access::Write, Sync::Nothing, false},  // sprite DMA only starts
       {0x4015, Access::Read, Sync::Apu, false},
       {0x4016, Access::Write, Sync::Nothing, false},
-      {0x4017, Access::Read, Sync::Nothing, false},  // the second controller
-      {0x4017, Access::Write, Sync::Apu, true},      // the frame counter
+      {0x4017, Access::Read, Sync::PpuForLightGun, false},  // the second port
+      {0x4017, Access::Write, Sync::Apu, true},             // the frame counter
       {0x401F, Access::Write, Sync::Nothing, false},
       {0x4020, Access::Read, Sync::BoardCall, true},
   };

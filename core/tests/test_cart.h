@@ -55,7 +55,10 @@ inline uint8_t cpu_read(Cart& cart, uint16_t addr) {
 inline void cpu_write(Cart& cart, uint16_t addr, uint8_t value) {
   CpuTarget t = cart.mapper->map_cpu_addr(cart.cfg, addr);
   switch (t.kind) {
-    case CpuTarget::Kind::Prg: cart.mapper->write(cart.cfg, addr, value); break;
+    case CpuTarget::Kind::Prg:
+      if (cart.mapper->has_bus_conflicts()) value &= read_wrapped(cart.prg, t.offset);
+      cart.mapper->write(cart.cfg, addr, value);
+      break;
     case CpuTarget::Kind::SRam:
       if (t.enabled && t.writable) {
         write_wrapped(cart.sram, t.offset, value);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "console_state_helpers.h"
+#include "mapper/board_table.h"
 #include "persist/battery_file.h"
 #include "persist/file_names.h"
 #include "persist/replacing_file.h"
@@ -264,6 +266,41 @@ TEST(StateFile, a_state_of_another_game_is_refused) {
         std::string("Couldn't deserialize emu: the save state is of another game: ") + c.reason);
     EXPECT_EQ(state_bytes(*running), before);
     run_frames(*running, 1);
+  }
+}
+
+// Every board of the table: a state of it is refused by a game on the next board of the table
+// (and that game's state by it), with nothing of the running game changed.
+TEST(StateFile, states_of_every_board_are_refused_by_another_board_s_game) {
+  std::vector<uint16_t> mappers;
+  for_each_board_row(BoardTable{}, [&]<class Row>(Row) {
+    if constexpr (!Row::mappers.empty()) {
+      // Rows of one number's submapper variants share it: one of them stands for all.
+      const uint16_t mapper = Row::mappers.front();
+      if (std::find(mappers.begin(), mappers.end(), mapper) == mappers.end()) {
+        mappers.push_back(mapper);
+      }
+    }
+  });
+  const std::string dir = fresh_dir("every_board");
+  const std::string path = dir + "/Game.vrnst";
+  for (size_t i = 0; i < mappers.size(); ++i) {
+    const uint16_t saved_mapper = mappers[i], running_mapper = mappers[(i + 1) % mappers.size()];
+    for (auto [from, into] :
+         {std::pair{saved_mapper, running_mapper}, std::pair{running_mapper, saved_mapper}}) {
+      SCOPED_TRACE(std::to_string(from) + " into " + std::to_string(into));
+      auto saved = make_console(busy_image(from, 4));
+      auto running = make_console(busy_image(into, 4));
+      ASSERT_TRUE(saved && running);
+      run_frames(*saved, 2);
+      run_frames(*running, 1);
+      ASSERT_FALSE(save_state_file(*saved, path).has_value());
+      const Bytes before = state_bytes(*running);
+      EXPECT_EQ(load_state_file(*running, path),
+                "Couldn't deserialize emu: the save state is of another game: its mapper is " +
+                    std::to_string(from) + ", the running game's is " + std::to_string(into));
+      EXPECT_EQ(state_bytes(*running), before);
+    }
   }
 }
 

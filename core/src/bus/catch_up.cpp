@@ -74,7 +74,15 @@ void Bus::sync_before(const bus_sync::Rule& rule) {
     case bus_sync::Sync::Apu: sync_apu(); break;
     case bus_sync::Sync::BoardCall: sync_for_board_access(); break;
     case bus_sync::Sync::BoardCycles: sync_board(); break;
+    case bus_sync::Sync::PpuForLightGun:
+      if (devices.zapper) sync_ppu();
+      break;
   }
+}
+
+bool Bus::board_takes_nmi() {
+  sync_before(bus_sync::kNmiLine);
+  return checked_cart().mapper->take_nmi();
 }
 
 void Bus::sync_for_board_access() {
@@ -110,7 +118,8 @@ void Bus::sync_due() {
 }
 
 uint64_t Bus::quiet_ticks() const {
-  if (clock_.lock_step || (cpu_hooks_.cpu_cycle && cpu_hooks_.polls_irq)) return 0;
+  const bool board_interrupts = cpu_hooks_.polls_irq || cpu_hooks_.raises_nmi;
+  if (clock_.lock_step || (cpu_hooks_.cpu_cycle && board_interrupts)) return 0;
   if (ppu.nmi_tmp.is_present() || ppu.nmi_requested.is_present() || dma_pending()) return 0;
   return clock_.next_sync > clock_.now + 1 ? clock_.next_sync - clock_.now - 1 : 0;
 }

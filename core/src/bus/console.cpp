@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cpu/cpu_impl.h"
+#include "mapper/nsf_player.h"
 
 template class BasicCpu<Bus>;
 
@@ -10,9 +11,10 @@ Cpu::Cpu() : Cpu(std::make_unique<Cart>()) {}
 
 Cpu::Cpu(std::unique_ptr<Cart> cart) : BasicCpu<Bus>(Bus(std::move(cart))) {}
 
-Result<Cpu> Cpu::create(std::span<const uint8_t> image) {
+Result<Cpu> Cpu::create(std::span<const uint8_t> image, const PowerUpOptions& options) {
   auto cart = Cart::load(image);
   if (!cart) return Result<Cpu>::failure(cart.error());
+  if (options.timing) cart.value().header.timing = *options.timing;
   bool has_prg = !cart.value().prg.empty();
   Cpu cpu(std::make_unique<Cart>(std::move(cart).value()));
   cpu.power_up(has_prg);
@@ -58,18 +60,25 @@ std::vector<float> Cpu::take_samples() {
 std::optional<std::vector<uint8_t>> Cpu::battery_ram() const {
   const Cart& cart = bus.checked_cart();
   if (!cart.header.has_battery) return std::nullopt;
+  std::span<const uint8_t> own = cart.mapper->board_battery_memory();
+  if (!own.empty()) return std::vector<uint8_t>(own.begin(), own.end());
   return cart.sram;
 }
 
 void Cpu::set_battery_ram(std::span<const uint8_t> bytes) {
-  std::vector<uint8_t>& sram = bus.checked_cart().sram;
-  std::copy_n(bytes.begin(), std::min(bytes.size(), sram.size()), sram.begin());
+  Cart& cart = bus.checked_cart();
+  std::span<uint8_t> memory = cart.mapper->board_battery_memory();
+  if (memory.empty()) memory = cart.sram;
+  std::copy_n(bytes.begin(), std::min(bytes.size(), memory.size()), memory.begin());
 }
 
 void Cpu::load_state(Cpu&& loaded) {
   Cart& old_cart = bus.checked_cart();
   // A console forced to run every component on every tick stays so with the loaded machine.
   const bool lock_step_forced = bus.lock_step_forced();
+  // What is plugged in and the cheats belong to the player's setup, not to the saved machine.
+  const PortDevices devices = bus.devices;
+  std::vector<Cheat> cheats = bus.cheats();
   std::vector<uint8_t> prg = std::move(old_cart.prg);
   std::vector<uint8_t> chr = std::move(old_cart.chr);
   *this = std::move(loaded);
@@ -77,6 +86,8 @@ void Cpu::load_state(Cpu&& loaded) {
   cart.prg = std::move(prg);
   // CHR-RAM contents come from the state; CHR-ROM is not saved and moves over.
   if (!cart.header.uses_chr_ram) cart.chr = std::move(chr);
+  bus.devices = devices;
+  bus.set_cheats(std::move(cheats));
   bus.relink();
   if (lock_step_forced) bus.set_lock_step(true);
 }
@@ -91,4 +102,21 @@ uint8_t Cpu::buttons(ControllerPort port) const {
 
 void Cpu::set_buttons(ControllerPort port, uint8_t buttons) {
   (port == ControllerPort::One ? bus.joypad.buttons1 : bus.joypad.buttons2) = buttons;
+}
+
+std::optional<NsfTrackInfo> Cpu::nsf_info() const {
+  const auto* player = dynamic_cast<const NsfPlayer*>(bus.checked_cart().mapper.get());
+  if (player == nullptr) return std::nullopt;
+  return NsfTrackInfo{player->title, player->artist, player->copyright, player->songs,
+                      player->song + 1};
+}
+
+bool Cpu::select_track(int track) {
+  auto* player = dynamic_cast<NsfPlayer*>(bus.checked_cart().mapper.get());
+  if (player == nullptr || track < 1 || track > player->songs) return false;
+  bus.catch_up();
+  player->select_song(uint8_t(track - 1));
+  // The player's reset code clears the memory and the sound and calls init with the new song.
+  reset();
+  return true;
 }

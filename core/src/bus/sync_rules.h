@@ -23,6 +23,8 @@ enum class Sync : uint8_t {
   // its counters did.
   BoardCall,
   BoardCycles,  // the board's cycle counter
+  // The PPU when a light gun is plugged in: its sensor reads the picture up to the current dot.
+  PpuForLightGun,
 };
 
 enum class Access : uint8_t { Read, Write, Both };
@@ -37,7 +39,7 @@ struct Rule {
 };
 
 // The first row that matches an access applies.
-inline constexpr std::array<Rule, 8> kRules{{
+inline constexpr std::array<Rule, 9> kRules{{
     // The PPU status shortcut, on every mirror of $2002.
     {0x2002, 0x2002, 0x2007, Access::Read, Sync::PpuUnlessStatusRunsAhead, true},
     // The PPU registers and their mirrors up to $3FFF.
@@ -47,10 +49,12 @@ inline constexpr std::array<Rule, 8> kRules{{
     // The APU status: the read shows and clears the frame interrupt, the length counters.
     {0x4015, 0x4015, 0xFFFF, Access::Read, Sync::Apu, false},
     {0x4015, 0x4015, 0xFFFF, Access::Write, Sync::Apu, true},
-    // The frame counter shares $4017 with the second controller's read.
+    // The frame counter shares $4017 with the second port's read, where a light gun may sit.
     {0x4017, 0x4017, 0xFFFF, Access::Write, Sync::Apu, true},
+    {0x4017, 0x4017, 0xFFFF, Access::Read, Sync::PpuForLightGun, false},
     // The board: register writes, reads it answers itself, PRG-RAM writes it watches (plain
-    // PRG-ROM and PRG-RAM accesses that the board's windows answer call nothing).
+    // PRG-ROM and PRG-RAM accesses that the board's windows answer call nothing). A board that
+    // decodes $4018-$401F takes this row for them too.
     {0x4020, 0xFFFF, 0xFFFF, Access::Both, Sync::BoardCall, true},
     // Unused and write-only registers between.
     {0x4000, 0x401F, 0xFFFF, Access::Both, Sync::Nothing, false},
@@ -62,6 +66,10 @@ inline constexpr std::array<Rule, 8> kRules{{
 inline constexpr Rule kDmcFetch{0, 0, 0, Access::Read, Sync::Apu, true};
 // A sprite-DMA byte: the PPU before the byte goes into OAM.
 inline constexpr Rule kOamDmaByte{0, 0, 0, Access::Write, Sync::Ppu, false};
+// A PRG-ROM read the board watches: its cycle counter before it is told of the byte.
+inline constexpr Rule kPrgReadWatched{0, 0, 0, Access::Read, Sync::BoardCycles, false};
+// A look at the NMI a board raises: its cycle counter first.
+inline constexpr Rule kNmiLine{0, 0, 0, Access::Read, Sync::BoardCycles, false};
 // A look at the IRQ line: a board that counts CPU cycles towards its interrupt.
 inline constexpr Rule kIrqLine{0, 0, 0, Access::Read, Sync::BoardCycles, false};
 // Nothing to bring along.

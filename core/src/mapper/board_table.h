@@ -6,8 +6,10 @@
 #include <cstdint>
 
 #include "mapper/axrom.h"
+#include "mapper/bandai_74161.h"
 #include "mapper/bandai_fcg.h"
 #include "mapper/cnrom.h"
+#include "mapper/cnrom_protect.h"
 #include "mapper/codemasters.h"
 #include "mapper/color_dreams.h"
 #include "mapper/cprom.h"
@@ -17,6 +19,10 @@
 #include "mapper/ines_mapper034.h"
 #include "mapper/ines_mapper078.h"
 #include "mapper/ines_mapper087.h"
+#include "mapper/irem_g101.h"
+#include "mapper/irem_h3001.h"
+#include "mapper/jaleco_jf11.h"
+#include "mapper/jaleco_ss88006.h"
 #include "mapper/mapper.h"
 #include "mapper/mmc1.h"
 #include "mapper/mmc2.h"
@@ -24,9 +30,19 @@
 #include "mapper/mmc3_variants.h"
 #include "mapper/mmc5.h"
 #include "mapper/namco129_163.h"
+#include "mapper/namco175_340.h"
+#include "mapper/nina03_06.h"
 #include "mapper/nrom.h"
+#include "mapper/nsf_player.h"
+#include "mapper/rambo1.h"
+#include "mapper/sunsoft1.h"
 #include "mapper/sunsoft4.h"
 #include "mapper/sunsoft_fme_7.h"
+#include "mapper/taito_tc0190.h"
+#include "mapper/taito_x1_005.h"
+#include "mapper/taito_x1_017.h"
+#include "mapper/tqrom.h"
+#include "mapper/txsrom.h"
 #include "mapper/unrom512.h"
 #include "mapper/uxrom.h"
 #include "mapper/vrc1.h"
@@ -61,6 +77,8 @@ struct VariantRow {
 // clang-format off
 using BoardTable = TypeList<
     BoardRow<Dummy>,
+    BoardRow<NsfPlayer>,
+    BoardRow<NsfChipPlayer>,
     BoardRow<NROM, 0>,
     BoardRow<MMC1, 1>,
     BoardRow<UxROM, 2, 180>,
@@ -74,24 +92,40 @@ using BoardTable = TypeList<
     BoardRow<MMC2, 9, 10>,
     BoardRow<ColorDreams, 11>,
     BoardRow<CPROM, 13>,
-    BoardRow<BandaiFCG, 16>,
+    BoardRow<BandaiFCG, 16, 153, 159>,
+    BoardRow<JalecoSS88006, 18>,
     BoardRow<Namco129_163, 19>,
     BoardRow<VRC2_4, 21, 22, 23, 25>,
     BoardRow<VRC6, 24, 26>,
     BoardRow<UNROM512, 30>,
     BoardRow<INesMapper031, 31>,
+    BoardRow<IremG101, 32>,
+    BoardRow<TaitoTC0190, 33>,
     BoardRow<INesMapper034, 34>,
+    BoardRow<TaitoTC0690, 48>,
+    BoardRow<Rambo1, 64>,
+    BoardRow<IremH3001, 65>,
     BoardRow<GxROM, 66>,
     BoardRow<Sunsoft4, 68>,
     BoardRow<SunsoftFME7, 69>,
+    BoardRow<Bandai74161, 70, 152>,
     BoardRow<Codemasters, 71>,
     BoardRow<VRC3, 73>,
     BoardRow<VRC1, 75>,
     BoardRow<INesMapper078, 78>,
+    BoardRow<NINA03_06, 79, 113>,
+    BoardRow<TaitoX1005, 80, 207>,
+    BoardRow<TaitoX1017, 82>,
     BoardRow<VRC7, 85>,
     BoardRow<INesMapper087, 87>,
     BoardRow<GTROM, 111>,
-    BoardRow<INesMapper206, 206>>;
+    BoardRow<TxSROM, 118>,
+    BoardRow<TQROM, 119>,
+    BoardRow<JalecoJF11, 140>,
+    BoardRow<Sunsoft1, 184>,
+    BoardRow<INesMapper185, 185>,
+    BoardRow<INesMapper206, 206>,
+    BoardRow<Namco175_340, 210>>;
 // clang-format on
 
 // Calls f(Row{}) for every row, in table order.

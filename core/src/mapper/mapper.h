@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "common/fields.h"
@@ -74,6 +75,9 @@ class Mapper {
   virtual void write(MemConfig& cfg, uint16_t addr, uint8_t value) {
     (void)cfg, (void)addr, (void)value;
   }
+  // A latch board whose ROM drives the data bus during a write: `write` then receives the value
+  // ANDed with the ROM byte at the address.
+  virtual bool has_bus_conflicts() const { return false; }
   virtual uint64_t prg_addr(const MemConfig& cfg, uint16_t addr) { return cfg.prg.translate(addr); }
   virtual uint64_t sram_addr(const MemConfig& cfg, uint16_t addr) {
     return cfg.sram.translate(addr);
@@ -102,6 +106,9 @@ class Mapper {
   virtual void notify_sram_write(MemConfig& cfg, uint16_t addr, uint8_t value) {
     (void)cfg, (void)addr, (void)value;
   }
+  // Told of every CPU read that map_cpu_addr sent to PRG-ROM, with the byte read. For boards that
+  // watch the data bus.
+  virtual void notify_prg_read(uint16_t addr, uint8_t value) { (void)addr, (void)value; }
   virtual uint8_t cpu_read(uint16_t addr) {
     (void)addr;
     return 0xFF;
@@ -116,6 +123,9 @@ class Mapper {
   virtual void ppu_write(uint64_t key, uint8_t value) { (void)key, (void)value; }
   // IRQ output level; it stays asserted until one of the board's own registers clears it.
   virtual bool poll_irq() { return false; }
+  // An NMI the board raises (no cartridge board does; a music player uses it for its play
+  // calls): true once for each NMI, asked at the start of every CPU step.
+  virtual bool take_nmi() { return false; }
   virtual void notify_cpu_cycle() {}
   // The CPU cycles since the last call, handed over together when nothing could have observed
   // the board in between. A board whose counter can take a count at once overrides it.
@@ -129,6 +139,9 @@ class Mapper {
   virtual void notify_ppumask(uint8_t value) { (void)value; }
   virtual void notify_ppu_state(PpuState state) { (void)state; }
   virtual void notify_new_scanline() {}
+  // Non-volatile memory the board keeps in its own record (a serial EEPROM), which the battery
+  // file holds in place of PRG-RAM; empty for boards whose battery backs PRG-RAM.
+  virtual std::span<uint8_t> board_battery_memory() { return {}; }
   // The save-state tag of the board type.
   virtual std::string_view type_name() const = 0;
   // Refuses loaded register values the board's code cannot run with.

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "common/result.h"
 #include "image/byte_source.h"
@@ -23,6 +24,7 @@ struct ZipEntry {
   uint64_t compressed_size = 0;
   uint64_t uncompressed_size = 0;
   uint64_t local_header_offset = 0;
+  std::string name;  // as stored, for messages
 };
 
 // Where an opened entry's compressed bytes lie in the archive.
@@ -43,6 +45,7 @@ class ZipArchive {
   static Result<ZipArchive> open(ArchiveSource& source);
 
   uint64_t entry_count() const { return entry_count_; }
+  const ZipEntry& first_entry() const { return first_; }
   // Entry 0's local header, checked: fails when the entry is encrypted, uses an unknown
   // method, or its local header cannot be read.
   Result<OpenedEntry> open_first_entry(ArchiveSource& source) const;
