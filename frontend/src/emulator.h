@@ -9,6 +9,7 @@
 
 #include "bus/cheats.h"
 #include "bus/console.h"
+#include "frame/frame.h"
 
 // The picture is always 256 x 240 pixels, 4 bytes each (red, green, blue, alpha).
 inline constexpr int kFrameWidth = 256;
@@ -99,6 +100,8 @@ class Emulator {
   // The NES 2.0 header's default expansion device (0 when the header does not say).
   virtual std::uint8_t expansion_device() const = 0;
   virtual void set_cheats(std::vector<Cheat> cheats) = 0;
+  // The colours the picture is drawn with from now on (kept across state loads).
+  virtual void set_colors(const Frame::ColorTable& colors) = 0;
 
  protected:
   Cpu* console_;  // owned by the console-backed emulator; none in a fake

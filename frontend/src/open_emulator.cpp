@@ -6,6 +6,7 @@
 #include "bus/console.h"
 #include "image/entry_name.h"
 #include "image/game_image.h"
+#include "image/open_console.h"
 #include "persist/snapshot.h"
 #include "persist/state_file.h"
 
@@ -69,6 +70,7 @@ class ConsoleEmulator final : public Emulator {
   }
   std::uint8_t expansion_device() const override { return expansion_device_; }
   void set_cheats(std::vector<Cheat> cheats) override { cpu_->set_cheats(std::move(cheats)); }
+  void set_colors(const Frame::ColorTable& colors) override { cpu_->set_colors(colors); }
 
  private:
   std::unique_ptr<Cpu> cpu_;

@@ -98,6 +98,8 @@ struct FakeEmulator : Emulator {
   }
   std::uint8_t expansion_device() const override { return expansion; }
   void set_cheats(std::vector<Cheat> c) override { cheats = std::move(c); }
+  void set_colors(const Frame::ColorTable& c) override { colors = c; }
+  std::optional<Frame::ColorTable> colors;
 
   std::size_t snapshot_bytes = 16;
   int restores = 0;

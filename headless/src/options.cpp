@@ -33,6 +33,8 @@ const char* const kUsage =
     "                      reference the fast paths are held to (same picture, sound, state)\n"
     "  --save-state FILE   write the machine state once the frames have run\n"
     "  --load-state FILE   adopt a saved state right after the console is created\n"
+    "  --palette FILE      draw with the colours of a palette file: 64 or 512 RGB triples\n"
+    "                      (the 512 form with the 8 emphasis sets)\n"
     "  --cheat CODE        a Game Genie code (6 or 8 letters) or ADDR:VALUE[:COMPARE] in hex;\n"
     "                      may be given more than once\n"
     "  --region R          run as ntsc, pal or dendy whatever the header says (auto: the header)\n"
@@ -115,7 +117,7 @@ Result<Options> parse_options(std::span<const char* const> args) {
                                         std::string(*v));
       o.track = *n;
     } else if (arg == "--screenshot" || arg == "--audio" || arg == "--input" || arg == "--trace" ||
-               arg == "--save-state" || arg == "--load-state") {
+               arg == "--save-state" || arg == "--load-state" || arg == "--palette") {
       auto v = next(arg);
       if (!v) return missing(arg);
       std::string& target = arg == "--screenshot"   ? o.screenshot
@@ -123,6 +125,7 @@ Result<Options> parse_options(std::span<const char* const> args) {
                             : arg == "--input"      ? o.input
                             : arg == "--trace"      ? o.trace
                             : arg == "--save-state" ? o.save_state
+                            : arg == "--palette"    ? o.palette
                                                     : o.load_state;
       target = std::string(*v);
     } else if (arg == "--run-ahead") {

@@ -26,6 +26,7 @@ struct Options {
   bool lock_step = false;
   std::string save_state;
   std::string load_state;
+  std::string palette;  // a .pal file the picture is drawn with; empty: the built-in colours
   // Every --cheat, in order.
   std::vector<std::string> cheats;
   std::optional<CartTiming> region;  // --region; nothing: the header's

@@ -10,6 +10,7 @@
 
 #include "bus/console.h"
 #include "image/game_image.h"
+#include "image/palette_file.h"
 #include "image_files.h"
 #include "input_script.h"
 #include "persist/png_file.h"
@@ -117,6 +118,11 @@ Result<HeadlessRun> set_up(const Options& options) {
   if (!cpu) return Setup::failure(cpu.error());
   run.cpu = std::make_unique<Cpu>(std::move(cpu).value());
   set_up_ports(options, *run.cpu);
+  if (!options.palette.empty()) {
+    auto colors = load_palette_file(options.palette);
+    if (!colors) return Setup::failure(colors.error());
+    run.cpu->set_colors(colors.value());
+  }
   if (!options.load_state.empty()) {
     if (auto failure = load_state_file(*run.cpu, options.load_state)) {
       return Setup::failure(*failure);

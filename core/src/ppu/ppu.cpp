@@ -48,6 +48,7 @@ void Ppu::attach(Cart* linked) {
 
 void Ppu::reset() {
   mask = 0;
+  frame_.set_emphasis(0);
   w = WriteLatch::FirstWrite;
   in_odd_frame = false;
   t &= 0x8C00;
@@ -151,6 +152,7 @@ bool Ppu::status_read_may_run_ahead(uint64_t ahead) const {
 void Ppu::apply_delayed_mask() {
   if (--mask_write_delay != 0) return;
   mask = mask_tmp;
+  frame_.set_emphasis(mask >> 5);
   board().notify_ppumask(mask);
 }
 

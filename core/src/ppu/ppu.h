@@ -69,6 +69,12 @@ class Ppu : public PpuRecord {
   bool status_read_may_run_ahead(uint64_t ahead) const;
 
   const Frame& frame() const { return frame_; }
+  // The colour table pixels are drawn with from now on (not saved: it belongs to the player).
+  void set_colors(const Frame::ColorTable& colors) {
+    frame_.set_colors(colors);
+    frame_.set_emphasis(mask >> 5);
+    bg_colors_.valid = false;
+  }
 
  private:
   using ColumnBits = std::array<uint64_t, 4>;  // one bit per column of a line
@@ -79,6 +85,7 @@ class Ppu : public PpuRecord {
   static constexpr uint8_t kMaskBgLeft = 0x02;
   static constexpr uint8_t kMaskSpritesLeft = 0x04;
   static constexpr uint8_t kMaskBg = 0x08;
+  static constexpr uint8_t kMaskEmphasis = 0xE0;  // red, green, blue emphasis
   static constexpr uint8_t kMaskSprites = 0x10;
   static constexpr uint8_t kMaskRendering = kMaskBg | kMaskSprites;
   static constexpr uint64_t kLastDot = line_schedule::kLastDot;

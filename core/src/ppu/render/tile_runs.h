@@ -222,7 +222,7 @@ inline void Ppu::fill_backdrop(uint8_t* out, uint64_t pixels) {
   constexpr uint64_t kTileBytes = 8 * Frame::kBytesPerPixel;
   uint8_t tile[kTileBytes];
   for (unsigned j = 0; j < 8; ++j)
-    std::memcpy(tile + 4 * j, Frame::rgba(palettes[0]).data(), Frame::kBytesPerPixel);
+    std::memcpy(tile + 4 * j, frame_.rgba(palettes[0]).data(), Frame::kBytesPerPixel);
   const uint64_t bytes = pixels * Frame::kBytesPerPixel;
   uint64_t at = 0;
   for (; at + 4 * kTileBytes <= bytes; at += 4 * kTileBytes)
