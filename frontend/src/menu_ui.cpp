@@ -71,6 +71,7 @@ void MenuUi::show(Screen screen) {
   focus_list_ = true;
   refused_.clear();
   typed_.clear();
+  cheat_names_.clear();
   if (screen == Screen::Open) {
     browser_ = std::make_unique<FileBrowser>(menu_.folder, home_folder());
   }
@@ -158,7 +159,8 @@ void MenuUi::build(int window_width, int window_height, int pointer_y) {
                                             "Settings: Sound",
                                             "Settings: Emulation",
                                             "About",
-                                            "Choose a palette"};
+                                            "Choose a palette",
+                                            "Settings: Cheats"};
   std::string title = std::string(kTitles[static_cast<int>(screen_)]) + "###menu";
   ImGui::Begin(title.c_str(), nullptr,
                ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
@@ -183,6 +185,7 @@ void MenuUi::build(int window_width, int window_height, int pointer_y) {
     case Screen::Sound: build_sound(); break;
     case Screen::Emulation: build_emulation(); break;
     case Screen::About: build_about(); break;
+    case Screen::Cheats: build_cheats(); break;
   }
   ImGui::End();
 }
@@ -203,6 +206,7 @@ void MenuUi::build_main() {
       "Settings: Video",
       "Settings: Sound",
       "Settings: Emulation",
+      "Settings: Cheats",
       "About",
       "Quit",
   };
@@ -245,7 +249,8 @@ void MenuUi::build_main() {
     case 10: show(Screen::Video); break;
     case 11: show(Screen::Sound); break;
     case 12: show(Screen::Emulation); break;
-    case 13: show(Screen::About); break;
+    case 13: show(Screen::Cheats); break;
+    case 14: show(Screen::About); break;
     default: {
       SDL_Event quit{};
       quit.type = SDL_QUIT;
@@ -562,6 +567,87 @@ void MenuUi::build_emulation() {
     write("play", "fast_forward",
           s.fast_forward_limit == 0 ? "\"unlimited\"" : std::to_string(s.fast_forward_limit));
   }
+}
+
+// Copies text into a fixed field, cut to fit.
+template <std::size_t N>
+void fill_field(std::array<char, N>& field, const std::string& text) {
+  field.fill('\0');
+  text.copy(field.data(), N - 1);
+}
+
+// A name typed into a field, on one line so that the cheats file keeps one entry a line.
+template <std::size_t N>
+std::string field_text(const std::array<char, N>& field) {
+  std::string text(field.data());
+  for (char& c : text) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  return text;
+}
+
+// The running game's cheats: each entry on or off, named, deleted; new ones added by code.
+// Every change applies at once and is written to the game's cheats file.
+void MenuUi::build_cheats() {
+  if (!session_.game_loaded()) {
+    ImGui::TextWrapped("Open a game first: each game has its own cheats.");
+    return;
+  }
+  std::vector<CheatEntry> entries = session_.cheat_list().entries;
+  if (cheat_names_.size() != entries.size()) {
+    cheat_names_.resize(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) fill_field(cheat_names_[i], entries[i].name);
+  }
+  bool changed = false;
+  std::optional<std::size_t> deleted;
+  if (entries.empty()) ImGui::TextDisabled("No cheats for this game yet.");
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    ImGui::PushID(static_cast<int>(i));
+    changed |= ImGui::Checkbox("##on", &entries[i].enabled);
+    ImGui::SameLine();
+    ImGui::TextUnformatted(entries[i].code.c_str());
+    ImGui::SameLine(140.0f);
+    ImGui::SetNextItemWidth(220.0f);
+    if (ImGui::InputText("##name", cheat_names_[i].data(), cheat_names_[i].size(),
+                         ImGuiInputTextFlags_EnterReturnsTrue) ||
+        ImGui::IsItemDeactivatedAfterEdit()) {
+      entries[i].name = field_text(cheat_names_[i]);
+      changed = true;
+    }
+    ImGui::SameLine();
+    if (ImGui::SmallButton("Delete")) deleted = i;
+    ImGui::PopID();
+  }
+  ImGui::Separator();
+  ImGui::TextUnformatted("Add a Game Genie code or ADDR:VALUE[:COMPARE]");
+  ImGui::SetNextItemWidth(120.0f);
+  ImGui::InputText("Code", new_cheat_code_.data(), new_cheat_code_.size());
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(200.0f);
+  ImGui::InputText("Name", new_cheat_name_.data(), new_cheat_name_.size());
+  ImGui::SameLine();
+  if (ImGui::Button("Add") && new_cheat_code_[0] != '\0') {
+    entries.push_back({field_text(new_cheat_code_), field_text(new_cheat_name_), true});
+    changed = true;
+  }
+  if (deleted) {
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(*deleted));
+    changed = true;
+  }
+  if (changed) {
+    const bool adding = entries.size() > session_.cheat_list().entries.size();
+    if (auto failure = session_.set_cheat_entries(std::move(entries))) {
+      refused_ = *failure;
+    } else {
+      refused_.clear();
+      if (adding) {
+        new_cheat_code_.fill('\0');
+        new_cheat_name_.fill('\0');
+      }
+    }
+    cheat_names_.clear();  // taken afresh from the list next time
+  }
+  if (!refused_.empty()) ImGui::TextColored(ImVec4(1.0f, 0.4f, 0.4f, 1.0f), "%s", refused_.c_str());
 }
 
 void MenuUi::build_about() {

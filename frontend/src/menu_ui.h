@@ -44,7 +44,8 @@ class MenuUi {
     Sound,
     Emulation,
     About,
-    Palette
+    Palette,
+    Cheats
   };
   Screen screen() const { return screen_; }
 
@@ -59,6 +60,7 @@ class MenuUi {
   void build_sound();
   void build_emulation();
   void build_about();
+  void build_cheats();
   // A list the keys walk (Up, Down, Home, End, Return) and the mouse clicks; the entry chosen.
   std::optional<std::size_t> list(const std::vector<std::string>& items, std::size_t& selected,
                                   float height);
@@ -82,5 +84,9 @@ class MenuUi {
   bool focus_list_ = true;
   bool was_open_ = false;  // the menu was open when last built
   int input_player_ = 0;
+  // The Cheats screen's fields: a name being edited per entry, and the entry being added.
+  std::vector<std::array<char, 64>> cheat_names_;
+  std::array<char, 32> new_cheat_code_{};
+  std::array<char, 64> new_cheat_name_{};
   std::array<SDL_Texture*, kSlots> slot_textures_{};
 };

@@ -209,13 +209,24 @@ void Session::set_up_players_console() {
   console.set_port_setup(ports_);
   apply_zapper();
   turbo_pressed_ = {};
-  CheatList cheats = dev_.files.load_cheats(game_);
-  for (const std::string& problem : cheats.problems) report(problem);
-  if (!cheats.cheats.empty()) {
-    show(std::to_string(cheats.cheats.size()) +
-         (cheats.cheats.size() == 1 ? " cheat on" : " cheats on"));
+  cheats_ = dev_.files.load_cheats(game_);
+  for (const std::string& problem : cheats_.problems) report(problem);
+  if (!cheats_.cheats.empty()) {
+    show(std::to_string(cheats_.cheats.size()) +
+         (cheats_.cheats.size() == 1 ? " cheat on" : " cheats on"));
   }
-  console.set_cheats(std::move(cheats.cheats));
+  console.set_cheats(cheats_.cheats);
+}
+
+std::optional<std::string> Session::set_cheat_entries(std::vector<CheatEntry> entries) {
+  if (!game_loaded_) return std::string("No game is running");
+  if (auto bad = replace_cheat_entries(cheats_, std::move(entries))) return bad;
+  game_.console->set_cheats(cheats_.cheats);
+  if (auto failure = dev_.files.save_cheats(game_, cheats_)) {
+    report(*failure);
+    return failure;
+  }
+  return std::nullopt;
 }
 
 void Session::flush_battery() {

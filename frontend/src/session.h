@@ -134,6 +134,13 @@ class Session {
   bool binding() const { return bind_.has_value(); }
   void clear_binding(int player, PadAction action, bool gamepad);
 
+  // The running game's cheats file as the Cheats screen shows it.
+  const CheatList& cheat_list() const { return cheats_; }
+  // Replaces the running game's cheat entries: the ones that are on apply at once, and the list
+  // is written to the game's cheats file. The line to report when an entry holds no code or the
+  // file cannot be written (the entries then stay as they were, or apply unsaved).
+  std::optional<std::string> set_cheat_entries(std::vector<CheatEntry> entries);
+
   // The colours every console is drawn with from now on; nothing: the built-in ones.
   void set_colors(std::optional<Frame::ColorTable> colors);
 
@@ -181,6 +188,7 @@ class Session {
   };
 
   LoadedGame game_;
+  CheatList cheats_;  // the running game's cheats file
   GameOpener open_;
   SessionDevices dev_;
   Settings settings_;

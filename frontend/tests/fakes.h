@@ -202,6 +202,13 @@ struct FakeGameFiles final : GameFiles {
     return cheats;
   }
   CheatList cheats;
+  std::optional<std::string> save_cheats(const LoadedGame& game, const CheatList& list) override {
+    record("save cheats", game);
+    saved_cheats = list;
+    return cheats_failure;
+  }
+  std::optional<CheatList> saved_cheats;
+  std::optional<std::string> cheats_failure;
   std::optional<std::string> take_notice() override { return std::exchange(notice, {}); }
   std::optional<std::string> notice;
   Result<std::string> save_screenshot(const LoadedGame& game) override {

@@ -29,6 +29,8 @@ const char* const kUsage =
     "  --track N           NSF music files: play song N (from 1) instead of the file's first\n"
     "  --bench             print \"frames=N seconds=S fps=F realtime=R\" (R = fps / the image's\n"
     "                      frame rate); times only the emulation loop\n"
+    "  --lock-step         run every component on every cycle, the PPU dot by dot: the\n"
+    "                      reference the fast paths are held to (same picture, sound, state)\n"
     "  --save-state FILE   write the machine state once the frames have run\n"
     "  --load-state FILE   adopt a saved state right after the console is created\n"
     "  --palette FILE      draw with the colours of a palette file: 64 or 512 RGB triples\n"
@@ -139,6 +141,8 @@ Result<Options> parse_options(std::span<const char* const> args) {
       o.test_result = true;
     } else if (arg == "--bench") {
       o.bench = true;
+    } else if (arg == "--lock-step") {
+      o.lock_step = true;
     } else if (arg == "--result-byte" || arg == "--start-pc") {
       auto v = next(arg);
       if (!v) return missing(arg);

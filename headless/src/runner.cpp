@@ -141,6 +141,8 @@ Result<HeadlessRun> set_up(const Options& options) {
   }
   // After the load: a loaded state brings its own sprite limit.
   if (options.sprite_limit) run.cpu->set_sprite_limit(*options.sprite_limit);
+  // After a load: the loaded machine keeps the forced lock step.
+  if (options.lock_step) run.cpu->bus.set_lock_step(true);
   if (options.start_pc) run.cpu->pc = *options.start_pc;
   if (!options.input.empty()) {
     auto text = read_text_file(options.input, kMaxInputScriptBytes);

@@ -35,7 +35,7 @@ TEST(LibretroCore, picture_equals_the_headless_screenshot) {
       {"spritecans-2011/spritecans.nes", 200},  // sprites in motion
       {"instr_test-v5/official_only.nes", 90},  // MMC1, text
   };
-  if (testrom_folder().empty()) GTEST_SKIP() << "test-ROM folder not found (VARN_TESTROMS)";
+  if (testrom_folder().empty()) GTEST_SKIP() << "test-ROM folder not found (VARN_TESTROMS_DIR)";
   TempDir dir;
   for (const auto& c : cases) {
     const std::string rom = testrom(c.rom);
