@@ -102,6 +102,9 @@ class Emulator {
   virtual void set_cheats(std::vector<Cheat> cheats) = 0;
   // The colours the picture is drawn with from now on (kept across state loads).
   virtual void set_colors(const Frame::ColorTable& colors) = 0;
+  // Shows each frame from this many frames ahead (0-2) with the same buttons, then puts the
+  // game back to its own frame: a press shows that many frames sooner.
+  virtual void set_run_ahead(unsigned frames) { (void)frames; }
 
  protected:
   Cpu* console_;  // owned by the console-backed emulator; none in a fake

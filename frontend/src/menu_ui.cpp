@@ -560,6 +560,12 @@ void MenuUi::build_emulation() {
   if (ImGui::IsItemDeactivatedAfterEdit()) {
     write("play", "rewind_seconds", std::to_string(session_.settings().rewind_seconds));
   }
+  int ahead = s.run_ahead;
+  if (ImGui::SliderInt("Run-ahead frames (a press shows sooner)", &ahead, 0, 2)) {
+    s.run_ahead = ahead;
+    change(s);
+    write("play", "run_ahead", std::to_string(ahead));
+  }
   int ff = s.fast_forward_limit;
   if (ImGui::SliderInt("Fast-forward limit (0: unlimited)", &ff, 0, 16)) {
     s.fast_forward_limit = ff == 1 ? 2 : ff;

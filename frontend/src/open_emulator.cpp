@@ -7,6 +7,7 @@
 #include "image/entry_name.h"
 #include "image/game_image.h"
 #include "image/open_console.h"
+#include "persist/run_ahead.h"
 #include "persist/snapshot.h"
 #include "persist/state_file.h"
 
@@ -19,16 +20,48 @@ class ConsoleEmulator final : public Emulator {
   explicit ConsoleEmulator(std::unique_ptr<Cpu> cpu, std::uint8_t expansion_device = 0)
       : Emulator(cpu.get()), cpu_(std::move(cpu)), expansion_device_(expansion_device) {}
 
+  // With run-ahead the frame runs through the look-ahead, whose picture and sound the player
+  // gets; a reset, a load or a restore shows the console's own picture until the next frame.
+  std::optional<std::string> run_frame() override {
+    if (!ahead_) return cpu_->run_until_frame();
+    auto jam = ahead_->run_frame(*cpu_);
+    ahead_fresh_ = !jam;
+    ahead_samples_ = ahead_->samples();
+    return jam;
+  }
+  std::vector<float> take_samples() override {
+    if (!ahead_) return cpu_->take_samples();
+    cpu_->take_samples();  // what the console made since: its own frames' sound is not played
+    return std::exchange(ahead_samples_, {});
+  }
+  std::span<const std::uint8_t> frame_rgba() const override {
+    return ahead_ && ahead_fresh_ ? ahead_->picture() : cpu_->frame_bytes();
+  }
+  void reset() override {
+    ahead_fresh_ = false;
+    cpu_->reset();
+  }
+  void set_run_ahead(unsigned frames) override {
+    if (frames == 0) {
+      ahead_.reset();
+    } else if (!ahead_ || ahead_->frames() != frames) {
+      ahead_.emplace(frames);
+    }
+    ahead_fresh_ = false;
+  }
+
   std::optional<std::string> save_state(const std::string& path) override {
     return save_state_file(*cpu_, path);
   }
   std::optional<std::string> load_state(const std::string& path) override {
+    ahead_fresh_ = false;
     return load_state_file(*cpu_, path);
   }
   std::optional<std::string> snapshot(std::vector<std::uint8_t>& out) override {
     return encode_snapshot(*cpu_, out);
   }
   std::optional<std::string> restore(std::span<const std::uint8_t> snapshot) override {
+    ahead_fresh_ = false;
     return restore_snapshot(*cpu_, snapshot);
   }
   std::optional<MusicInfo> music_info() const override {
@@ -75,6 +108,9 @@ class ConsoleEmulator final : public Emulator {
  private:
   std::unique_ptr<Cpu> cpu_;
   std::uint8_t expansion_device_;
+  std::optional<RunAhead> ahead_;
+  bool ahead_fresh_ = false;  // the look-ahead's picture belongs to the last frame run
+  std::vector<float> ahead_samples_;
 };
 
 }  // namespace

@@ -205,6 +205,7 @@ void Session::install(std::string path, std::unique_ptr<Emulator> console) {
 void Session::set_up_players_console() {
   Emulator& console = *game_.console;
   console.set_sprite_limit(sprite_limit_);
+  console.set_run_ahead(static_cast<unsigned>(settings_.run_ahead));
   ports_ = port_setup_for(settings_, console.expansion_device());
   console.set_port_setup(ports_);
   apply_zapper();
@@ -649,6 +650,7 @@ void Session::change_settings(const Settings& settings) {
     rewind_ = RewindRing(rewind_snapshots_for(settings_.rewind_seconds), kRewindByteBudget);
     frames_since_snapshot_ = 0;
   }
+  game_.console->set_run_ahead(static_cast<unsigned>(settings_.run_ahead));
   sync_audio();
 }
 

@@ -282,6 +282,8 @@ void read_play(Reader& r, const toml::table& table, Settings& s) {
     } else if (key.str() == "turbo_rate") {
       if (auto v = r.whole_number(node, "play.turbo_rate", 1, 30))
         s.turbo_rate = static_cast<int>(*v);
+    } else if (key.str() == "run_ahead") {
+      if (auto v = r.whole_number(node, "play.run_ahead", 0, 2)) s.run_ahead = static_cast<int>(*v);
     } else {
       r.unknown(key, "play.");
     }

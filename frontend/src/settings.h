@@ -54,6 +54,7 @@ struct Settings {
   std::uint8_t sprite_limit = 255;
   Region region = Region::Auto;
   int rewind_seconds = 30;     // 0: no rewinding
+  int run_ahead = 0;           // frames shown ahead of the game's own, 0-2
   int fast_forward_limit = 0;  // 0: as fast as the machine goes; else that many times normal
   int turbo_rate = 15;         // presses a second
   DeviceChoice four_players = DeviceChoice::Auto;

@@ -137,6 +137,59 @@ TEST_F(ConsoleAdapter, snapshot_round_trip_returns_to_the_moment_and_fits_the_re
   EXPECT_EQ(again, before);
 }
 
+// An NROM program whose picture is a new backdrop colour every frame (rendering off; the NMI
+// handler writes its frame count to $3F00).
+std::vector<uint8_t> colour_counting_image() {
+  std::vector<uint8_t> image = looping_image();
+  const uint8_t program[] = {0xA9, 0x80, 0x8D, 0x00, 0x20,  // $8000 LDA #$80, STA $2000: NMI on
+                             0x4C, 0x05, 0x80,              // $8005 JMP $8005
+                             0xE6, 0x00,                    // $8008 NMI: INC $00
+                             0xA9, 0x3F, 0x8D, 0x06, 0x20, 0xA9, 0x00, 0x8D, 0x06, 0x20,  // $3F00
+                             0xA5, 0x00, 0x29, 0x3F, 0x8D, 0x07, 0x20,  // the count as the colour
+                             0xA9, 0x00, 0x8D, 0x06, 0x20, 0x8D, 0x06, 0x20,  // address back to 0
+                             0x40};                                           // RTI
+  std::copy(std::begin(program), std::end(program), image.begin() + 16);
+  image[16 + 0x7FFA] = 0x08;  // NMI vector $8008
+  image[16 + 0x7FFB] = 0x80;
+  return image;
+}
+
+// With run-ahead the picture is the one the game draws a frame later, the sound is a frame's,
+// and the game's own timeline (what a snapshot holds) is the same as without.
+TEST_F(ConsoleAdapter, run_ahead_shows_the_next_frame_and_keeps_the_games_timeline) {
+  const std::string path = write("Colours.nes", colour_counting_image());
+  LoadedGame ahead = open(path);
+  LoadedGame plain = open(path);
+  LoadedGame later = open(path);  // one frame ahead of the others
+  ahead.console->set_run_ahead(1);
+  ASSERT_FALSE(later.console->run_frame());
+  later.console->take_samples();
+  for (int frame = 0; frame < 10; ++frame) {
+    ASSERT_FALSE(ahead.console->run_frame());
+    ASSERT_FALSE(plain.console->run_frame());
+    ASSERT_FALSE(later.console->run_frame());
+    const auto shown = ahead.console->frame_rgba();
+    const auto next = later.console->frame_rgba();
+    EXPECT_TRUE(std::equal(shown.begin(), shown.end(), next.begin())) << "frame " << frame;
+    EXPECT_NEAR(double(ahead.console->take_samples().size()), 44100.0 / 60.0988, 2.0);
+    plain.console->take_samples();
+    later.console->take_samples();
+  }
+  std::vector<uint8_t> a, p;
+  ASSERT_FALSE(ahead.console->snapshot(a));
+  ASSERT_FALSE(plain.console->snapshot(p));
+  EXPECT_EQ(a, p);
+  // Restored, the console shows its own picture until it runs a frame again.
+  ASSERT_FALSE(ahead.console->restore(p));
+  const auto own = ahead.console->frame_rgba();
+  EXPECT_FALSE(std::equal(own.begin(), own.end(), later.console->frame_rgba().begin()));
+  ahead.console->set_run_ahead(0);
+  ASSERT_FALSE(ahead.console->run_frame());
+  ASSERT_FALSE(plain.console->run_frame());
+  EXPECT_TRUE(std::equal(ahead.console->frame_rgba().begin(), ahead.console->frame_rgba().end(),
+                         plain.console->frame_rgba().begin()));
+}
+
 TEST_F(ConsoleAdapter, screenshots_are_pngs_beside_the_image_named_by_the_time) {
   std::tm when{};
   when.tm_year = 2024 - 1900;

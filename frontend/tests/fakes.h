@@ -35,6 +35,7 @@ struct FakeEmulator : Emulator {
   int zapper_x = -1, zapper_y = -1;
   bool zapper_trigger = false;
   std::vector<Cheat> cheats;
+  unsigned run_ahead = 0;
   // Every button byte of player 1 the last run_frame ran with, for turbo.
   std::vector<std::uint8_t> buttons_per_frame;
 
@@ -50,6 +51,7 @@ struct FakeEmulator : Emulator {
     return std::nullopt;
   }
   void reset() override { ++resets; }
+  void set_run_ahead(unsigned frames) override { run_ahead = frames; }
   float frames_per_second() const override { return fps; }
   std::vector<float> take_samples() override {
     ++take_calls;

@@ -310,6 +310,18 @@ TEST_F(SettingsSession, cheats_and_their_bad_lines_and_the_fallback_folder_are_t
   EXPECT_EQ(last_shown(), "State saved");
 }
 
+// Run-ahead is the console's: each new console gets the setting, and a change reaches the
+// running one at once.
+TEST_F(SettingsSession, run_ahead_reaches_each_console) {
+  Settings settings = default_settings();
+  settings.run_ahead = 2;
+  start(settings);
+  EXPECT_EQ(game->run_ahead, 2u);
+  settings.run_ahead = 1;
+  session->change_settings(settings);
+  EXPECT_EQ(game->run_ahead, 1u);
+}
+
 // The Cheats screen's changes reach the console at once (only the entries that are on) and go
 // to the game's cheats file; an entry without a code changes nothing.
 TEST_F(SettingsSession, cheat_entries_apply_at_once_and_are_saved) {

@@ -61,6 +61,7 @@ region = "pal"
 rewind_seconds = 0
 fast_forward = 4
 turbo_rate = 10
+run_ahead = 2
 
 [ports]
 four_players = "on"
@@ -97,6 +98,7 @@ anything = "is left for the menu"
   EXPECT_EQ(s.rewind_seconds, 0);
   EXPECT_EQ(s.fast_forward_limit, 4);
   EXPECT_EQ(s.turbo_rate, 10);
+  EXPECT_EQ(s.run_ahead, 2);
   EXPECT_EQ(s.four_players, DeviceChoice::On);
   EXPECT_EQ(s.zapper, DeviceChoice::Off);
   EXPECT_EQ(hot(s, HotKey::Pause), (std::vector<std::int32_t>{'p'}));
@@ -131,6 +133,7 @@ TEST(Settings, each_problem_names_file_and_line_and_the_rest_still_applies) {
        "f.toml:2: video.region must be one of \"auto\", \"ntsc\", \"pal\", \"dendy\""},
       {"[play]\nfast_forward = 1\n",
        "f.toml:2: play.fast_forward must be \"unlimited\" or a whole number from 2 to 16"},
+      {"[play]\nrun_ahead = 3\n", "f.toml:2: play.run_ahead must be a whole number from 0 to 2"},
       {"[keys]\npause = \"Hyper\"\n", "f.toml:2: keys.pause: 'Hyper' is not a key name"},
       {"[keys]\npaws = \"P\"\n", "f.toml:2: unknown setting 'keys.paws'"},
       {"[player1.keys]\njump = \"X\"\n", "f.toml:2: unknown setting 'player1.keys.jump'"},
