@@ -60,6 +60,12 @@ Cart& Bus::checked_cart() const {
   return *cart;
 }
 
+void Bus::reset_board() {
+  Cart& c = checked_cart();
+  c.mapper->reset(c.cfg);
+  map_read_pages();
+}
+
 void Bus::relink() {
   ppu.attach(&checked_cart());
   apu.attach(&checked_cart());
@@ -136,7 +142,16 @@ uint8_t Bus::read_memory(const Cart& c, CpuTarget t) {
 uint8_t Bus::read_cart(uint16_t addr) {
   Cart& c = checked_cart();
   CpuTarget t = map_cpu_addr(c, addr);
-  if (t.kind != CpuTarget::Kind::None) return read_memory(c, t);
+  if (t.kind != CpuTarget::Kind::None) {
+    const uint8_t value = read_memory(c, t);
+    if (cpu_hooks_.prg_read && t.kind == CpuTarget::Kind::Prg) {
+      // A board that latches reads may switch what the PPU fetches.
+      sync_for_board_access();
+      c.mapper->notify_prg_read(c.cfg, addr, value);
+      schedule();
+    }
+    return value;
+  }
   // The board's own registers may show what its PPU or cycle counters did.
   sync_for_board_access();
   const uint8_t value = c.mapper->cpu_read(addr);
@@ -155,7 +170,10 @@ void Bus::write_cart(uint16_t addr, uint8_t value) {
   // A board write may switch what the PPU fetches or what the board counts.
   sync_for_board_access();
   switch (t.kind) {
-    case CpuTarget::Kind::Prg: c.mapper->write(c.cfg, addr, value); break;
+    case CpuTarget::Kind::Prg:
+      if (c.mapper->bus_conflicts(c.header)) value &= read_wrapped(c.prg, t.offset);
+      c.mapper->write(c.cfg, addr, value);
+      break;
     case CpuTarget::Kind::SRam: c.mapper->notify_sram_write(c.cfg, addr, value); break;
     case CpuTarget::Kind::None: c.mapper->cpu_write(c.cfg, addr, value); break;
   }

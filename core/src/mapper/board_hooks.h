@@ -7,10 +7,11 @@
 
 #include "mapper/mapper.h"
 
-// The CPU side: map_cpu_addr, notify_cpu_cycle (or its count form), notify_sram_write and
-// poll_irq.
+// The CPU side: map_cpu_addr, notify_prg_read, notify_cpu_cycle (or its count form),
+// notify_sram_write and poll_irq.
 struct CpuHooks {
   bool maps_cpu_addr = true;
+  bool prg_read = true;
   bool cpu_cycle = true;
   bool sram_write = true;
   bool polls_irq = true;
@@ -46,7 +47,9 @@ template <class B>
 constexpr BoardHooks hooks_of() {
   using M = Mapper;
   return {
-      .cpu = {.maps_cpu_addr = overrides(&B::map_cpu_addr, &M::map_cpu_addr),
+      .cpu = {.maps_cpu_addr = overrides(&B::map_cpu_addr, &M::map_cpu_addr) ||
+                               overrides(&B::notify_prg_read, &M::notify_prg_read),
+              .prg_read = overrides(&B::notify_prg_read, &M::notify_prg_read),
               .cpu_cycle = overrides(&B::notify_cpu_cycle, &M::notify_cpu_cycle) ||
                            overrides(&B::notify_cpu_cycles, &M::notify_cpu_cycles),
               .sram_write = overrides(&B::notify_sram_write, &M::notify_sram_write),

@@ -5,8 +5,11 @@
 #include <array>
 #include <cstdint>
 
+#include "mapper/active_enterprises.h"
+#include "mapper/ave_d1012.h"
 #include "mapper/axrom.h"
 #include "mapper/bandai_fcg.h"
+#include "mapper/bf9096.h"
 #include "mapper/cnrom.h"
 #include "mapper/codemasters.h"
 #include "mapper/color_dreams.h"
@@ -17,15 +20,26 @@
 #include "mapper/ines_mapper034.h"
 #include "mapper/ines_mapper078.h"
 #include "mapper/ines_mapper087.h"
+#include "mapper/irem_lrog017.h"
+#include "mapper/irem_tam_s1.h"
+#include "mapper/jaleco_jf13.h"
+#include "mapper/jaleco_jf17.h"
 #include "mapper/mapper.h"
 #include "mapper/mmc1.h"
 #include "mapper/mmc2.h"
 #include "mapper/mmc3.h"
+#include "mapper/mmc3_multicart.h"
 #include "mapper/mmc5.h"
+#include "mapper/namco108.h"
 #include "mapper/namco129_163.h"
+#include "mapper/nes_event.h"
 #include "mapper/nrom.h"
+#include "mapper/ntdec_tc112.h"
+#include "mapper/sunsoft2.h"
+#include "mapper/sunsoft3.h"
 #include "mapper/sunsoft4.h"
 #include "mapper/sunsoft_fme_7.h"
+#include "mapper/un1rom.h"
 #include "mapper/unrom512.h"
 #include "mapper/uxrom.h"
 #include "mapper/vrc1.h"
@@ -66,17 +80,31 @@ using BoardTable = TypeList<
     BoardRow<UNROM512, 30>,
     BoardRow<INesMapper031, 31>,
     BoardRow<INesMapper034, 34>,
+    BoardRow<MMC3Multicart, 37, 47>,
     BoardRow<GxROM, 66>,
+    BoardRow<Sunsoft3, 67>,
     BoardRow<Sunsoft4, 68>,
     BoardRow<SunsoftFME7, 69>,
     BoardRow<Codemasters, 71>,
+    BoardRow<JalecoJF17, 72, 92>,
     BoardRow<VRC3, 73>,
     BoardRow<VRC1, 75>,
+    BoardRow<Namco108, 76, 88, 95, 154>,
+    BoardRow<IremLROG017, 77>,
     BoardRow<INesMapper078, 78>,
     BoardRow<VRC7, 85>,
+    BoardRow<JalecoJF13, 86>,
     BoardRow<INesMapper087, 87>,
+    BoardRow<Sunsoft2, 89, 93>,
+    BoardRow<UN1ROM, 94>,
+    BoardRow<IremTamS1, 97>,
+    BoardRow<NesEvent, 105>,
     BoardRow<GTROM, 111>,
-    BoardRow<INesMapper206, 206>>;
+    BoardRow<NtdecTC112, 193>,
+    BoardRow<INesMapper206, 206>,
+    BoardRow<ActiveEnterprises, 228>,
+    BoardRow<BF9096, 232>,
+    BoardRow<AveD1012, 234>>;
 // clang-format on
 
 // Calls f(Row{}) for every row, in table order.

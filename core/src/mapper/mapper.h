@@ -52,6 +52,20 @@ class Mapper {
   virtual void write(MemConfig& cfg, uint16_t addr, uint8_t value) {
     (void)cfg, (void)addr, (void)value;
   }
+  // Whether the PRG-ROM keeps driving the data bus during a CPU write to $8000-$FFFF, so that the
+  // board's latch sees the written value ANDed with the ROM byte at that address. Asked with the
+  // cartridge's header, which says which board a shared mapper number is built on.
+  virtual bool bus_conflicts(const CartHeader& header) const {
+    (void)header;
+    return false;
+  }
+  // Told of every CPU read of PRG-ROM with the byte read, for boards that latch the data bus on
+  // reads. A board that overrides it has all its reads go through map_cpu_addr.
+  virtual void notify_prg_read(MemConfig& cfg, uint16_t addr, uint8_t value) {
+    (void)cfg, (void)addr, (void)value;
+  }
+  // The console's reset line (the lockout chip's reset), for boards whose registers it clears.
+  virtual void reset(MemConfig& cfg) { (void)cfg; }
   virtual uint64_t prg_addr(const MemConfig& cfg, uint16_t addr) { return cfg.prg.translate(addr); }
   virtual uint64_t sram_addr(const MemConfig& cfg, uint16_t addr) {
     return cfg.sram.translate(addr);
