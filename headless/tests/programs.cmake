@@ -16,33 +16,40 @@ macro(varn_skip_without_cc65 test_name)
   endif()
 endmacro()
 
-# varn_assemble_program(NAME SOURCE file.s CONFIG file.cfg): builds programs/NAME.nes and sets
-# the variable NAME_image to its path.
+# varn_assemble_program(NAME SOURCE file.s CONFIG file.cfg [LINK_SYMBOLS sym=value ...]): builds
+# programs/NAME.nes and sets the variable NAME_image to its path. LINK_SYMBOLS set the config's
+# symbols (ld65 -D), for configs shared by images of different shapes.
 function(varn_assemble_program name)
-  cmake_parse_arguments(P "" "SOURCE;CONFIG" "" ${ARGN})
+  cmake_parse_arguments(P "" "SOURCE;CONFIG" "LINK_SYMBOLS" ${ARGN})
   set(obj ${varn_programs_out}/${name}.o)
   set(image ${varn_programs_out}/${name}.nes)
+  set(symbols "")
+  foreach(symbol ${P_LINK_SYMBOLS})
+    list(APPEND symbols -D ${symbol})
+  endforeach()
   add_custom_command(OUTPUT ${image}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${varn_programs_out}
     COMMAND ${VARN_CA65} -I ${varn_programs_dir} -o ${obj} ${varn_programs_dir}/${P_SOURCE}
-    COMMAND ${VARN_LD65} -C ${varn_programs_dir}/${P_CONFIG} -o ${image} ${obj}
+    COMMAND ${VARN_LD65} -C ${varn_programs_dir}/${P_CONFIG} ${symbols} -o ${image} ${obj}
     DEPENDS ${varn_programs_dir}/${P_SOURCE} ${varn_programs_dir}/${P_CONFIG} ${varn_programs_includes}
     COMMENT "Assembling test program ${name}")
   add_custom_target(program_${name} ALL DEPENDS ${image})
   set(${name}_image ${image} PARENT_SCOPE)
 endfunction()
 
-# varn_add_test_program(NAME SOURCE file.s CONFIG file.cfg [FRAMES n] [RESULT_BYTE addr]):
+# varn_add_test_program(NAME SOURCE file.s CONFIG file.cfg [FRAMES n] [RESULT_BYTE addr]
+# [LINK_SYMBOLS ...]):
 # assembles the program and adds the test "program:NAME", which passes when the program reports
 # $00 within n frames. With RESULT_BYTE (for boards that cannot show PRG-RAM at $6000) the program
 # leaves $01 for a pass at that address instead, read after n frames.
 function(varn_add_test_program name)
-  cmake_parse_arguments(P "" "SOURCE;CONFIG;FRAMES;RESULT_BYTE" "" ${ARGN})
+  cmake_parse_arguments(P "" "SOURCE;CONFIG;FRAMES;RESULT_BYTE" "LINK_SYMBOLS" ${ARGN})
   if(NOT P_FRAMES)
     set(P_FRAMES 600)
   endif()
   varn_skip_without_cc65("program:${name}")
-  varn_assemble_program(${name} SOURCE ${P_SOURCE} CONFIG ${P_CONFIG})
+  varn_assemble_program(${name} SOURCE ${P_SOURCE} CONFIG ${P_CONFIG}
+    LINK_SYMBOLS ${P_LINK_SYMBOLS})
   if(P_RESULT_BYTE)
     set(protocol --result-byte ${P_RESULT_BYTE})
   else()
@@ -123,3 +130,10 @@ varn_add_audio_program(vrc6_sound SOURCE vrc6_sound.s CONFIG konami.cfg FRAMES 2
          "2.15 2.45 --expect-silent"
          "2.6 2.98 --expect-freq 27.31 --tolerance 0.5"
          "3.15 3.45 --expect-silent")
+# Programs that run from work RAM (ram_program.inc, ram_program.cfg): the image's shape comes
+# from the config's symbols. 8 KB PRG banks with the code in the last, 128 KB CHR-ROM.
+set(varn_prg8k_last __PRE_SIZE__=0x1E000 __CODE_START__=0xE000 __CHR_SIZE__=0x20000)
+foreach(mapper 206 88 154 76 95)
+  varn_add_test_program(namco108_${mapper} SOURCE namco108_${mapper}.s CONFIG ram_program.cfg
+    FRAMES 30 LINK_SYMBOLS ${varn_prg8k_last})
+endforeach()
