@@ -137,3 +137,22 @@ foreach(mapper 206 88 154 76 95)
   varn_add_test_program(namco108_${mapper} SOURCE namco108_${mapper}.s CONFIG ram_program.cfg
     FRAMES 30 LINK_SYMBOLS ${varn_prg8k_last})
 endforeach()
+# 16 KB PRG banks, 128 KB CHR-ROM: JF-17 with the code in its last bank at $C000, JF-19 with it
+# in its first, seen at $C000 at power-on.
+varn_add_test_program(jaleco_jf17_72 SOURCE jaleco_jf17_72.s CONFIG ram_program.cfg FRAMES 30
+  LINK_SYMBOLS __PRE_SIZE__=0x1C000 __CODE_START__=0xC000 __CHR_SIZE__=0x20000)
+varn_add_test_program(jaleco_jf17_92 SOURCE jaleco_jf17_92.s CONFIG ram_program.cfg FRAMES 30
+  LINK_SYMBOLS __CODE_START__=0xC000 __POST_SIZE__=0x3C000 __CHR_SIZE__=0x20000)
+# 16 KB PRG banks with the code in bank 3; CHR-RAM. Both wirings of the block bits.
+foreach(submapper 0 1)
+  varn_add_test_program(bf9096_${submapper} SOURCE bf9096_${submapper}.s CONFIG ram_program.cfg
+    FRAMES 30 LINK_SYMBOLS __PRE_SIZE__=0xC000 __CODE_START__=0xC000 __POST_SIZE__=0x30000)
+endforeach()
+# 16 KB PRG banks with the code in the last, at $C000: Sunsoft-2 with 128 KB CHR-ROM (89) or
+# CHR-RAM (93), Sunsoft-3 with 128 KB CHR-ROM.
+varn_add_test_program(sunsoft2_89 SOURCE sunsoft2_89.s CONFIG ram_program.cfg FRAMES 30
+  LINK_SYMBOLS __PRE_SIZE__=0x1C000 __CODE_START__=0xC000 __CHR_SIZE__=0x20000)
+varn_add_test_program(sunsoft2_93 SOURCE sunsoft2_93.s CONFIG ram_program.cfg FRAMES 30
+  LINK_SYMBOLS __PRE_SIZE__=0x1C000 __CODE_START__=0xC000)
+varn_add_test_program(sunsoft3 SOURCE sunsoft3.s CONFIG ram_program.cfg FRAMES 60
+  LINK_SYMBOLS __PRE_SIZE__=0x3C000 __CODE_START__=0xC000 __CHR_SIZE__=0x20000)
