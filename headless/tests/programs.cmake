@@ -156,3 +156,19 @@ varn_add_test_program(sunsoft2_93 SOURCE sunsoft2_93.s CONFIG ram_program.cfg FR
   LINK_SYMBOLS __PRE_SIZE__=0x1C000 __CODE_START__=0xC000)
 varn_add_test_program(sunsoft3 SOURCE sunsoft3.s CONFIG ram_program.cfg FRAMES 60
   LINK_SYMBOLS __PRE_SIZE__=0x3C000 __CODE_START__=0xC000 __CHR_SIZE__=0x20000)
+# 32 KB PRG banks with the code in bank 0; the result in zero page (no PRG-RAM).
+varn_add_test_program(jaleco_jf13 SOURCE jaleco_jf13.s CONFIG ram_program.cfg FRAMES 10
+  RESULT_BYTE 10 LINK_SYMBOLS __CODE_START__=0x8000 __POST_SIZE__=0x18000 __CHR_SIZE__=0x10000)
+# 8 KB PRG banks with the code in the bank $E000 shows at power-on (7 on PAL-ZZ, 15 on NES-QJ),
+# 256 KB CHR-ROM; the result in zero page ($6000 is the outer register).
+varn_add_test_program(mmc3_multicart_37 SOURCE mmc3_multicart_37.s CONFIG ram_program.cfg
+  FRAMES 10 RESULT_BYTE 10
+  LINK_SYMBOLS __PRE_SIZE__=0xE000 __CODE_START__=0xE000 __POST_SIZE__=0x30000 __CHR_SIZE__=0x40000)
+varn_add_test_program(mmc3_multicart_47 SOURCE mmc3_multicart_47.s CONFIG ram_program.cfg
+  FRAMES 10 RESULT_BYTE 10
+  LINK_SYMBOLS __PRE_SIZE__=0x1E000 __CODE_START__=0xE000 __POST_SIZE__=0x20000 __CHR_SIZE__=0x40000)
+varn_add_test_program(ntdec_tc112 SOURCE ntdec_tc112.s CONFIG ram_program.cfg FRAMES 10
+  RESULT_BYTE 10 LINK_SYMBOLS ${varn_prg8k_last})
+# 32 KB PRG banks with the code in bank 0, 256 KB CHR-ROM.
+varn_add_test_program(ave_d1012 SOURCE ave_d1012.s CONFIG ram_program.cfg FRAMES 10
+  LINK_SYMBOLS __CODE_START__=0x8000 __POST_SIZE__=0x38000 __CHR_SIZE__=0x40000)
