@@ -172,3 +172,10 @@ varn_add_test_program(ntdec_tc112 SOURCE ntdec_tc112.s CONFIG ram_program.cfg FR
 # 32 KB PRG banks with the code in bank 0, 256 KB CHR-ROM.
 varn_add_test_program(ave_d1012 SOURCE ave_d1012.s CONFIG ram_program.cfg FRAMES 10
   LINK_SYMBOLS __CODE_START__=0x8000 __POST_SIZE__=0x38000 __CHR_SIZE__=0x40000)
+# 16 KB PRG banks with the code in bank 1, CHR-RAM.
+varn_add_test_program(nes_event SOURCE nes_event.s CONFIG ram_program.cfg FRAMES 10
+  LINK_SYMBOLS __PRE_SIZE__=0x4000 __CODE_START__=0xC000 __POST_SIZE__=0x38000)
+# 16 KB PRG banks (1.5 MB) with the code in bank 1, 512 KB CHR-ROM.
+varn_add_test_program(active_enterprises SOURCE active_enterprises.s CONFIG ram_program.cfg
+  FRAMES 10 LINK_SYMBOLS __PRE_SIZE__=0x4000 __CODE_START__=0xC000 __POST_SIZE__=0x178000
+    __CHR_SIZE__=0x80000)

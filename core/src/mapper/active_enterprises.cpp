@@ -1,7 +1,11 @@
 #include "mapper/active_enterprises.h"
 
+#include <bit>
+
 ActiveEnterprises::ActiveEnterprises(const CartHeader&, MemConfig& cfg) {
-  cfg.prg = Banking::create(2, cfg.prg.data_size, 0x4000, 0x8000);
+  // Action 52's 1.5 MB is 96 banks: masking by 95 would drop bit 5, the first chip line. The
+  // window counts the banks of the next power of two instead; no bank number reaches past 95.
+  cfg.prg = Banking::create(2, std::bit_ceil(cfg.prg.data_size), 0x4000, 0x8000);
   cfg.chr = Banking::create(1, cfg.chr.data_size, 0x2000, 0);
   write(cfg, 0x8000, 0);
 }
