@@ -179,3 +179,9 @@ varn_add_test_program(nes_event SOURCE nes_event.s CONFIG ram_program.cfg FRAMES
 varn_add_test_program(active_enterprises SOURCE active_enterprises.s CONFIG ram_program.cfg
   FRAMES 10 LINK_SYMBOLS __PRE_SIZE__=0x4000 __CODE_START__=0xC000 __POST_SIZE__=0x178000
     __CHR_SIZE__=0x80000)
+varn_add_test_program(irem_lrog017 SOURCE irem_lrog017.s CONFIG ram_program.cfg FRAMES 10
+  LINK_SYMBOLS __CODE_START__=0x8000 __POST_SIZE__=0x18000 __CHR_SIZE__=0x8000)
+varn_add_test_program(un1rom SOURCE un1rom.s CONFIG ram_program.cfg FRAMES 10
+  LINK_SYMBOLS __PRE_SIZE__=0x1C000 __CODE_START__=0xC000)
+varn_add_test_program(irem_tam_s1 SOURCE irem_tam_s1.s CONFIG ram_program.cfg FRAMES 10
+  LINK_SYMBOLS __PRE_SIZE__=0x3C000 __CODE_START__=0xC000)
