@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console_state_helpers.h"
+#include "mapper/board_table.h"
 #include "persist/battery_file.h"
 #include "persist/file_names.h"
 #include "persist/replacing_file.h"
@@ -262,6 +263,35 @@ TEST(StateFile, a_state_of_another_game_is_refused) {
     EXPECT_EQ(
         load_state_file(*running, path),
         std::string("Couldn't deserialize emu: the save state is of another game: ") + c.reason);
+    EXPECT_EQ(state_bytes(*running), before);
+    run_frames(*running, 1);
+  }
+}
+
+// Every board's state is refused by a game on the next board of the table, which is left as it
+// was and runs on.
+TEST(StateFile, every_boards_state_is_refused_by_the_next_boards_game) {
+  std::vector<uint16_t> mappers;
+  for_each_board_row(BoardTable{}, [&](auto row) {
+    mappers.insert(mappers.end(), row.mappers.begin(), row.mappers.end());
+  });
+  const std::string dir = fresh_dir("next_board");
+  const std::string path = dir + "/Game.vrnst";
+  for (size_t i = 0; i < mappers.size(); ++i) {
+    const uint16_t saved_mapper = mappers[i], running_mapper = mappers[(i + 1) % mappers.size()];
+    SCOPED_TRACE(std::to_string(saved_mapper) + " into " + std::to_string(running_mapper));
+    auto saved = make_console(busy_image(saved_mapper, 4));
+    auto running = make_console(busy_image(running_mapper, 4));
+    ASSERT_TRUE(saved && running);
+    run_frames(*saved, 2);
+    ASSERT_FALSE(save_state_file(*saved, path).has_value());
+    const Bytes before = state_bytes(*running);
+    const auto refused = load_state_file(*running, path);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(*refused,
+              "Couldn't deserialize emu: the save state is of another game: its mapper is " +
+                  std::to_string(saved_mapper) + ", the running game's is " +
+                  std::to_string(running_mapper));
     EXPECT_EQ(state_bytes(*running), before);
     run_frames(*running, 1);
   }
