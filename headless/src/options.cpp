@@ -26,6 +26,9 @@ const char* const kUsage =
     "                      frame rate); times only the emulation loop\n"
     "  --save-state FILE   write the machine state once the frames have run\n"
     "  --load-state FILE   adopt a saved state right after the console is created\n"
+    "  --region R          television system: auto (the header's; for an old iNES header, PAL\n"
+    "                      when the file or archive entry name carries a PAL tag such as (E) or\n"
+    "                      (Europe), else NTSC), ntsc, pal or dendy (default auto)\n"
     "  --help              this text\n"
     "exit status: 0 success, 1 test failure, 2 bad arguments or an image the console refuses,\n"
     "3 the CPU jammed\n";
@@ -88,6 +91,15 @@ Result<Options> parse_options(std::span<const char* const> args) {
       o.test_result = true;
     } else if (arg == "--bench") {
       o.bench = true;
+    } else if (arg == "--region") {
+      auto v = next(arg);
+      if (!v) return missing(arg);
+      auto region = parse_region(*v);
+      if (!region) {
+        return Result<Options>::failure("--region takes auto, ntsc, pal or dendy, not " +
+                                        std::string(*v));
+      }
+      o.region = *region;
     } else if (arg == "--result-byte" || arg == "--start-pc") {
       auto v = next(arg);
       if (!v) return missing(arg);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/result.h"
+#include "image/region.h"
 
 // The command line of varn-headless.
 struct Options {
@@ -22,6 +23,7 @@ struct Options {
   bool bench = false;
   std::string save_state;
   std::string load_state;
+  Region region = Region::Auto;
   bool help = false;
 };
 

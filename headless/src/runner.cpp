@@ -85,7 +85,7 @@ struct HeadlessRun {
 Result<HeadlessRun> set_up(const Options& options) {
   using Setup = Result<HeadlessRun>;
   HeadlessRun run;
-  auto cpu = open_console(options.image);
+  auto cpu = open_console(options.image, options.region);
   if (!cpu) return Setup::failure(cpu.error());
   run.cpu = std::move(cpu).value();
   if (!options.load_state.empty()) {

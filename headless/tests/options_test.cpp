@@ -13,10 +13,11 @@ Result<Options> parse(std::vector<const char*> args) {
 }
 
 TEST(HeadlessOptions, parses_every_option) {
-  auto o = parse(
-      {"--frames", "120",     "--screenshot",  "a.png",   "--frame-hash", "--audio", "a.wav",
-       "--input",  "in.txt",  "--result-byte", "F8",      "--trace",      "t.log",   "--start-pc",
-       "C000",     "--bench", "--save-state",  "s.vrnst", "--load-state", "l.vrnst", "game.nes"});
+  auto o = parse({"--frames", "120",          "--screenshot", "a.png",        "--frame-hash",
+                  "--audio",  "a.wav",        "--input",      "in.txt",       "--result-byte",
+                  "F8",       "--trace",      "t.log",        "--start-pc",   "C000",
+                  "--bench",  "--save-state", "s.vrnst",      "--load-state", "l.vrnst",
+                  "--region", "dendy",        "game.nes"});
   ASSERT_TRUE(o.ok()) << o.error();
   const Options& v = o.value();
   EXPECT_EQ(v.image, "game.nes");
@@ -31,6 +32,8 @@ TEST(HeadlessOptions, parses_every_option) {
   EXPECT_TRUE(v.bench);
   EXPECT_EQ(v.save_state, "s.vrnst");
   EXPECT_EQ(v.load_state, "l.vrnst");
+  EXPECT_EQ(v.region, Region::Dendy);
+  EXPECT_EQ(parse({"game.nes"}).value().region, Region::Auto);
 }
 
 TEST(HeadlessOptions, test_result_raises_the_default_frame_limit) {
@@ -49,6 +52,7 @@ TEST(HeadlessOptions, refuses_bad_arguments_with_a_reason) {
       {{"--frames", "ten", "x.nes"}, "--frames takes a whole number, not ten"},
       {{"--start-pc", "12345", "x.nes"}, "--start-pc takes a hex address, not 12345"},
       {{"--colour", "x.nes"}, "unknown option --colour"},
+      {{"--region", "secam", "x.nes"}, "--region takes auto, ntsc, pal or dendy, not secam"},
       {{"a.nes", "b.nes"}, "only one image may be given"},
   };
   for (const Case& c : cases) {

@@ -10,9 +10,10 @@ Cpu::Cpu() : Cpu(std::make_unique<Cart>()) {}
 
 Cpu::Cpu(std::unique_ptr<Cart> cart) : BasicCpu<Bus>(Bus(std::move(cart))) {}
 
-Result<Cpu> Cpu::create(std::span<const uint8_t> image) {
+Result<Cpu> Cpu::create(std::span<const uint8_t> image, std::optional<CartTiming> timing) {
   auto cart = Cart::load(image);
   if (!cart) return Result<Cpu>::failure(cart.error());
+  if (timing) cart.value().header.timing = *timing;
   bool has_prg = !cart.value().prg.empty();
   Cpu cpu(std::make_unique<Cart>(std::move(cart).value()));
   cpu.power_up(has_prg);

@@ -19,7 +19,10 @@ class Cpu : public BasicCpu<Bus> {
   // console before any image is loaded.
   Cpu();
   // Power-up from the bytes of a game image, or the reason the image was refused.
-  static Result<Cpu> create(std::span<const uint8_t> image);
+  // With `timing`, the console runs on that television system whatever the header says (the
+  // header kept in the cartridge, and saved with it, says it too).
+  static Result<Cpu> create(std::span<const uint8_t> image,
+                            std::optional<CartTiming> timing = std::nullopt);
 
   // Steps the CPU until the PPU has completed a picture. Returns the jam text if the CPU hit a
   // JAM opcode (then, and on every later call, nothing runs).

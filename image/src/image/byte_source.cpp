@@ -27,7 +27,8 @@ Result<FileArchiveSource> FileArchiveSource::open(const std::string& path) {
   return FileArchiveSource(file, size);
 }
 
-FileArchiveSource::FileArchiveSource(FileArchiveSource&& other) noexcept : file_(other.file_), size_(other.size_) {
+FileArchiveSource::FileArchiveSource(FileArchiveSource&& other) noexcept
+    : file_(other.file_), size_(other.size_) {
   other.file_ = nullptr;
 }
 

@@ -4,7 +4,9 @@
 
 #include "bus/console.h"
 #include "common/result.h"
+#include "image/region.h"
 
-// Opens a game-image file, or the first entry of a zip archive, as a powered-up console. The
-// error is the file's (it cannot be read) or the image's (the console refuses it), unchanged.
-Result<std::unique_ptr<Cpu>> open_console(const std::string& path);
+// Opens a game-image file, or the first entry of a zip archive, as a powered-up console on the
+// television system `region` chooses. The error is the file's (it cannot be read) or the image's
+// (the console refuses it), unchanged.
+Result<std::unique_ptr<Cpu>> open_console(const std::string& path, Region region = Region::Auto);

@@ -133,6 +133,9 @@ std::optional<ZipEntry> walk_directory(ArchiveSource& source, const Directory& d
       first.compressed_size = le32(rec, 20);
       first.uncompressed_size = le32(rec, 24);
       first.local_header_offset = le32(rec, 42);
+      std::vector<uint8_t> name(le16(rec, 28));
+      if (!read_exact(source, at + kCentralSize, name)) return std::nullopt;
+      first.name.assign(name.begin(), name.end());
       std::vector<uint8_t> extra(le16(rec, 30));
       if (!read_exact(source, at + kCentralSize + le16(rec, 28), extra)) return std::nullopt;
       if (!apply_zip64_extra(extra, first)) return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "common/result.h"
 #include "image/byte_source.h"
@@ -23,6 +24,7 @@ struct ZipEntry {
   uint64_t compressed_size = 0;
   uint64_t uncompressed_size = 0;
   uint64_t local_header_offset = 0;
+  std::string name;  // as stored (bytes, no encoding applied)
 };
 
 // Where an opened entry's compressed bytes lie in the archive.
