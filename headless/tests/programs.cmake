@@ -185,3 +185,8 @@ varn_add_test_program(un1rom SOURCE un1rom.s CONFIG ram_program.cfg FRAMES 10
   LINK_SYMBOLS __PRE_SIZE__=0x1C000 __CODE_START__=0xC000)
 varn_add_test_program(irem_tam_s1 SOURCE irem_tam_s1.s CONFIG ram_program.cfg FRAMES 10
   LINK_SYMBOLS __PRE_SIZE__=0x3C000 __CODE_START__=0xC000)
+# CNROM's bus conflicts by header: none for an old iNES header and for submapper 1, the AND for 2.
+foreach(variant ines 1 2)
+  varn_add_test_program(cnrom_bus_conflicts_${variant} SOURCE cnrom_bus_conflicts_${variant}.s
+    CONFIG ram_program.cfg FRAMES 10 LINK_SYMBOLS __CODE_START__=0x8000 __CHR_SIZE__=0x8000)
+endforeach()
