@@ -144,7 +144,7 @@ uint8_t Bus::read_cart(uint16_t addr) {
   CpuTarget t = map_cpu_addr(c, addr);
   if (t.kind != CpuTarget::Kind::None) {
     const uint8_t value = read_memory(c, t);
-    if (cpu_hooks_.prg_read && t.kind == CpuTarget::Kind::Prg) {
+    if (cpu_hooks_.prg_read && t.kind == CpuTarget::Kind::Prg && c.mapper->watches_prg_read(addr)) {
       // A board that latches reads may switch what the PPU fetches.
       sync_for_board_access();
       c.mapper->notify_prg_read(c.cfg, addr, value);

@@ -26,6 +26,9 @@ struct AveD1012 final : Mapper {
   AveD1012(const CartHeader& header, MemConfig& cfg);
 
   void write(MemConfig& cfg, uint16_t addr, uint8_t value) override { latch(cfg, addr, value); }
+  bool watches_prg_read(uint16_t addr) const override {
+    return (addr >= 0xFF80 && addr <= 0xFF9F) || (addr >= 0xFFE8 && addr <= 0xFFF7);
+  }
   void notify_prg_read(MemConfig& cfg, uint16_t addr, uint8_t value) override {
     latch(cfg, addr, value);
   }

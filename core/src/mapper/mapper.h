@@ -59,8 +59,13 @@ class Mapper {
     (void)header;
     return false;
   }
-  // Told of every CPU read of PRG-ROM with the byte read, for boards that latch the data bus on
-  // reads. A board that overrides it has all its reads go through map_cpu_addr.
+  // For boards that latch the data bus on reads: whether a CPU read of PRG-ROM at `addr` reaches
+  // a latch, and then, once the rest of the machine has been brought up to the read, the byte
+  // read. A board that overrides notify_prg_read has all its reads go through map_cpu_addr.
+  virtual bool watches_prg_read(uint16_t addr) const {
+    (void)addr;
+    return false;
+  }
   virtual void notify_prg_read(MemConfig& cfg, uint16_t addr, uint8_t value) {
     (void)cfg, (void)addr, (void)value;
   }
