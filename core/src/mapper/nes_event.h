@@ -10,7 +10,8 @@
 // At power-on the board shows the first 32 KB of chip 0 whatever the registers say, until I has
 // been written 0 and then 1. The timer counts CPU cycles up to $20000000 + DIP x $2000000 (the
 // four DIP switches, set to 4 here as for the competitions: about 6:15) and then asserts the IRQ
-// and stops until I is set again.
+// and stops until I is set again. The I bit powers up clear (the MMC1's CHR register is 0), so the
+// timer runs from power-on; the game sets I while it shows its title, long before the target.
 #include <cstdint>
 #include <string_view>
 
