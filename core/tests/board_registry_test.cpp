@@ -27,8 +27,13 @@ TEST(BoardRegistry, every_listed_number_builds_its_board) {
     EXPECT_EQ(Board{}.type_name(), Board::kTypeName);
     EXPECT_TRUE(tags.insert(Board::kTypeName).second) << Board::kTypeName << " listed twice";
     for (uint16_t mapper : Row::mappers) {
-      Cart cart = load_cart(
-          TestImage{.mapper = mapper, .prg_banks = 4, .chr_banks = 1, .nes2 = mapper > 0xFF});
+      // A submapper variant needs a NES 2.0 header that names it.
+      const bool variant = Row::submapper >= 0;
+      Cart cart = load_cart(TestImage{.mapper = mapper,
+                                      .prg_banks = 4,
+                                      .chr_banks = 1,
+                                      .nes2 = mapper > 0xFF || variant,
+                                      .submapper = uint8_t(variant ? Row::submapper : 0)});
       ASSERT_TRUE(cart.mapper) << mapper;
       EXPECT_EQ(cart.mapper->type_name(), Board::kTypeName) << mapper;
     }

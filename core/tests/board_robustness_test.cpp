@@ -8,19 +8,22 @@
 
 namespace {
 
-std::vector<uint16_t> every_board_number() {
-  std::vector<uint16_t> mappers;
+// Every mapper number with the submapper of its row's variant (0 for the plain boards).
+std::vector<std::pair<uint16_t, uint8_t>> every_board_number() {
+  std::vector<std::pair<uint16_t, uint8_t>> mappers;
   for_each_board_row(BoardTable{}, [&](auto row) {
-    mappers.insert(mappers.end(), row.mappers.begin(), row.mappers.end());
+    for (uint16_t mapper : row.mappers) {
+      mappers.emplace_back(mapper, uint8_t(row.submapper < 0 ? 0 : row.submapper));
+    }
   });
   return mappers;
 }
 
 TEST(BoardRobustness, degenerate_memories_never_read_out_of_bounds) {
-  for (uint16_t mapper : every_board_number()) {
+  for (auto [mapper, submapper] : every_board_number()) {
     // NES 2.0 CHR-RAM without a size: no CHR memory at all. PRG is one 16 KB bank of zeros.
-    Cart cart =
-        load_cart(TestImage{.mapper = mapper, .prg_banks = 1, .chr_banks = 0, .nes2 = true});
+    Cart cart = load_cart(TestImage{
+        .mapper = mapper, .prg_banks = 1, .chr_banks = 0, .nes2 = true, .submapper = submapper});
     ASSERT_TRUE(cart.chr.empty());
     for (uint8_t value : {0x00, 0xFF, 0x5A, 0xA5}) {
       for (uint32_t addr = 0x4020; addr <= 0xFFFF; addr += 0x3F) {

@@ -257,6 +257,33 @@ TEST(Mmc1, chr_register_selects_sram_bank_by_sram_size) {
   }
 }
 
+// iNES 1.0 images of the SOROM and SXROM boards carry their RAM size in byte 8 (8 KB units):
+// 2 gives two 8 KB banks switched by bit 3, 4 gives four switched by bits 3-2; 0 is one bank.
+TEST(Mmc1, ines_byte_8_sizes_the_banked_ram) {
+  struct Case {
+    uint8_t byte8;
+    uint64_t ram_bytes;
+    uint8_t chr_value;
+    uint64_t bank;
+  };
+  const Case cases[] = {
+      {0, 0x2000, 0x0C, 0}, {2, 0x4000, 0x08, 1}, {2, 0x4000, 0x04, 0},
+      {4, 0x8000, 0x08, 2}, {4, 0x8000, 0x0C, 3},
+  };
+  for (const Case& c : cases) {
+    Cart cart = load_cart(
+        TestImage{.mapper = 1, .prg_banks = 16, .chr_banks = 0, .flags6 = 0x02, .byte8 = c.byte8});
+    ASSERT_EQ(cart.sram.size(), c.ram_bytes);
+    for (int bit = 0; bit < 5; ++bit) {
+      cart.mapper->write(cart.cfg, 0xA000, uint8_t((c.chr_value >> bit) & 1));
+      cart.mapper->notify_cpu_cycles(2);
+    }
+    cpu_write(cart, 0x6123, 0x5A);
+    EXPECT_EQ(cart.sram[c.bank * 0x2000 + 0x123], 0x5A)
+        << "byte 8 = " << int(c.byte8) << ", CHR register $" << std::hex << int(c.chr_value);
+  }
+}
+
 TEST(Mmc1, damaged_shift_count_applies_collected_value) {
   Mmc1Cart cart(16, 16);
   cart.board.shift_writes = 9;

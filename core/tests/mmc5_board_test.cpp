@@ -61,15 +61,91 @@ TEST(Mmc5, prg_modes_map_rom_and_ram_slots) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Cart cart = mmc5_cart();
+    cpu_write_all(cart, {{0x5102, 0x02}, {0x5103, 0x01}});  // RAM writes unlocked
     cpu_write_all(cart, c.writes);
     for (uint16_t slot = 0; slot < 5; ++slot) {
       const auto addr = uint16_t(0x6000 + slot * 0x2000 + 0x123);
       EXPECT_EQ(cpu_read(cart, addr), c.shown[slot]) << "slot " << slot;
-      // RAM slots take writes (the locks are not applied); ROM slots never change.
+      // RAM slots take writes; ROM slots never change.
       cpu_write(cart, addr, 0xA5);
       const bool ram = (c.shown[slot] & kRamMark) != 0;
       EXPECT_EQ(cpu_read(cart, addr), ram ? 0xA5 : c.shown[slot]) << "slot " << slot;
     }
+  }
+}
+
+// The 3-bit RAM bank names a chip socket (bit 2) and a page in it (bits 1-0); which pages exist
+// depends on the board's RAM. Each bank gets its number written at $6000 and is read back after
+// all eight writes: banks that share a page show the last number written to it.
+TEST(Mmc5, ram_banks_follow_the_boards_chips) {
+  constexpr int kNone = -1;
+  struct Case {
+    const char* board;
+    TestImage image;
+    std::array<int, 8> page;  // the 8 KB page of PRG-RAM each bank shows
+  };
+  const Case cases[] = {
+      {"EKROM, 8 KB",
+       {.mapper = 5, .nes2 = true, .byte10 = 0x07},
+       {0, 0, 0, 0, kNone, kNone, kNone, kNone}},
+      {"ETROM, 8 KB + 8 KB",
+       {.mapper = 5, .flags6 = 0x02, .nes2 = true, .byte10 = 0x77},
+       {0, 0, 0, 0, 1, 1, 1, 1}},
+      {"EWROM, 32 KB",
+       {.mapper = 5, .nes2 = true, .byte10 = 0x09},
+       {0, 1, 2, 3, kNone, kNone, kNone, kNone}},
+      {"iNES 1.0: 64 KB", {.mapper = 5}, {0, 1, 2, 3, 4, 5, 6, 7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.board);
+    TestImage image = c.image;
+    image.prg_banks = 8;
+    Cart cart = load_cart(image);
+    cpu_write_all(cart, {{0x5102, 0x02}, {0x5103, 0x01}});
+    for (uint8_t bank = 0; bank < 8; ++bank) {
+      cpu_write(cart, 0x5113, bank);
+      cpu_write(cart, 0x6000, uint8_t(0x10 + bank));
+    }
+    std::array<int, 8> last_written_to_page{};
+    for (int bank = 0; bank < 8; ++bank) {
+      if (c.page[bank] != kNone) last_written_to_page[c.page[bank]] = 0x10 + bank;
+    }
+    for (uint8_t bank = 0; bank < 8; ++bank) {
+      cpu_write(cart, 0x5113, bank);
+      const uint8_t read = cpu_read(cart, 0x6000);
+      if (c.page[bank] == kNone) {
+        EXPECT_EQ(read, 0xFF) << "bank " << int(bank) << " should answer nothing";
+      } else {
+        EXPECT_EQ(read, last_written_to_page[c.page[bank]]) << "bank " << int(bank);
+        EXPECT_EQ(cart.sram[c.page[bank] * 0x2000], read) << "bank " << int(bank);
+      }
+    }
+  }
+}
+
+// Writes reach PRG-RAM only while $5102 holds %10 and $5103 %01 in their low bits; reads do not
+// depend on them. Both power up protected.
+TEST(Mmc5, ram_writes_need_both_unlock_patterns) {
+  struct Case {
+    CpuWrites locks;
+    bool written;
+  };
+  const Case cases[] = {
+      {{}, false},
+      {{{0x5102, 0x02}, {0x5103, 0x01}}, true},
+      {{{0x5102, 0xFE}, {0x5103, 0x05}}, true},
+      {{{0x5102, 0x02}}, false},
+      {{{0x5103, 0x01}}, false},
+      {{{0x5102, 0x01}, {0x5103, 0x02}}, false},
+      {{{0x5102, 0x02}, {0x5103, 0x01}, {0x5102, 0x00}}, false},
+  };
+  for (const Case& c : cases) {
+    Cart cart = mmc5_cart();
+    cpu_write_all(cart, c.locks);
+    cpu_write_all(cart, {{0x5114, 0x01}, {0x6010, 0xA5}, {0x8010, 0xA5}});  // $8000: RAM bank 1
+    EXPECT_EQ(cpu_read(cart, 0x6010), c.written ? 0xA5 : kRamMark)
+        << testing::PrintToString(c.locks);
+    EXPECT_EQ(cpu_read(cart, 0x8010), c.written ? 0xA5 : kRamMark | 1);
   }
 }
 
@@ -388,8 +464,12 @@ TEST(Mmc5, degenerate_memories_stay_in_bounds) {
     for (uint32_t addr = 0x8000; addr <= 0xFFFF; addr += 0x101) {
       ASSERT_EQ(cpu_read(cart, uint16_t(addr)), 0) << std::hex << addr;
     }
-    // $6000 shows the one 8 KB bank of PRG-RAM whatever bank $5113 names.
+    // RAM banks 0-3 all show the one 8 KB chip; 4-7 name a chip the board lacks.
+    cpu_write_all(cart, {{0x5102, 0x02}, {0x5103, 0x01}, {0x5113, uint8_t(value & 3)}});
     cpu_write(cart, 0x7FFF, value);
+    EXPECT_EQ(cart.sram[0x1FFF], value);
+    cpu_write(cart, 0x5113, 4);
+    cpu_write(cart, 0x7FFF, uint8_t(~value));
     EXPECT_EQ(cart.sram[0x1FFF], value);
   }
 }

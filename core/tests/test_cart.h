@@ -64,7 +64,7 @@ inline void cpu_write(Cart& cart, uint16_t addr, uint8_t value) {
       cart.mapper->write(cart.cfg, addr, value);
       break;
     case CpuTarget::Kind::SRam:
-      if (t.enabled) {
+      if (t.enabled && t.writable) {
         write_wrapped(cart.sram, t.offset, value);
         cart.mapper->notify_sram_write(cart.cfg, addr, value);
       }

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "bus/console.h"
-#include "console_snapshot.h"
 #include "image/open_console.h"
+#include "persist/snapshot.h"
 #include "persist/state_file.h"
 
 namespace {
@@ -41,7 +41,7 @@ class ConsoleEmulator final : public Emulator {
     return load_state_file(*cpu_, path);
   }
   std::optional<std::string> snapshot(std::vector<std::uint8_t>& out) override {
-    return write_snapshot(*cpu_, out);
+    return encode_snapshot(*cpu_, out);
   }
   std::optional<std::string> restore(std::span<const std::uint8_t> snapshot) override {
     return restore_snapshot(*cpu_, snapshot);

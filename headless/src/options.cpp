@@ -26,6 +26,8 @@ const char* const kUsage =
     "                      frame rate); times only the emulation loop\n"
     "  --save-state FILE   write the machine state once the frames have run\n"
     "  --load-state FILE   adopt a saved state right after the console is created\n"
+    "  --run-ahead N       show each frame's picture and sound from N frames ahead (0-2); the\n"
+    "                      game's own timeline, and what --save-state writes, stay the same\n"
     "  --region R          television system: auto (the header's; for an old iNES header, PAL\n"
     "                      when the file or archive entry name carries a PAL tag such as (E) or\n"
     "                      (Europe), else NTSC), ntsc, pal or dendy (default auto)\n"
@@ -85,6 +87,13 @@ Result<Options> parse_options(std::span<const char* const> args) {
                             : arg == "--save-state" ? o.save_state
                                                     : o.load_state;
       target = std::string(*v);
+    } else if (arg == "--run-ahead") {
+      auto v = next(arg);
+      if (!v) return missing(arg);
+      auto n = parse_number(*v, 10);
+      if (!n || *n > 2)
+        return Result<Options>::failure("--run-ahead takes 0, 1 or 2, not " + std::string(*v));
+      o.run_ahead = unsigned(*n);
     } else if (arg == "--frame-hash") {
       o.frame_hash = true;
     } else if (arg == "--test-result") {
@@ -119,5 +128,10 @@ Result<Options> parse_options(std::span<const char* const> args) {
   if (o.help) return o;
   if (o.image.empty()) return Result<Options>::failure("no image given");
   if (o.test_result && !o.frames_given) o.frames = 3000;
+  if (o.run_ahead != 0 && !o.trace.empty()) {
+    return Result<Options>::failure(
+        "--trace logs the game's own frames: it cannot be combined "
+        "with --run-ahead");
+  }
   return o;
 }

@@ -23,6 +23,7 @@ struct Options {
   bool bench = false;
   std::string save_state;
   std::string load_state;
+  unsigned run_ahead = 0;  // frames, 0-2
   Region region = Region::Auto;
   bool help = false;
 };

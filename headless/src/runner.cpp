@@ -13,6 +13,7 @@
 #include "image_files.h"
 #include "input_script.h"
 #include "persist/png_file.h"
+#include "persist/run_ahead.h"
 #include "persist/state_file.h"
 #include "state/byte_io.h"
 #include "trace.h"
@@ -113,8 +114,21 @@ struct LoopOutcome {
   uint64_t frames = 0;  // frames run
   double seconds = 0.0;
   std::vector<float> audio;
-  std::optional<int> test_exit;  // once the ROM has reported
+  std::optional<int> test_exit;        // once the ROM has reported
+  std::vector<uint8_t> ahead_picture;  // with run-ahead: the picture shown for the last frame
 };
+
+// One frame of the game: traced, run ahead, or plain. The samples the player hears.
+Result<std::vector<float>> play_frame(Cpu& cpu, HeadlessRun& run, std::optional<RunAhead>& ahead) {
+  using Played = Result<std::vector<float>>;
+  if (ahead) {
+    if (auto jam = ahead->run_frame(cpu)) return Played::failure(*jam);
+    return ahead->samples();
+  }
+  auto jam = run.trace ? run_frame_traced(cpu, run.trace.get()) : cpu.run_until_frame();
+  if (jam) return Played::failure(*jam);
+  return cpu.take_samples();
+}
 
 // Runs up to options.frames frames, or until a test ROM reports; the jam text if the CPU jams.
 Result<LoopOutcome> run_frames(const Options& options, HeadlessRun& run) {
@@ -122,12 +136,14 @@ Result<LoopOutcome> run_frames(const Options& options, HeadlessRun& run) {
   LoopOutcome outcome;
   TestResultWatch watch;
   auto start = std::chrono::steady_clock::now();
+  std::optional<RunAhead> ahead;
+  if (options.run_ahead != 0) ahead.emplace(options.run_ahead);
   uint64_t frame = 0;
   for (; frame < options.frames; ++frame) {
     if (run.input) cpu.set_buttons(ControllerPort::One, run.input->buttons_for(frame));
-    auto jam = run.trace ? run_frame_traced(cpu, run.trace.get()) : cpu.run_until_frame();
-    if (jam) return Result<LoopOutcome>::failure(*jam);
-    auto samples = cpu.take_samples();
+    auto played = play_frame(cpu, run, ahead);
+    if (!played) return Result<LoopOutcome>::failure(played.error());
+    const std::vector<float>& samples = played.value();
     if (!options.audio.empty()) {
       outcome.audio.insert(outcome.audio.end(), samples.begin(), samples.end());
     }
@@ -139,6 +155,8 @@ Result<LoopOutcome> run_frames(const Options& options, HeadlessRun& run) {
       }
     }
   }
+  if (ahead && frame != 0)
+    outcome.ahead_picture.assign(ahead->picture().begin(), ahead->picture().end());
   outcome.frames = frame;
   outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return outcome;
@@ -162,8 +180,12 @@ int report(const Options& options, Cpu& cpu, const LoopOutcome& outcome) {
       return kExitUsage;
     }
   }
+  // With run-ahead the player sees the picture from ahead; the console holds its own frame.
+  const std::span<const uint8_t> picture = outcome.ahead_picture.empty()
+                                               ? cpu.frame_bytes()
+                                               : std::span<const uint8_t>(outcome.ahead_picture);
   if (!options.screenshot.empty()) {
-    auto err = write_png_rgba(options.screenshot, cpu.frame_bytes(), 256, 240);
+    auto err = write_png_rgba(options.screenshot, picture, 256, 240);
     if (!err.empty()) {
       std::cerr << err << "\n";
       return kExitUsage;
@@ -182,7 +204,7 @@ int report(const Options& options, Cpu& cpu, const LoopOutcome& outcome) {
                 outcome.seconds, fps, fps / double(cpu.frames_per_second()));
   }
   if (options.frame_hash) {
-    std::printf("%016" PRIx64 "\n", fnv1a64(cpu.frame_bytes()));
+    std::printf("%016" PRIx64 "\n", fnv1a64(picture));
   }
   std::fflush(stdout);
   return status;

@@ -107,6 +107,12 @@ varn_add_audio_program(apu_dmc_sample_length SOURCE apu_dmc_sample_length.s CONF
 varn_add_test_program(mmc2_banks SOURCE mmc2_banks.s CONFIG mmc2.cfg FRAMES 60)
 varn_add_test_program(mmc4_banks SOURCE mmc4_banks.s CONFIG mmc2.cfg FRAMES 60)
 varn_add_test_program(mmc5_banks SOURCE mmc5_banks.s CONFIG mmc5.cfg FRAMES 60)
+# The MMC3 and its relatives by NES 2.0 submapper: IRQs a frame under each chip's counter rule,
+# and the MMC6's RAM enables.
+foreach(chip mmc3 mmc6 mc_acc mmc3a)
+  varn_add_test_program(mmc3_family_${chip} SOURCE mmc3_family_${chip}.s CONFIG mmc2.cfg FRAMES 20
+    RESULT_BYTE 10)
+endforeach()
 varn_add_audio_program(mmc5_pulse_tone SOURCE mmc5_pulse_tone.s CONFIG mmc5.cfg FRAMES 170
   CHECKS "0.2 0.9 --expect-freq 440.4 --tolerance 0.1 --expect-duty 0.5 --duty-tolerance 0.05"
          "1.2 1.9 --expect-freq 588.7 --tolerance 0.1 --expect-duty 0.5 --duty-tolerance 0.05"
@@ -190,3 +196,14 @@ foreach(variant ines 1 2)
   varn_add_test_program(cnrom_bus_conflicts_${variant} SOURCE cnrom_bus_conflicts_${variant}.s
     CONFIG ram_program.cfg FRAMES 10 LINK_SYMBOLS __CODE_START__=0x8000 __CHR_SIZE__=0x8000)
 endforeach()
+
+# Run-ahead: a press shows exactly N frames sooner and the game's own state stays the same.
+function(varn_add_run_ahead_test)
+  varn_skip_without_cc65("run_ahead_press")
+  varn_assemble_program(press_colour SOURCE press_colour.s CONFIG nrom.cfg)
+  add_test(NAME run_ahead_press
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/run_ahead_press.sh $<TARGET_FILE:varn-headless>
+            ${press_colour_image} ${CMAKE_CURRENT_BINARY_DIR}/run_ahead_press)
+  set_tests_properties(run_ahead_press PROPERTIES TIMEOUT 120)
+endfunction()
+varn_add_run_ahead_test()

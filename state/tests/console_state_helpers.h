@@ -45,11 +45,17 @@ inline std::vector<uint8_t> busy_program_bank() {
 }
 
 // An image for the board with `mapper` whose every 8 KB PRG bank holds `bank`, then CHR-ROM
-// (chr_banks of 8 KB, bytes numbered) or CHR-RAM when chr_banks is 0.
+// (chr_banks of 8 KB, bytes numbered) or CHR-RAM when chr_banks is 0. A submapper of 0 or more
+// makes it a NES 2.0 image that names it.
 inline std::vector<uint8_t> program_image(const std::vector<uint8_t>& bank, uint16_t mapper,
-                                          uint8_t chr_banks, uint8_t flags6 = 0) {
-  const TestImage layout{
-      .mapper = mapper, .prg_banks = 8, .chr_banks = chr_banks, .flags6 = flags6};
+                                          uint8_t chr_banks, uint8_t flags6 = 0,
+                                          int submapper = -1) {
+  const TestImage layout{.mapper = mapper,
+                         .prg_banks = 8,
+                         .chr_banks = chr_banks,
+                         .flags6 = flags6,
+                         .nes2 = submapper >= 0,
+                         .submapper = uint8_t(submapper < 0 ? 0 : submapper)};
   // Header, PRG banks of the program, then numbered CHR-ROM banks (no trainer).
   std::vector<uint8_t> image = make_header(layout);
   for (uint64_t at = 0; at < image_prg_bytes(layout); at += bank.size()) {
@@ -60,8 +66,9 @@ inline std::vector<uint8_t> program_image(const std::vector<uint8_t>& bank, uint
 }
 
 // The busy program's image for the board with `mapper`.
-inline std::vector<uint8_t> busy_image(uint16_t mapper, uint8_t chr_banks, uint8_t flags6 = 0) {
-  return program_image(busy_program_bank(), mapper, chr_banks, flags6);
+inline std::vector<uint8_t> busy_image(uint16_t mapper, uint8_t chr_banks, uint8_t flags6 = 0,
+                                       int submapper = -1) {
+  return program_image(busy_program_bank(), mapper, chr_banks, flags6, submapper);
 }
 
 inline std::unique_ptr<Cpu> make_console(const std::vector<uint8_t>& image) {

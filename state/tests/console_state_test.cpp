@@ -30,14 +30,17 @@ struct BoardCase {
   std::string_view board;
   uint16_t mapper;
   uint8_t chr_banks;  // 0: CHR-RAM
+  int submapper;      // a NES 2.0 submapper variant's, or -1
 };
 
-// Every mapper number of the board table, with CHR-ROM and with CHR-RAM.
+// Every mapper number and submapper variant of the board table, with CHR-ROM and with CHR-RAM.
 std::vector<BoardCase> board_cases() {
   std::vector<BoardCase> cases;
   for_each_board_row(BoardTable{}, [&]<class Row>(Row) {
     for (uint16_t mapper : Row::mappers) {
-      for (uint8_t chr_banks : {4, 0}) cases.push_back({Row::Type::kTypeName, mapper, chr_banks});
+      for (uint8_t chr_banks : {4, 0}) {
+        cases.push_back({Row::Type::kTypeName, mapper, chr_banks, Row::submapper});
+      }
     }
   });
   return cases;
@@ -89,7 +92,7 @@ TEST(ConsoleState, board_map_is_tagged_with_its_type_first) {
 TEST(ConsoleState, every_board_type_is_written_under_its_tag_and_reads_back_as_it) {
   for (const BoardCase& c : board_cases()) {
     SCOPED_TRACE(std::string(c.board) + (c.chr_banks ? " with CHR-ROM" : " with CHR-RAM"));
-    auto cpu = make_console(busy_image(c.mapper, c.chr_banks));
+    auto cpu = make_console(busy_image(c.mapper, c.chr_banks, 0, c.submapper));
     ASSERT_TRUE(cpu);
     ASSERT_EQ(cpu->bus.cart->mapper->type_name(), c.board);
     apply_setup(*cpu, c.mapper);
@@ -134,7 +137,8 @@ void expect_loaded_state_continues_exactly(const Bytes& image, uint16_t mapper =
 TEST(ConsoleState, loaded_state_continues_exactly_like_the_uninterrupted_run) {
   for (const BoardCase& c : board_cases()) {
     SCOPED_TRACE(std::string(c.board) + (c.chr_banks ? " with CHR-ROM" : " with CHR-RAM"));
-    expect_loaded_state_continues_exactly(busy_image(c.mapper, c.chr_banks), c.mapper);
+    expect_loaded_state_continues_exactly(busy_image(c.mapper, c.chr_banks, 0, c.submapper),
+                                          c.mapper);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -271,9 +272,12 @@ TEST(StateFile, a_state_of_another_game_is_refused) {
 // Every board's state is refused by a game on the next board of the table, which is left as it
 // was and runs on.
 TEST(StateFile, every_boards_state_is_refused_by_the_next_boards_game) {
+  // Each mapper number once: the submapper variant rows repeat their plain row's number.
   std::vector<uint16_t> mappers;
   for_each_board_row(BoardTable{}, [&](auto row) {
-    mappers.insert(mappers.end(), row.mappers.begin(), row.mappers.end());
+    for (uint16_t mapper : row.mappers) {
+      if (std::ranges::find(mappers, mapper) == mappers.end()) mappers.push_back(mapper);
+    }
   });
   const std::string dir = fresh_dir("next_board");
   const std::string path = dir + "/Game.vrnst";

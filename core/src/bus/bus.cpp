@@ -13,8 +13,21 @@ Bus::Bus(std::unique_ptr<Cart> c)
   choose_lock_step();
 }
 
-Bus::Bus(Bus&& other) noexcept {
-  *this = std::move(other);
+// Each member is moved in directly: building a fresh PPU first would allocate and clear a
+// picture only to throw it away, which made every state load pay for several.
+Bus::Bus(Bus&& other) noexcept
+    : ram(other.ram),
+      cart(std::move(other.cart)),
+      ppu(std::move(other.ppu)),
+      ppu_pal_cycles(other.ppu_pal_cycles),
+      timing(other.timing),
+      apu(std::move(other.apu)),
+      joypad(other.joypad),
+      oam_dma(other.oam_dma),
+      clock_(other.clock_),
+      cpu_hooks_(other.cpu_hooks_) {
+  // The table points into the arrays: the cartridge's moved with it, the work RAM did not.
+  map_read_pages();
 }
 
 Bus& Bus::operator=(Bus&& other) noexcept {
@@ -163,7 +176,7 @@ void Bus::write_cart(uint16_t addr, uint8_t value) {
   Cart& c = checked_cart();
   CpuTarget t = map_cpu_addr(c, addr);
   if (t.kind == CpuTarget::Kind::SRam) {
-    if (!t.enabled) return;
+    if (!t.enabled || !t.writable) return;
     write_wrapped(c.sram, t.offset, value);
     if (!cpu_hooks_.sram_write) return;
   }

@@ -85,6 +85,11 @@ struct CartHeader {
 // 8 KB. Both the SRAM array and its window are sized by this rule, and the battery file holds
 // the whole array.
 inline uint64_t prg_ram_bytes(const CartHeader& h) {
+  // Board rules that override the header's sizes: the MMC6 (mapper 4, NES 2.0 submapper 1) has
+  // its 1 KB inside the chip, whatever the header says; an MMC5 with an iNES 1.0 header, whose
+  // byte 8 is unreliable, gets the 64 KB that covers every board's RAM bank numbers.
+  if (h.mapper == 4 && h.format == HeaderFormat::Nes2_0 && h.submapper == 1) return 1024;
+  if (h.mapper == 5 && h.format == HeaderFormat::INes) return 65536;
   if (h.has_battery && h.eeprom_size != 0) return h.eeprom_size + h.prg_ram_size;
   if (h.prg_ram_size != 0) return h.prg_ram_size;
   return 8192;

@@ -29,6 +29,7 @@
 #include "mapper/mmc2.h"
 #include "mapper/mmc3.h"
 #include "mapper/mmc3_multicart.h"
+#include "mapper/mmc3_variants.h"
 #include "mapper/mmc5.h"
 #include "mapper/namco108.h"
 #include "mapper/namco129_163.h"
@@ -57,6 +58,17 @@ template <class Board, uint16_t... kMappers>
 struct BoardRow {
   using Type = Board;
   static constexpr std::array<uint16_t, sizeof...(kMappers)> mappers = {kMappers...};
+  static constexpr int submapper = -1;  // any submapper
+};
+
+// A board type that a NES 2.0 header's submapper picks in place of the board its mapper number
+// gives: chips that share a register map but differ in a rule (an IRQ edge, internal RAM).
+// iNES 1.0 headers carry no submapper and always get the plain row's board.
+template <class Board, uint16_t kMapper, uint8_t kSubmapper>
+struct VariantRow {
+  using Type = Board;
+  static constexpr std::array<uint16_t, 1> mappers = {kMapper};
+  static constexpr int submapper = kSubmapper;
 };
 
 // One row a line, kept in mapper-number order.
@@ -68,6 +80,9 @@ using BoardTable = TypeList<
     BoardRow<UxROM, 2, 180>,
     BoardRow<CNROM, 3>,
     BoardRow<MMC3, 4>,
+    VariantRow<MMC6, 4, 1>,
+    VariantRow<MCACC, 4, 3>,
+    VariantRow<MMC3A, 4, 4>,
     BoardRow<MMC5, 5>,
     BoardRow<AxROM, 7>,
     BoardRow<MMC2, 9, 10>,
@@ -123,14 +138,24 @@ struct TableTypes<TypeList<Rows...>> {
 // The board types a save state can hold, tagged by their kTypeName.
 using BoardTypes = TableTypes<BoardTable>::Types;
 
-// A mapper number names at most one board, and fits the header's 12 bits.
+// A mapper number names at most one board, and fits the header's 12 bits; a submapper variant
+// names a number that has its plain board, and each (number, submapper) pair at most once.
 constexpr bool board_numbers_are_unique() {
   std::array<bool, 4096> taken{};
+  std::array<uint16_t, 4096> variants{};  // bit n: submapper n has a variant row
   bool unique = true;
   for_each_board_row(BoardTable{}, [&](auto row) {
     for (uint16_t mapper : row.mappers) {
-      if (mapper >= taken.size() || taken[mapper]) unique = false;
-      if (mapper < taken.size()) taken[mapper] = true;
+      if (mapper >= taken.size()) {
+        unique = false;
+      } else if (row.submapper < 0) {
+        if (taken[mapper]) unique = false;
+        taken[mapper] = true;
+      } else {
+        const auto bit = uint16_t(1u << (row.submapper & 15));
+        if (!taken[mapper] || (variants[mapper] & bit) != 0) unique = false;
+        variants[mapper] = uint16_t(variants[mapper] | bit);
+      }
     }
   });
   return unique;

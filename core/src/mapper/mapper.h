@@ -18,10 +18,11 @@ struct CpuTarget {
   Kind kind = Kind::None;
   bool enabled = false;  // SRam only: a disabled PRG-RAM reads $DE and drops writes
   uint64_t offset = 0;   // byte offset into PRG-ROM or PRG-RAM
+  bool writable = true;  // SRam only: a write-protected PRG-RAM reads but drops writes
 
   static constexpr CpuTarget prg(uint64_t offset) { return {Kind::Prg, false, offset}; }
-  static constexpr CpuTarget sram(bool enabled, uint64_t offset) {
-    return {Kind::SRam, enabled, offset};
+  static constexpr CpuTarget sram(bool enabled, uint64_t offset, bool writable = true) {
+    return {Kind::SRam, enabled, offset, writable};
   }
   static constexpr CpuTarget none() { return {Kind::None, false, 0}; }
 };

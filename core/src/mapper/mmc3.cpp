@@ -88,13 +88,16 @@ void MMC3::write_mirroring(MemConfig& cfg, uint8_t value) {
   cfg.ciram.set_mirroring(mirroring);
 }
 
-void MMC3::clock_scanline() {
+void MMC3::clock_counter(IrqRule rule) {
+  const bool counted_from_nonzero = irq_count != 0;
+  const bool reload_requested = irq_reload;
   if (irq_count == 0 || irq_reload) {
     irq_count = irq_latch;
     irq_reload = false;
-    if (irq_count != 0) return;
-  } else if (--irq_count != 0) {
-    return;
+  } else {
+    --irq_count;
   }
-  if (irq_enabled) irq_requested.set();
+  if (irq_count != 0 || !irq_enabled) return;
+  if (rule == IrqRule::ZeroByCountOrReload && !counted_from_nonzero && !reload_requested) return;
+  irq_requested.set();
 }

@@ -19,6 +19,10 @@
 #include "mmu/banking.h"
 
 struct MMC3 final : Mapper {
+  // When a counter clock asserts the IRQ: the later chips (and the MMC6) whenever the counter is
+  // 0 after the clock; the early MMC3A only if it got there by counting down from non-zero or by
+  // a requested reload, so a latch of 0 gives one IRQ after a $C001 write instead of one a line.
+  enum class IrqRule : uint8_t { ZeroAfterClock, ZeroByCountOrReload };
   enum class PrgMode : uint8_t { FixLastPages = 0, FixFirstPages = 1 };
   enum class ChrMode : uint8_t { BiggerFirst = 0, BiggerLast = 1 };
   friend constexpr VariantNames<PrgMode, 2> variant_names(PrgMode) {
@@ -47,9 +51,12 @@ struct MMC3 final : Mapper {
 
   void write(MemConfig& cfg, uint16_t addr, uint8_t value) override;
   bool poll_irq() override { return irq_requested.is_present(); }
-  void clock_scanline() override;
+  void clock_scanline() override { clock_counter(IrqRule::ZeroAfterClock); }
   std::string_view type_name() const override { return kTypeName; }
   void validate(StateCheck& check) const override { check.range("reg_select", reg_select, 0, 7); }
+
+  // One clock of the scanline counter under the chip's IRQ rule.
+  void clock_counter(IrqRule rule);
 
   template <class V>
   void fields(V& v) {

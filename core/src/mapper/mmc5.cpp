@@ -44,22 +44,46 @@ CpuTarget MMC5::map_cpu_addr(MemConfig& cfg, uint16_t addr) {
   // The chip takes any access to the NMI vector as the end of the frame.
   if ((addr & 0xFFFE) == 0xFFFA) end_frame();
   const uint64_t slot = uint64_t(addr - 0x6000) >> 13;
-  // The write locks are kept but not applied: PRG-RAM is always writable.
-  if (slot_target(slot) == AccessTarget::SRam)
-    return CpuTarget::sram(true, cfg.sram.translate(addr));
-  return CpuTarget::prg(cfg.prg.translate(addr));
+  if (slot_target(slot) == AccessTarget::Prg) return CpuTarget::prg(cfg.prg.translate(addr));
+  // A bank on a chip the board does not carry answers nothing. Writes reach the RAM only while
+  // both write locks hold their unlock patterns; reads never depend on them.
+  if (!ram_page(cfg.sram.data_size, slot_bank(slot))) return CpuTarget::none();
+  const bool writable = sram_write_lock1 && sram_write_lock2;
+  return CpuTarget::sram(true, cfg.sram.translate(addr), writable);
+}
+
+// The bank a slot's register gives it: slot 0 from $5113, slots 1-4 from the mode's register, the
+// register's bank spanning several slots in the larger modes.
+uint64_t MMC5::slot_bank(uint64_t slot) const {
+  if (slot == 0) return prg_selects[0].second;
+  const auto mode = static_cast<size_t>(prg_mode) & 3;
+  const SlotSource source = kSlotSources[mode][(slot - 1) & 3];
+  const uint64_t within = (slot - 1) & (source.span - 1);
+  return (prg_selects[source.reg].second & ~uint64_t(source.span - 1)) | within;
+}
+
+// The chip sends bit 2 of a RAM bank number to one of two chip enables and bits 1-0 to RAM
+// A14-A13. Which of those the board wires depends on its RAM: one 8 KB chip (EKROM), an 8 KB chip
+// in each socket (ETROM), one 32 KB chip (EWROM); 64 KB and more (two 32 KB chips, or the
+// homebrew sizes of NES 2.0 headers) are one linear block. A bank with no chip gives none.
+std::optional<uint64_t> MMC5::ram_page(uint64_t ram_bytes, uint64_t bank) {
+  const bool second_chip = (bank & 4) != 0;
+  switch (ram_bytes) {
+    case 0x2000: return second_chip ? std::nullopt : std::optional<uint64_t>(0);
+    case 0x4000: return second_chip ? 1 : 0;
+    case 0x8000: return second_chip ? std::nullopt : std::optional<uint64_t>(bank & 3);
+    default:
+      if (ram_bytes < 0x2000) return std::nullopt;
+      return bank & (ram_bytes / 0x2000 - 1);
+  }
 }
 
 // Slot k shows page k of the sram window or page k - 1 of the prg window.
 void MMC5::update_prg(MemConfig& cfg) {
-  cfg.sram.set_page(0, prg_selects[0].second);
-  const auto mode = static_cast<size_t>(prg_mode) & 3;
-  for (uint64_t slot = 1; slot < kSlots; ++slot) {
-    const SlotSource source = kSlotSources[mode][slot - 1];
-    const uint64_t within = (slot - 1) & (source.span - 1);
-    const uint64_t bank = (prg_selects[source.reg].second & ~uint64_t(source.span - 1)) | within;
+  for (uint64_t slot = 0; slot < kSlots; ++slot) {
+    const uint64_t bank = slot_bank(slot);
     if (slot_target(slot) == AccessTarget::SRam) {
-      cfg.sram.set_page(slot, bank);
+      cfg.sram.set_page(slot, ram_page(cfg.sram.data_size, bank).value_or(0));
     } else {
       cfg.prg.set_page(slot - 1, bank);
     }

@@ -7,7 +7,7 @@
 //
 // Registers, all in $5000-$5FFF (nothing answers in $8000-$FFFF):
 //   $5000/02/03, $5004/06/07  pulse 1, 2 as $4000/02/03 (no sweep)   $5015  length enables
-//   $5100  PRG mode   $5101  CHR mode   $5102 / $5103  PRG-RAM write locks (kept, not applied)
+//   $5100  PRG mode   $5101  CHR mode   $5102 / $5103  PRG-RAM write locks ($02, $01 unlock)
 //   $5104  ExRAM mode   $5105  nametable sources, 2 bits each   $5106 / $5107  fill tile, palette
 //   $5113  $6000 RAM bank   $5114-$5116  bank, bit 7 ROM / RAM   $5117  $E000 ROM bank
 //   $5120-$5127  sprite CHR   $5128-$512B  background CHR   $5130  extended-attribute CHR bits
@@ -15,6 +15,7 @@
 //   $5205 / $5206  factors (write) / product low, high (read)   $5C00-$5FFF  ExRAM
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -148,6 +149,8 @@ struct MMC5 final : Mapper {
  private:
   // CPU side (mmc5.cpp).
   AccessTarget slot_target(uint64_t slot) const;
+  uint64_t slot_bank(uint64_t slot) const;
+  static std::optional<uint64_t> ram_page(uint64_t ram_bytes, uint64_t bank);
   void update_prg(MemConfig& cfg);
   void update_chr();
   void write_nametable_sources(MemConfig& cfg, uint8_t value);

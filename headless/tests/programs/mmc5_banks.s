@@ -37,6 +37,10 @@ chr_8kb:   .byte 24, 25, 26, 27, 28, 29, 30, 31     ; R7 in 8 KB units
 reset:  board_start
         lda #$40
         sta $4017               ; no frame interrupt: the board's IRQ is the only one
+        lda #$02                ; PRG-RAM powers up write-protected: the two unlock patterns
+        sta $5102
+        lda #$01
+        sta $5103
         report_begin
 
 ; 8 KB mode (power-up): $5114-$5116 with bit 7 set put ROM banks at $8000, $A000, $C000.
@@ -79,6 +83,13 @@ prg_ram:
         txa
         expect_a $5A, 3, "$5113 did not show RAM bank 2 at $6000"
         expect_cpu $6000, $80, 3, "$5113 did not bring RAM bank 0 back to $6000"
+        lda #$00                ; locked: the write to $8000 is lost
+        sta $5102
+        lda #$77
+        sta $8000
+        lda #$02
+        sta $5102
+        expect_cpu $8000, $5A, 2, "PRG-RAM took a write while $5102 locked it"
 
 ; 32 KB mode: $5117 ($FF since power-up) alone, banks 12-15; $5114's RAM bit does not count.
         lda #0

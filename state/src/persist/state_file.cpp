@@ -26,14 +26,32 @@ std::optional<std::string> write_state(Cpu& cpu, ByteSink& sink) {
   return std::nullopt;
 }
 
-Result<std::unique_ptr<Cpu>> read_state(ByteSource& source) {
-  auto doc = load_document<StateDocument>(source);
+std::optional<std::string> write_state(Cpu& cpu, std::vector<uint8_t>& out) {
+  cpu.catch_up();
+  auto saved = save_document(ConstStateDocument{cpu}, out);
+  if (!saved) return saved.error();
+  return std::nullopt;
+}
+
+namespace {
+
+Result<std::unique_ptr<Cpu>> checked_console(Result<StateDocument> doc) {
   if (!doc) return Result<std::unique_ptr<Cpu>>::failure(doc.error());
   auto cpu = std::make_unique<Cpu>(std::move(doc.value().cpu));
   if (std::string problem = check_loaded_console(*cpu); !problem.empty()) {
     return Result<std::unique_ptr<Cpu>>::failure(problem);
   }
   return cpu;
+}
+
+}  // namespace
+
+Result<std::unique_ptr<Cpu>> read_state(ByteSource& source) {
+  return checked_console(load_document<StateDocument>(source));
+}
+
+Result<std::unique_ptr<Cpu>> read_state(std::span<const uint8_t> bytes) {
+  return checked_console(load_document<StateDocument>(bytes));
 }
 
 std::optional<std::string> load_state_from(Cpu& running, ByteSource& source) {

@@ -1,7 +1,9 @@
 #pragma once
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "bus/console.h"
 #include "common/result.h"
@@ -12,9 +14,12 @@
 
 // The encoder's error text on failure.
 std::optional<std::string> write_state(Cpu& cpu, ByteSink& sink);
+// The same bytes into a buffer the caller keeps, replacing what it held.
+std::optional<std::string> write_state(Cpu& cpu, std::vector<uint8_t>& out);
 // Decodes a console and checks it can run; the decoder's or the check's text on failure. The
 // console has no ROM contents yet and is not linked: it must go through Cpu::load_state.
 Result<std::unique_ptr<Cpu>> read_state(ByteSource& source);
+Result<std::unique_ptr<Cpu>> read_state(std::span<const uint8_t> bytes);
 
 // Reads a state and makes the running console that state. It must be of the running game (the
 // same board and ROM sizes). On failure the line to report ("Couldn't deserialize emu: " and the

@@ -30,13 +30,23 @@ constexpr uint64_t kChunk = 65536;
 }  // namespace
 
 void Decoder::read_exact(uint8_t* out, size_t count) {
+  if (in_memory_) {
+    if (size_t(end_ - cur_) < count) throw StateError("io error: failed to fill whole buffer");
+    std::memcpy(out, cur_, count);
+    cur_ += count;
+  } else {
+    read_exact_from_source(out, count);
+  }
+  if (capture_) capture_->insert(capture_->end(), out, out + count);
+}
+
+void Decoder::read_exact_from_source(uint8_t* out, size_t count) {
   size_t done = 0;
   while (done < count) {
     size_t n = source_->read(std::span<uint8_t>(out + done, count - done));
     if (n == 0) throw StateError("io error: failed to fill whole buffer");
     done += n;
   }
-  if (capture_) capture_->insert(capture_->end(), out, out + count);
 }
 
 void Decoder::header() {
@@ -99,7 +109,7 @@ void Decoder::expected(std::string_view wanted, const Atom& got) {
 }
 
 void Decoder::charge(uint64_t bytes) {
-  if (replay_source_) return;
+  if (replaying_) return;
   if (bytes > budget_) {
     throw StateError("the deserialized value is larger than the allowed allocation limit");
   }
@@ -130,20 +140,29 @@ void Decoder::discard(uint64_t count) {
 }
 
 std::string Decoder::symbol_name(const Atom& atom) {
+  return std::string(symbol_view(atom));
+}
+
+// A reference to a defined symbol views the table; a new symbol is read, entered into the table
+// (outside a replay, whose symbols were entered when the bytes were first read) and viewed
+// there. The view lasts until the table grows.
+std::string_view Decoder::symbol_view(const Atom& atom) {
   uint64_t number = atom.arg >> 1;
   if (atom.arg & 1) {
     if (number >= symbol_ends_.size()) {
       throw StateError("unknown symbol " + std::to_string(number));
     }
     uint64_t begin = number == 0 ? 0 : symbol_ends_[number - 1];
-    return symbol_bytes_.substr(begin, symbol_ends_[number] - begin);
+    return std::string_view(symbol_bytes_).substr(begin, symbol_ends_[number] - begin);
   }
   std::string name = read_string(number);
-  if (!replay_source_) {
-    symbol_bytes_ += name;
-    symbol_ends_.push_back(symbol_bytes_.size());
+  if (replaying_) {
+    view_text_ = std::move(name);
+    return view_text_;
   }
-  return name;
+  symbol_bytes_ += name;
+  symbol_ends_.push_back(symbol_bytes_.size());
+  return std::string_view(symbol_bytes_).substr(symbol_bytes_.size() - name.size());
 }
 
 IntValue Decoder::integer(std::string_view wanted) {
@@ -200,10 +219,32 @@ std::string Decoder::text(std::string_view wanted) {
 }
 
 std::string Decoder::identifier() {
+  return std::string(identifier_view());
+}
+
+std::string_view Decoder::identifier_view() {
   Atom atom = next();
-  if (atom.kind == AtomKind::Symbol) return symbol_name(atom);
-  if (atom.kind == AtomKind::Bytes) return read_string(atom.arg);
+  if (atom.kind == AtomKind::Symbol) return symbol_view(atom);
+  if (atom.kind == AtomKind::Bytes) {
+    view_text_ = read_string(atom.arg);
+    return view_text_;
+  }
   expected("identifier", atom);
+}
+
+void Decoder::byte_elements(uint64_t count, uint8_t* out) {
+  constexpr uint8_t kOneByteUInt = uint8_t(uint8_t(AtomKind::UInt) << 5);
+  for (uint64_t i = 0; i < count; ++i) {
+    if (in_memory_ && !peeked_ && !capture_ && end_ - cur_ >= 2 && cur_[0] == kOneByteUInt) {
+      out[i] = cur_[1];
+      cur_ += 2;
+      continue;
+    }
+    const IntValue v = integer("u8");
+    const bool fits = v.is_signed ? v.s >= 0 && v.s <= 0xFF : v.u <= 0xFF;
+    if (!fits) throw StateError("numerical data cannot fit");
+    out[i] = uint8_t(v.is_signed ? v.s : v.u);
+  }
 }
 
 MapCursor Decoder::map_start() {
@@ -297,16 +338,20 @@ void Decoder::begin_capture(std::vector<uint8_t>& out) {
 }
 
 void Decoder::begin_replay(std::span<const uint8_t> held) {
-  saved_source_ = source_;
-  replay_source_.emplace(held);
-  source_ = &*replay_source_;
+  saved_ = {in_memory_, cur_, end_};
+  in_memory_ = true;
+  cur_ = held.data();
+  end_ = held.data() + held.size();
+  replaying_ = true;
   saved_peek_ = peeked_;
   peeked_.reset();
 }
 
 void Decoder::end_replay() {
-  source_ = saved_source_;
-  replay_source_.reset();
+  in_memory_ = saved_.in_memory;
+  cur_ = saved_.cur;
+  end_ = saved_.end;
+  replaying_ = false;
   peeked_ = saved_peek_;
   saved_peek_.reset();
 }

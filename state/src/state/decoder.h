@@ -28,6 +28,10 @@ struct MapCursor {
 class Decoder {
  public:
   Decoder(ByteSource& source, uint64_t budget) : source_(&source), budget_(budget) {}
+  // Reads from bytes the caller keeps alive and unchanged while the decoder runs; the same
+  // results as through a MemorySource, without a call per atom.
+  Decoder(std::span<const uint8_t> bytes, uint64_t budget)
+      : budget_(budget), in_memory_(true), cur_(bytes.data()), end_(bytes.data() + bytes.size()) {}
 
   // The three signature bytes (bitwise: extra bits are tolerated) and version 0 or 1.
   void header();
@@ -49,6 +53,13 @@ class Decoder {
   bool map_has_entry(MapCursor& cursor);
   uint64_t sequence_start(std::string_view wanted);
 
+  // A field or variant name as a view that stays valid until the next call on the decoder.
+  std::string_view identifier_view();
+  // Reads `count` elements of a byte sequence whose start was read already. Elements written
+  // in the shortest form (a one-byte UInt) are taken straight from memory; any other form goes
+  // through `integer` and must fit a byte.
+  void byte_elements(uint64_t count, uint8_t* out);
+
   // Reads one value of any shape and throws it away; symbols it defines stay defined.
   void skip_value();
 
@@ -63,6 +74,8 @@ class Decoder {
 
  private:
   void read_exact(uint8_t* out, size_t count);
+  void read_exact_from_source(uint8_t* out, size_t count);
+  std::string_view symbol_view(const Atom& atom);
   Atom read_atom();
   void charge(uint64_t bytes);
   std::string read_string(uint64_t length);
@@ -77,7 +90,17 @@ class Decoder {
   std::string symbol_bytes_;
   std::vector<uint64_t> symbol_ends_;
   std::vector<uint8_t>* capture_ = nullptr;
-  std::optional<MemorySource> replay_source_;
-  ByteSource* saved_source_ = nullptr;
+  // Memory reading: from the caller's bytes, or from held bytes during a replay.
+  bool in_memory_ = false;
+  const uint8_t* cur_ = nullptr;
+  const uint8_t* end_ = nullptr;
+  bool replaying_ = false;
+  struct Saved {
+    bool in_memory;
+    const uint8_t* cur;
+    const uint8_t* end;
+  };
+  Saved saved_{};
   std::optional<Atom> saved_peek_;
+  std::string view_text_;  // backs identifier_view when a name had to be copied
 };

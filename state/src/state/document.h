@@ -29,13 +29,24 @@ Result<std::monostate> save_document(const Doc& doc, ByteSink& sink) {
   }
 }
 
+// The same document into a buffer the caller keeps from one document to the next.
+template <class Boards = BoardTypes, class Doc>
+Result<std::monostate> save_document(const Doc& doc, std::vector<uint8_t>& out) {
+  try {
+    Encoder encoder(out);
+    encoder.header(0);
+    Writer<Boards>(encoder).write(doc);
+    return std::monostate{};
+  } catch (const std::exception& e) {
+    return Result<std::monostate>::failure(e.what());
+  }
+}
+
 // `budget` limits the payload bytes (text, names) the reader may take; the save-state loader
 // leaves it unlimited. Bytes after the document are not read.
 template <class Doc, class Boards = BoardTypes>
-Result<Doc> load_document(ByteSource& source,
-                          uint64_t budget = std::numeric_limits<uint64_t>::max()) {
+Result<Doc> decode_document(Decoder& decoder) {
   try {
-    Decoder decoder(source, budget);
     decoder.header();
     // A console record is large; it is built on the heap, not the stack.
     auto doc = std::make_unique<Doc>();
@@ -44,4 +55,19 @@ Result<Doc> load_document(ByteSource& source,
   } catch (const std::exception& e) {
     return Result<Doc>::failure(e.what());
   }
+}
+
+template <class Doc, class Boards = BoardTypes>
+Result<Doc> load_document(ByteSource& source,
+                          uint64_t budget = std::numeric_limits<uint64_t>::max()) {
+  Decoder decoder(source, budget);
+  return decode_document<Doc, Boards>(decoder);
+}
+
+// The same from bytes in memory, read without a call per atom.
+template <class Doc, class Boards = BoardTypes>
+Result<Doc> load_document(std::span<const uint8_t> bytes,
+                          uint64_t budget = std::numeric_limits<uint64_t>::max()) {
+  Decoder decoder(bytes, budget);
+  return decode_document<Doc, Boards>(decoder);
 }

@@ -1,5 +1,6 @@
 #include "state/encoder.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -26,21 +27,42 @@ std::array<uint8_t, 16> little_endian(T value) {
 
 void Encoder::header(uint8_t version) {
   const uint8_t bytes[4] = {0x50, 0x6F, 0x74, version};
-  sink_.write(bytes);
+  put(bytes, 4);
 }
 
 void Encoder::atom(AtomKind kind, uint64_t arg) {
   uint8_t buf[10];
   int n = encode_atom_header(kind, arg, buf);
-  sink_.write(std::span<const uint8_t>(buf, n));
+  put(buf, size_t(n));
 }
 
 void Encoder::payload(AtomKind kind, const uint8_t* le, int count) {
   atom(kind, static_cast<uint64_t>(count - 1));
-  sink_.write(std::span<const uint8_t>(le, count));
+  put(le, size_t(count));
 }
 
-void Encoder::uint(unsigned __int128 value, int type_bytes) {
+void Encoder::byte_sequence(std::span<const uint8_t> data) {
+  atom(AtomKind::Sequence, data.size());
+  constexpr size_t kPiece = 256;  // bytes of data per write to a sink
+  uint8_t pairs[2 * kPiece];
+  for (size_t done = 0; done < data.size();) {
+    const size_t n = std::min(kPiece, data.size() - done);
+    uint8_t* pair = pairs;
+    if (out_) {
+      const size_t at = out_->size();
+      out_->resize(at + 2 * n);
+      pair = out_->data() + at;
+    }
+    for (size_t i = 0; i < n; ++i) {
+      pair[2 * i] = kOneByteUInt;
+      pair[2 * i + 1] = data[done + i];
+    }
+    if (!out_) sink_->write(std::span<const uint8_t>(pairs, 2 * n));
+    done += n;
+  }
+}
+
+void Encoder::wide_uint(unsigned __int128 value, int type_bytes) {
   int count = type_bytes;
   for (int w : kIntWidths) {
     if (w > type_bytes) break;
@@ -96,7 +118,7 @@ void Encoder::f64(double value) {
 
 void Encoder::bytes(std::span<const uint8_t> data) {
   atom(AtomKind::Bytes, data.size());
-  sink_.write(data);
+  put(data.data(), data.size());
 }
 
 void Encoder::text(std::string_view data) {
@@ -104,7 +126,7 @@ void Encoder::text(std::string_view data) {
 }
 
 void Encoder::symbol(std::string_view name) {
-  auto it = symbols_.find(std::string(name));
+  auto it = symbols_.find(name);
   if (it != symbols_.end()) {
     atom(AtomKind::Symbol, it->second * 2 + 1);
     return;
@@ -112,7 +134,7 @@ void Encoder::symbol(std::string_view name) {
   uint64_t number = symbols_.size();
   symbols_.emplace(std::string(name), number);
   atom(AtomKind::Symbol, static_cast<uint64_t>(name.size()) * 2);
-  sink_.write(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(name.data()), name.size()));
+  put(reinterpret_cast<const uint8_t*>(name.data()), name.size());
 }
 
 void Encoder::sequence(std::optional<uint64_t> count) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -66,21 +68,32 @@ class Reader {
   }
 
  private:
-  // Which of a record's fields have arrived, by position in its fields() list.
+  // Which of a record's fields have arrived, by position in its fields() list, and where the
+  // next entry is looked for first: entries normally come in declaration order.
   struct FieldTable {
-    std::vector<std::string_view> names;
-    std::vector<bool> seen;
+    static constexpr size_t kMaxFields = 256;
+    size_t count = 0;
+    size_t expected = 0;
+    std::array<uint64_t, kMaxFields / 64> seen{};
 
     template <class R>
     explicit FieldTable(R& record) {
-      auto visit = [this](std::string_view name, auto&) { names.push_back(name); };
+      auto visit = [this](std::string_view, auto&) { ++count; };
       record.fields(visit);
-      seen.assign(names.size(), false);
+      if (count > kMaxFields) throw StateError("a record has more fields than the reader keeps");
     }
-    void check_complete() const {
-      for (size_t i = 0; i < names.size(); ++i) {
-        if (!seen[i]) throw StateError("missing field `" + std::string(names[i]) + "`");
-      }
+    bool was_seen(size_t i) const { return (seen[i / 64] >> (i % 64)) & 1; }
+    void mark(size_t i) { seen[i / 64] |= uint64_t(1) << (i % 64); }
+    template <class R>
+    void check_complete(R& record) const {
+      size_t index = 0;
+      std::string_view missing;
+      auto visit = [&](std::string_view name, auto&) {
+        if (missing.empty() && !was_seen(index)) missing = name;
+        ++index;
+      };
+      record.fields(visit);
+      if (!missing.empty()) throw StateError("missing field `" + std::string(missing) + "`");
     }
   };
 
@@ -149,6 +162,17 @@ class Reader {
   void read_vector(C& value, std::string_view field) {
     uint64_t count = dec_.sequence_start("sequence");
     value.clear();
+    if constexpr (IsVector<C>::value && std::is_same_v<typename C::value_type, uint8_t>) {
+      // Byte arrays grow a piece at a time, as their elements arrive.
+      constexpr uint64_t kPiece = 65536;
+      for (uint64_t done = 0; done < count;) {
+        const uint64_t piece = std::min(count - done, kPiece);
+        value.resize(size_t(done + piece));
+        dec_.byte_elements(piece, value.data() + done);
+        done += piece;
+      }
+      return;
+    }
     for (uint64_t i = 0; i < count; ++i) {
       typename C::value_type element{};
       read(element, field);
@@ -163,7 +187,11 @@ class Reader {
       throw StateError("invalid length " + std::to_string(count) + " for field `" +
                        std::string(field) + "`, expected " + std::to_string(N));
     }
-    for (auto& element : value) read(element, field);
+    if constexpr (std::is_same_v<T, uint8_t>) {
+      dec_.byte_elements(N, value.data());
+    } else {
+      for (auto& element : value) read(element, field);
+    }
   }
 
   template <class A, class B>
@@ -179,20 +207,26 @@ class Reader {
 
   // Reads the entry named `key` into its field, or skips the entry when the record has no such
   // field.
+  // The key is looked for first at the field after the last one read, then everywhere.
   template <class R>
-  void read_entry(R& record, const std::string& key, FieldTable& table) {
-    size_t index = 0;
+  void read_entry(R& record, std::string_view key, FieldTable& table) {
     bool found = false;
-    auto visit = [&](std::string_view name, auto& field) {
-      if (!found && name == key) {
-        found = true;
-        if (table.seen[index]) throw StateError("duplicate field `" + key + "`");
-        table.seen[index] = true;
-        read(field, name);
-      }
-      ++index;
+    auto look = [&](bool only_expected) {
+      size_t index = 0;
+      auto visit = [&](std::string_view name, auto& field) {
+        if (!found && (!only_expected || index == table.expected) && name == key) {
+          found = true;
+          if (table.was_seen(index)) throw StateError("duplicate field `" + std::string(key) + "`");
+          table.mark(index);
+          table.expected = index + 1;
+          read(field, name);
+        }
+        ++index;
+      };
+      record.fields(visit);
     };
-    record.fields(visit);
+    look(true);
+    if (!found) look(false);
     if (!found) dec_.skip_value();
   }
 
@@ -201,10 +235,12 @@ class Reader {
     MapCursor cursor = dec_.map_start();
     FieldTable table(record);
     while (dec_.map_has_entry(cursor)) {
-      std::string key = dec_.identifier();
+      // The key's view lasts until the next decoder call; it is compared before the field's
+      // value is read and the duplicate error is raised before reading too.
+      std::string_view key = dec_.identifier_view();
       read_entry(record, key, table);
     }
-    table.check_complete();
+    table.check_complete(record);
   }
 
   // An entry of a board map that came before the "mmu" tag, kept as its encoded bytes until the
@@ -252,11 +288,11 @@ class Reader {
       read_entry(*board, entry.key, table);
     }
     while (dec_.map_has_entry(cursor)) {
-      std::string key = dec_.identifier();
+      std::string_view key = dec_.identifier_view();
       if (key == "mmu") throw StateError("duplicate field `mmu`");
       read_entry(*board, key, table);
     }
-    table.check_complete();
+    table.check_complete(*board);
     return board;
   }
 

@@ -46,8 +46,12 @@ class Writer {
         enc_.special(SpecialId::None);
       }
     } else if constexpr (IsVector<T>::value || IsArray<T>::value) {
-      enc_.sequence(value.size());
-      for (const auto& element : value) write(element);
+      if constexpr (std::is_same_v<typename T::value_type, uint8_t>) {
+        enc_.byte_sequence(value);
+      } else {
+        enc_.sequence(value.size());
+        for (const auto& element : value) write(element);
+      }
     } else if constexpr (SavedSequence<T>) {
       enc_.sequence(value.size());
       for (std::size_t i = 0; i < value.size(); ++i) write(value[i]);

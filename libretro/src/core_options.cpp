@@ -1,0 +1,136 @@
+#include "core_options.h"
+
+#include <array>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// One option: key, labels and its values, the first being the default. Both the version-2
+// definitions and the plain variable list are built from this table.
+struct OptionValue {
+  const char* value;
+  const char* label;
+};
+struct OptionSpec {
+  const char* key;
+  const char* category;
+  const char* desc;
+  const char* info;
+  std::array<OptionValue, 2> values;  // unused slots have a null value
+};
+
+constexpr const char* kRegionKey = "varn_region";
+constexpr const char* kSpriteLimitKey = "varn_sprite_limit";
+constexpr const char* kOverscanKey = "varn_overscan";
+constexpr const char* kPaletteKey = "varn_palette";
+
+constexpr std::array<OptionSpec, 4> kOptions = {{
+    {kRegionKey,
+     "system",
+     "Region",
+     "Television system the console runs on: as the game image's header says.",
+     {{{"auto", "From the game image"}, {nullptr, nullptr}}}},
+    {kSpriteLimitKey,
+     "video",
+     "Sprite limit",
+     "Every sprite on a line is drawn, or only 8 as on the console (games that show more "
+     "flicker then, as on a television).",
+     {{{"unlimited", "Unlimited"}, {"8", "8 per line"}}}},
+    {kOverscanKey,
+     "video",
+     "Overscan",
+     "Show the whole 240-line picture, or crop the 8 lines at the top and the bottom that "
+     "televisions hid.",
+     {{{"show", "Show all 240 lines"}, {"crop", "Crop 8 lines top and bottom"}}}},
+    {kPaletteKey,
+     "video",
+     "Palette",
+     "Colours of the picture.",
+     {{{"builtin", "Built-in"}, {nullptr, nullptr}}}},
+}};
+
+retro_core_option_v2_category kCategories[] = {
+    {"system", "System", "Console hardware settings."},
+    {"video", "Video", "Picture settings."},
+    {nullptr, nullptr, nullptr},
+};
+
+// The version-2 definitions; the front end keeps the pointer, so they live as long as the library.
+std::array<retro_core_option_v2_definition, kOptions.size() + 1>& v2_definitions() {
+  static std::array<retro_core_option_v2_definition, kOptions.size() + 1> defs = [] {
+    std::array<retro_core_option_v2_definition, kOptions.size() + 1> out{};
+    for (std::size_t i = 0; i < kOptions.size(); ++i) {
+      const OptionSpec& spec = kOptions[i];
+      retro_core_option_v2_definition& d = out[i];
+      d.key = spec.key;
+      d.desc = spec.desc;
+      d.desc_categorized = spec.desc;
+      d.info = spec.info;
+      d.category_key = spec.category;
+      for (std::size_t v = 0; v < spec.values.size() && spec.values[v].value; ++v)
+        d.values[v] = {spec.values[v].value, spec.values[v].label};
+      d.default_value = spec.values[0].value;
+    }
+    return out;  // the last entry stays all null: the end of the list
+  }();
+  return defs;
+}
+
+// "Description; default|other" for front ends before option version 2.
+std::array<retro_variable, kOptions.size() + 1>& plain_variables() {
+  static std::array<std::string, kOptions.size()> texts;
+  static std::array<retro_variable, kOptions.size() + 1> vars = [] {
+    std::array<retro_variable, kOptions.size() + 1> out{};
+    for (std::size_t i = 0; i < kOptions.size(); ++i) {
+      const OptionSpec& spec = kOptions[i];
+      std::string text = std::string(spec.desc) + "; ";
+      for (std::size_t v = 0; v < spec.values.size() && spec.values[v].value; ++v) {
+        if (v > 0) text += "|";
+        text += spec.values[v].value;
+      }
+      texts[i] = std::move(text);
+      out[i] = {spec.key, texts[i].c_str()};
+    }
+    return out;
+  }();
+  return vars;
+}
+
+// The value the front end holds for a key, or null.
+const char* value_of(const Host& host, const char* key) {
+  retro_variable var{key, nullptr};
+  if (!host.ask(RETRO_ENVIRONMENT_GET_VARIABLE, &var)) return nullptr;
+  return var.value;
+}
+
+bool is(const char* value, const char* wanted) {
+  return value != nullptr && std::strcmp(value, wanted) == 0;
+}
+
+}  // namespace
+
+void declare_options(const Host& host) {
+  unsigned version = 0;
+  if (host.ask(RETRO_ENVIRONMENT_GET_CORE_OPTIONS_VERSION, &version) && version >= 2) {
+    retro_core_options_v2 options{kCategories, v2_definitions().data()};
+    // The return value only says whether categories are shown; the options are taken either way.
+    host.ask(RETRO_ENVIRONMENT_SET_CORE_OPTIONS_V2, &options);
+    return;
+  }
+  host.ask(RETRO_ENVIRONMENT_SET_VARIABLES, plain_variables().data());
+}
+
+CoreOptions read_options(const Host& host) {
+  CoreOptions options;
+  // The region and the palette have one value each for now (the header's system, the built-in
+  // colours), so there is nothing to tell apart yet.
+  if (is(value_of(host, kSpriteLimitKey), "8")) options.sprite_limit = SpriteLimit::Eight;
+  if (is(value_of(host, kOverscanKey), "crop")) options.overscan = Overscan::Crop;
+  return options;
+}
+
+bool options_changed(const Host& host) {
+  bool changed = false;
+  return host.ask(RETRO_ENVIRONMENT_GET_VARIABLE_UPDATE, &changed) && changed;
+}

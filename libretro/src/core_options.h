@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+
+#include "host.h"
+
+// The core's settings as the front end offers them (keys prefixed "varn_").
+
+// Which television system runs the game. Only the image header decides for now; a forced
+// NTSC / PAL / Dendy choice joins this list once the console can be told.
+enum class RegionChoice : uint8_t { FromHeader };
+// Sprites per scanline: every in-range sprite (the console's power-up setting, as the desktop
+// program and varn-headless run), or the hardware's 8 (games flicker as on a television).
+enum class SpriteLimit : uint8_t { Unlimited, Eight };
+// The 8 lines at the top and bottom that most televisions hid: shown, or cropped away.
+enum class Overscan : uint8_t { Show, Crop };
+// The colours the 64 colour indices get. Palette files join this list later.
+enum class PaletteChoice : uint8_t { BuiltIn };
+
+struct CoreOptions {
+  RegionChoice region = RegionChoice::FromHeader;
+  SpriteLimit sprite_limit = SpriteLimit::Unlimited;
+  Overscan overscan = Overscan::Show;
+  PaletteChoice palette = PaletteChoice::BuiltIn;
+
+  friend bool operator==(const CoreOptions&, const CoreOptions&) = default;
+};
+
+// Tells the front end which options exist: the categorised form when it speaks option version 2
+// or later, else the plain "Description; value|value" list every front end understands.
+void declare_options(const Host& host);
+// The current values; an option the front end does not answer, or answers with a value this core
+// does not know, keeps its default.
+CoreOptions read_options(const Host& host);
+// Whether the user changed an option since the last read.
+bool options_changed(const Host& host);
