@@ -17,12 +17,21 @@ TEST(Namco108, mapper_206_keeps_its_mmc3_shaped_record_and_uses_only_the_registe
   EXPECT_EQ(board.mmc3.reg_select, 7);
   EXPECT_EQ(board.mmc3.prg_mode, MMC3::PrgMode::FixLastPages);
   EXPECT_EQ(board.mmc3.chr_mode, MMC3::ChrMode::BiggerFirst);
-  // A state saved while the board was an MMC3 may hold a swapped mode; the 108 ignores it.
+  // A state saved while the board was an MMC3 may hold the swapped modes with their pages
+  // swapped; the next write puts them back.
+  cpu_write_all(cart, {{0x8000, 6}, {0x8001, 4}, {0x8000, 2}, {0x8001, 9}});
+  cart.cfg.prg.swap_pages(0, 2);
   board.mmc3.prg_mode = MMC3::PrgMode::FixFirstPages;
-  cpu_write(cart, 0x8000, 6);
-  cpu_write(cart, 0x8001, 3);
-  EXPECT_EQ(cpu_read(cart, 0x8000), 3);
+  for (uint64_t page = 0; page < 4; ++page) cart.cfg.chr.swap_pages(page, page + 4);
+  board.mmc3.chr_mode = MMC3::ChrMode::BiggerLast;
+  ASSERT_EQ(cpu_read(cart, 0xC000), 4);
+  ASSERT_EQ(ppu_read(cart, 0x0000), 9);
+  cpu_write(cart, 0x8000, 7);
+  EXPECT_EQ(cpu_read(cart, 0x8000), 4);
   EXPECT_EQ(cpu_read(cart, 0xC000), 14);
+  EXPECT_EQ(ppu_read(cart, 0x1000), 9);
+  cpu_write(cart, 0x8001, 3);
+  EXPECT_EQ(cpu_read(cart, 0xA000), 3);
   board.clock_scanline();
   EXPECT_FALSE(board.poll_irq());
 }

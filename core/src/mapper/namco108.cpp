@@ -72,6 +72,18 @@ INesMapper206::INesMapper206(const CartHeader& header, MemConfig& cfg) {
   namco108::power_on(cfg, Namco108Wiring::DxROM);
 }
 
+void INesMapper206::write(MemConfig& cfg, uint16_t addr, uint8_t value) {
+  if (mmc3.prg_mode == MMC3::PrgMode::FixFirstPages) {
+    cfg.prg.swap_pages(0, 2);
+    mmc3.prg_mode = MMC3::PrgMode::FixLastPages;
+  }
+  if (mmc3.chr_mode == MMC3::ChrMode::BiggerLast) {
+    for (uint64_t page = 0; page < 4; ++page) cfg.chr.swap_pages(page, page + 4);
+    mmc3.chr_mode = MMC3::ChrMode::BiggerFirst;
+  }
+  namco108::write(cfg, Namco108Wiring::DxROM, mmc3.reg_select, addr, value);
+}
+
 Namco108::Namco108(const CartHeader& header, MemConfig& cfg) {
   switch (header.mapper) {
     case 76: wiring = Namco108Wiring::Namco3446; break;

@@ -44,8 +44,10 @@ void write(MemConfig& cfg, Namco108Wiring wiring, uint8_t& reg_select, uint16_t 
 }  // namespace namco108
 
 // Mapper 206. The record is the MMC3 record it was saved as before the board became a 108 of
-// its own, so older states still load: only `reg_select` is used now; the mode, mirroring and
-// IRQ fields are kept as they are and mean nothing to the chip.
+// its own, so older states still load: only `reg_select` is used now; the mirroring and IRQ
+// fields are kept as they are and mean nothing to the chip. A state of that time may hold the
+// MMC3's swapped PRG or CHR mode, with its pages swapped: the first register write puts them
+// back in the 108's one layout.
 struct INesMapper206 final : Mapper {
   static constexpr std::string_view kTypeName = "INesMapper206";
 
@@ -54,9 +56,7 @@ struct INesMapper206 final : Mapper {
   INesMapper206() = default;
   INesMapper206(const CartHeader& header, MemConfig& cfg);
 
-  void write(MemConfig& cfg, uint16_t addr, uint8_t value) override {
-    namco108::write(cfg, Namco108Wiring::DxROM, mmc3.reg_select, addr, value);
-  }
+  void write(MemConfig& cfg, uint16_t addr, uint8_t value) override;
   std::string_view type_name() const override { return kTypeName; }
   void validate(StateCheck& check) const override { check.record("mmc3", mmc3); }
 
