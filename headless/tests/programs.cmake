@@ -207,3 +207,25 @@ function(varn_add_run_ahead_test)
   set_tests_properties(run_ahead_press PROPERTIES TIMEOUT 120)
 endfunction()
 varn_add_run_ahead_test()
+
+# The television system from the file name of an old iNES image and from --region: the program
+# names the system whose frame length it measures; copies of its image carry region tags.
+function(varn_add_region_tests)
+  varn_skip_without_cc65("region:frame_length")
+  varn_assemble_program(frame_length SOURCE frame_length.s CONFIG nrom.cfg)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/region)
+  # (The console runs a Dendy image with the NTSC picture timing, so --region dendy is not
+  # told apart by the frame length here.)
+  set(cases "Game (Europe).nes|auto|PAL" "Game (USA).nes|auto|NTSC" "Game (Europe).nes|ntsc|NTSC"
+            "Game (USA).nes|pal|PAL" "Game (E) [!].nes|auto|PAL")
+  foreach(c ${cases})
+    string(REPLACE "|" ";" parts "${c}")
+    list(GET parts 0 file)
+    list(GET parts 1 region)
+    list(GET parts 2 expected)
+    set(script "set -e; mkdir -p '${dir}'; cp '${frame_length_image}' '${dir}/${file}'; out=$($<TARGET_FILE:varn-headless> --test-result --frames 10 --region ${region} '${dir}/${file}'); echo \"$out\" | tail -1; test \"$(echo \"$out\" | tail -1)\" = '${expected}'")
+    add_test(NAME "region:${file} --region ${region}" COMMAND sh -c "${script}")
+    set_tests_properties("region:${file} --region ${region}" PROPERTIES TIMEOUT 60)
+  endforeach()
+endfunction()
+varn_add_region_tests()
