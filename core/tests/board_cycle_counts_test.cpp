@@ -51,6 +51,8 @@ class FieldText {
       line(path, std::to_string(uint64_t(value)));
     } else if constexpr (std::is_integral_v<T>) {
       line(path, std::to_string(int64_t(value)));
+    } else if constexpr (IsAddedField<T>::value) {
+      walk(path, value.value);
     } else if constexpr (requires { value.fields(*this); }) {
       record(path, value);
     } else if constexpr (requires { value.kind, value.value; }) {
@@ -243,9 +245,15 @@ TEST(BoardCycleCounts, konami_counter_in_scanline_and_cycle_mode) {
           70000, [](VRC6& b, Rng& rng) { scramble_konami(b.irq, rng); },
           [](VRC6& b) -> Presence& { return b.irq.requested; }),
       counter_board<VRC7>(
-          "VRC7 (mapper 85)", TestImage{.mapper = 85},
-          {{0xE010, 0, 0xFF}, {0xF000, 0, 7}, {0xF000, 2, 3}, {0xF010, 0, 0xFF}}, 70000,
-          [](VRC7& b, Rng& rng) { scramble_konami(b.irq, rng); },
+          "VRC7 (mapper 85), with its FM sound running", TestImage{.mapper = 85},
+          {{0xE010, 0, 0xFF},
+           {0xF000, 0, 7},
+           {0xF000, 2, 3},
+           {0xF010, 0, 0xFF},
+           {0x9010, 0, 0x3F},
+           {0x9030, 0, 0xFF},
+           {0xE000, 0, 0x43}},
+          70000, [](VRC7& b, Rng& rng) { scramble_konami(b.irq, rng); },
           [](VRC7& b) -> Presence& { return b.irq.requested; }),
   };
   for (const CounterBoard& row : rows) expect_counts_match_steps(row);
@@ -268,8 +276,14 @@ TEST(BoardCycleCounts, vrc3_counter_in_16_and_8_bits) {
 
 TEST(BoardCycleCounts, namco_15_bit_up_counter) {
   const CounterBoard row = counter_board<Namco129_163>(
-      "Namco 129/163 (mapper 19)", TestImage{.mapper = 19},
-      {{0x5000, 0, 0xFF}, {0x5800, 0, 0xFF}, {0x5800, 0xF0, 0xFF}}, 40000,
+      "Namco 129/163 (mapper 19), with its sound running", TestImage{.mapper = 19},
+      {{0x5000, 0, 0xFF},
+       {0x5800, 0, 0xFF},
+       {0x5800, 0xF0, 0xFF},
+       {0xE000, 0, 0x7F},
+       {0xF800, 0x40, 0xFF},
+       {0x4800, 0, 0xFF}},
+      40000,
       [](Namco129_163& b, Rng& rng) {
         b.irq_value = near_edge(rng);
         b.irq_enabled = pick(rng, 0, 3) != 0;
@@ -281,8 +295,13 @@ TEST(BoardCycleCounts, namco_15_bit_up_counter) {
 
 TEST(BoardCycleCounts, fme7_16_bit_down_counter) {
   const CounterBoard row = counter_board<SunsoftFME7>(
-      "Sunsoft FME-7 (mapper 69)", TestImage{.mapper = 69},
-      {{0x8000, 13, 15}, {0xA000, 0, 0xFF}, {0xA000, 0x81, 0x81}}, 200000,
+      "Sunsoft FME-7 (mapper 69), with its 5B sound running", TestImage{.mapper = 69},
+      {{0x8000, 13, 15},
+       {0xA000, 0, 0xFF},
+       {0xA000, 0x81, 0x81},
+       {0xC000, 0, 0x1F},
+       {0xE000, 0, 0xFF}},
+      200000,
       [](SunsoftFME7& b, Rng& rng) {
         b.irq_count = near_edge(rng);
         b.irq_enabled = pick(rng, 0, 3) != 0;

@@ -18,10 +18,12 @@ struct EveryCall final : Mapper {
   PpuTarget map_ppu_addr(MemConfig& cfg, uint16_t addr) override {
     return Mapper::map_ppu_addr(cfg, addr);
   }
-  void notify_prg_read(MemConfig&, uint16_t, uint8_t) override {}
+  void latch_prg_read(MemConfig&, uint16_t, uint8_t) override {}
   void notify_cpu_cycle() override {}
   void notify_sram_write(MemConfig&, uint16_t, uint8_t) override {}
+  void notify_prg_read(uint16_t, uint8_t) override {}
   bool poll_irq() override { return false; }
+  bool take_nmi() override { return false; }
   float get_sample() override { return 0.0f; }
   void clock_scanline() override {}
   void notify_ppu_state(PpuState) override {}
@@ -39,13 +41,17 @@ struct ScanlineMember final : ScanlineFamily {
 };
 
 TEST(DerivedHooks, an_override_claims_its_call_and_a_default_does_not) {
-  constexpr BoardHooks none = {
-      {false, false, false, false, false}, {false, false, false, false}, false};
+  constexpr BoardHooks none = {{false, false, false, false, false, false, false, false},
+                               {false, false, false, false},
+                               false};
   EXPECT_EQ(hooks_of<Dummy>(), none);
   EXPECT_EQ(hooks_of<EveryCall>(), BoardHooks{});
   BoardHooks scanline_only = none;
   scanline_only.ppu.scanline_clock = true;
   EXPECT_EQ(hooks_of<ScanlineMember>(), scanline_only);
+  // $4018-$401F reach only a board that says it decodes them.
+  EXPECT_TRUE(hooks_of<NsfPlayer>().cpu.apu_test_range);
+  EXPECT_FALSE(hooks_of<EveryCall>().cpu.apu_test_range);
 }
 
 TEST(DerivedHooks, table_boards_get_their_own_hooks_and_other_boards_every_call) {

@@ -432,7 +432,7 @@ TEST(Mmc5, pulse_output_enters_the_mix_at_the_boards_level) {
     uint64_t high = 0;
     for (uint64_t i = 0; i < 16 * 31 * 4; ++i) {
       const float s = board.get_sample();
-      ASSERT_TRUE(s == 0.0f || s == 15 * 0.00845f) << s;
+      ASSERT_TRUE(s == 0.0f || s == 15 * 0.00752f) << s;  // the APU pulse's level
       high += s != 0.0f;
       board.notify_cpu_cycle();
     }

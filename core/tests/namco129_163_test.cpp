@@ -105,10 +105,10 @@ TEST(Namco163, irq_counter_registers_read_back) {
   cpu_write(cart, 0x5FFF, 0x7F);  // disable; the low byte stays
   EXPECT_EQ(board(cart).irq_value, 0x7F34);
   EXPECT_EQ(cpu_read(cart, 0x5800), 0x7F);
-  // The sound port is not decoded.
-  EXPECT_EQ(cpu_read(cart, 0x4800), 0xFF);
+  // The sound RAM's data port below them is a register of its own.
   cpu_write(cart, 0x4800, 0x12);
   EXPECT_EQ(board(cart).irq_value, 0x7F34);
+  EXPECT_EQ(cpu_read(cart, 0x4800), 0x12);
 }
 
 // The counter counts CPU cycles only while enabled and stops at $7FFF, where it asserts the IRQ

@@ -125,13 +125,23 @@ struct Side {
 template <class R>
 std::vector<std::string> differing_fields(R& a, R& b) {
   std::vector<void*> other;
-  auto collect = [&](std::string_view, auto& field) { other.push_back(&field); };
+  auto collect = [&]<class F>(std::string_view, F& field) {
+    if constexpr (IsAddedField<F>::value) {
+      other.push_back(&field.value);
+    } else {
+      other.push_back(&field);
+    }
+  };
   b.fields(collect);
   std::vector<std::string> differ;
   size_t i = 0;
-  auto compare = [&](std::string_view name, auto& field) {
-    using T = std::remove_reference_t<decltype(field)>;
-    if (!(field == *static_cast<T*>(other[i]))) differ.emplace_back(name);
+  auto compare = [&]<class F>(std::string_view name, F& field) {
+    if constexpr (IsAddedField<F>::value) {
+      using T = std::remove_reference_t<decltype(field.value)>;
+      if (!(field.value == *static_cast<T*>(other[i]))) differ.emplace_back(name);
+    } else {
+      if (!(field == *static_cast<F*>(other[i]))) differ.emplace_back(name);
+    }
     ++i;
   };
   a.fields(compare);

@@ -51,7 +51,7 @@ TEST(SunsoftFME7, parameter_writes_load_the_selected_register) {
       {{{0x8000, 0x00}, {0xA000, 0x21}}, {0, 0, 0, 31}, {0x0000, 0x03FF}, 0x21},
       {{{0x8000, 0x07}, {0xA000, 0xFF}}, {0, 0, 0, 31}, {0x1C00, 0x1FFF}, 0xFF},
       {{{0x8000, 0x03}, {0xA000, 0x10}, {0xA000, 0x11}}, {0, 0, 0, 31}, {0x0C00}, 0x11},
-      // $C000-$FFFF (the sound chip) and the ROM page at $6000 are no registers.
+      // The sound chip's ports ($C000-$FFFF) and the ROM page at $6000 move no bank.
       {{{0x8000, 0x09}, {0xC000, 0x05}, {0xE000, 0x05}, {0x6000, 0x05}}, {0, 0, 0, 31}, {}, 0},
   };
   for (const Case& c : cases) {

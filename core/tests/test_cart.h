@@ -47,7 +47,7 @@ inline uint8_t cpu_read(Cart& cart, uint16_t addr) {
   switch (t.kind) {
     case CpuTarget::Kind::Prg: {
       const uint8_t value = read_wrapped(cart.prg, t.offset);
-      if (cart.mapper->watches_prg_read(addr)) cart.mapper->notify_prg_read(cart.cfg, addr, value);
+      if (cart.mapper->watches_prg_read(addr)) cart.mapper->latch_prg_read(cart.cfg, addr, value);
       return value;
     }
     case CpuTarget::Kind::SRam: return t.enabled ? read_wrapped(cart.sram, t.offset) : 0xDE;

@@ -87,7 +87,7 @@ TEST(VRC7, registers_answer_only_at_their_exact_addresses) {
   EXPECT_TRUE(board.poll_irq());
   cpu_write(cart, 0xF008, 0x00);
   EXPECT_FALSE(board.poll_irq());
-  EXPECT_EQ(board.get_sample(), 0.0f);
+  EXPECT_EQ(board.get_sample(), 0.0f);  // the FM chip has no note keyed
 }
 
 }  // namespace

@@ -261,7 +261,7 @@ TEST(VRC6, halt_freezes_the_channels_without_silencing_them) {
   cpu_write(cart, 0xB002, 0x80);
   for (int i = 0; i < 4; ++i) board.notify_cpu_cycle();
   // Pulse 2 is past its one high step; the sawtooth is at 84 / 8.
-  EXPECT_FLOAT_EQ(board.get_sample(), float(10 + 0 + 10) * 0.00845f);
+  EXPECT_FLOAT_EQ(board.get_sample(), float(10 + 0 + 10) * 0.00752f);  // as the APU pulse
   cpu_write(cart, 0x9003, 0x01);
   const float frozen = board.get_sample();
   for (int i = 0; i < 100; ++i) board.notify_cpu_cycle();

@@ -33,7 +33,7 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
   return result;
 }
 
-std::string usage_text() {
+std::string usage_text(const std::string& settings_path) {
   return R"(Usage: varn [GAME]
        varn --help | --version
 
@@ -42,13 +42,15 @@ one, and starts at once as if it had been dropped onto the window; without it th
 opens empty and paused until an image is dropped. A file that is not a usable game image
 gives its reason and exit status 2, as does an unknown option.
 
-Keys (controller port 1):
+Keys (controller port 1; the settings file can change them all):
   S A E W        A, B, Select, Start
   arrow keys     D-pad
   Space          pause / resume
   M              sound on / off
   R              reset
-  9 / 0          save state / load state (Game.vrnst beside the image)
+  9 / 0          save state / load state in the chosen slot
+  F1 ... F10     choose save-state slot 1 to 10 (slot 1 is Game.vrnst beside the image,
+                 slot N is Game.N.vrnst)
   1              sprite limit 8 / unlimited
   Tab            fast-forward while held
   Backspace      rewind while held (the last 30 seconds)
@@ -57,6 +59,15 @@ Keys (controller port 1):
   Escape         leave full screen
 
 Battery RAM is kept beside the image (Game.srm), written when another game starts, when the
-program quits, and within five seconds of the game changing it.
+program quits, and within five seconds of the game changing it. When the image's folder
+cannot be written, battery files, states and screenshots go to $XDG_DATA_HOME/varn/
+(~/.local/share/varn/) instead.
+
+Settings (keys, gamepads, players 2 to 4, sound, sprite limit, region, rewind, fast-forward,
+turbo, Four Score and Zapper) are read from
+  )" + settings_path +
+         R"(
+Cheats for Game.nes are read from cheats/Game.txt in that same folder. A Zapper game is aimed
+with the mouse; its left button pulls the trigger.
 )";
 }

@@ -16,5 +16,5 @@ struct CommandLine {
 // starts with a dash can still be given.
 CommandLine parse_command_line(std::span<const std::string_view> args);
 
-// The --help text: the command line and every key.
-std::string usage_text();
+// The --help text: the command line, every key and where the settings file is.
+std::string usage_text(const std::string& settings_path);

@@ -4,6 +4,8 @@
 #include <span>
 #include <string>
 
+#include "gamepad_seats.h"
+
 // The parts of the audio device, the window and the controller subsystem the front end's
 // decisions touch. The desktop program backs them with SDL2; tests use fakes.
 
@@ -33,7 +35,10 @@ class Window {
 class Controllers {
  public:
   virtual ~Controllers() = default;
-  // Opens the controller at a device index and keeps it open; its name (empty when it has
-  // none), or nothing when it could not be opened.
-  virtual std::optional<std::string> open(int device_index) = 0;
+  // Opens the controller at a device index and keeps it open until it is unplugged; its
+  // instance id, name (empty when it has none) and GUID, or nothing when it could not be
+  // opened.
+  virtual std::optional<GamepadInfo> open(int device_index) = 0;
+  // Closes an unplugged controller, so that it can be opened again when it comes back.
+  virtual void close(int instance_id) = 0;
 };

@@ -6,10 +6,29 @@
 #include <string>
 #include <vector>
 
+#include "bus/cheats.h"
+
 // The picture is always 256 x 240 pixels, 4 bytes each (red, green, blue, alpha).
 inline constexpr int kFrameWidth = 256;
 inline constexpr int kFrameHeight = 240;
 inline constexpr std::size_t kFrameBytes = std::size_t{kFrameWidth} * kFrameHeight * 4;
+
+// What the window shows of a music file (an NSF) instead of a picture.
+struct MusicInfo {
+  std::string title;
+  std::string artist;
+  std::string copyright;
+  int songs = 1;
+  int song = 1;  // 1-based
+};
+
+// What is plugged into the controller ports besides controllers 1 and 2.
+enum class PortAdapter : std::uint8_t { None, FourScore, FamicomFourPlayers };
+struct PortSetup {
+  PortAdapter adapter = PortAdapter::None;  // players 3 and 4
+  bool zapper = false;                      // a Zapper on port 2 in place of controller 2
+  friend bool operator==(const PortSetup&, const PortSetup&) = default;
+};
 
 // The console as the desktop program sees it: just the operations the loop, the input handling
 // and the battery / save-state files need.
@@ -49,4 +68,23 @@ class Emulator {
   // Becomes the machine of a snapshot taken from this same game; on failure the decoder's text,
   // and the console is unchanged.
   virtual std::optional<std::string> restore(std::span<const std::uint8_t> snapshot) = 0;
+
+  // The music file's texts and song when the console plays one; nothing for a game.
+  virtual std::optional<MusicInfo> music_info() const { return std::nullopt; }
+  // Starts song `track` (1-based) of the music file from its beginning; false for a game or a
+  // track outside 1..songs.
+  virtual bool select_track(int track) {
+    (void)track;
+    return false;
+  }
+  // Players 1 to 4 (0..3): the buttons of controller ports 1 and 2, and of players 3 and 4
+  // behind a four-player adapter.
+  virtual std::uint8_t player_buttons(int player) const = 0;
+  virtual void set_player_buttons(int player, std::uint8_t buttons) = 0;
+  virtual void set_port_setup(PortSetup setup) = 0;
+  // The Zapper's aim in picture pixels (off the picture: -1) and its trigger.
+  virtual void set_zapper(int x, int y, bool trigger) = 0;
+  // The NES 2.0 header's default expansion device (0 when the header does not say).
+  virtual std::uint8_t expansion_device() const = 0;
+  virtual void set_cheats(std::vector<Cheat> cheats) = 0;
 };

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <optional>
 
 #include "key_action.h"
 
@@ -26,6 +25,10 @@ inline constexpr std::int32_t kRight = 0x4000004F;
 inline constexpr std::int32_t kLeft = 0x40000050;
 inline constexpr std::int32_t kDown = 0x40000051;
 inline constexpr std::int32_t kUp = 0x40000052;
+// F1 to F12 (n = 1..12).
+constexpr std::int32_t function_key(int n) {
+  return 0x40000000 | (57 + n);
+}
 }  // namespace keycode
 
 namespace controller_button {
@@ -48,9 +51,6 @@ inline constexpr int kLeftX = 0;
 inline constexpr int kLeftY = 1;
 inline constexpr int kRightX = 2;
 }  // namespace controller_axis
-
-std::optional<KeyAction> key_action_for(std::int32_t keycode);
-std::optional<KeyAction> controller_action_for(int button);
 
 // The left stick's effect on the button byte: outside the dead zone it sets one direction
 // (without clearing the opposite one); inside it clears both. Other axes change nothing.

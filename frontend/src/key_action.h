@@ -4,7 +4,8 @@
 // What a key or a controller button does.
 struct KeyAction {
   enum class Kind : std::uint8_t {
-    Button,  // mask bits are held in buttons1 while the key is down
+    Button,  // mask bits are held in the player's button byte while the key is down
+    Turbo,   // held: the mask bits are pressed and released at the turbo rate
     TogglePause,
     Reset,
     ToggleSound,
@@ -14,9 +15,14 @@ struct KeyAction {
     FastForward,  // held: the game runs unpaced
     Rewind,       // held: the game steps back through its recent past
     Screenshot,
+    FullScreen,       // full screen on / off
+    LeaveFullScreen,  // back to a window; never into full screen
+    ChooseSlot,       // the save-state slot the save and load keys use
   };
   Kind kind;
-  std::uint8_t mask = 0;  // Button only
+  std::uint8_t mask = 0;    // Button, Turbo
+  std::uint8_t player = 0;  // Button, Turbo: 0 for player 1 ... 3 for player 4
+  std::uint8_t slot = 0;    // ChooseSlot: 1..10
 
   friend bool operator==(const KeyAction&, const KeyAction&) = default;
 };

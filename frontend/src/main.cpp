@@ -7,12 +7,27 @@
 #include "game_files.h"
 #include "open_emulator.h"
 #include "sdl_app.h"
+#include "settings.h"
+
+namespace {
+
+std::optional<CartTiming> power_up_timing(Region region) {
+  switch (region) {
+    case Region::Ntsc: return CartTiming::NTSC;
+    case Region::Pal: return CartTiming::PAL;
+    case Region::Dendy: return CartTiming::Dendy;
+    case Region::Auto: break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   const CommandLine command = parse_command_line(args);
   switch (command.mode) {
-    case CommandLine::Mode::Help: std::cout << usage_text(); return 0;
+    case CommandLine::Mode::Help: std::cout << usage_text(settings_file_path()); return 0;
     case CommandLine::Mode::Version:
       std::cout << "varn (VARN Emulator) " VARN_VERSION "\n";
       return 0;
@@ -22,9 +37,15 @@ int main(int argc, char** argv) {
       return 2;
     case CommandLine::Mode::Run: break;
   }
+  const std::string settings_path = settings_file_path();
+  SettingsLoad settings = load_settings(settings_path);
+  const GameOpener open_game =
+      [timing = power_up_timing(settings.settings.region)](const std::string& path) {
+        return open_emulator(path, {timing});
+      };
   LoadedGame first_game;
   if (command.game) {
-    EmulatorResult opened = open_emulator(*command.game);
+    EmulatorResult opened = open_game(*command.game);
     if (!opened) {
       std::cerr << "varn: " << *command.game << ": " << opened.error() << '\n';
       return 2;
@@ -32,5 +53,7 @@ int main(int argc, char** argv) {
     first_game = {std::move(opened).value(), *command.game};
   }
   const std::unique_ptr<GameFiles> files = make_game_files();
-  return run_desktop({open_emulator, make_empty_emulator, *files, std::move(first_game)});
+  SettingsFile settings_file(settings_path, settings.problems.empty());
+  return run_desktop({open_game, make_empty_emulator, *files, std::move(first_game),
+                      settings.settings, std::move(settings.problems), &settings_file});
 }

@@ -20,3 +20,9 @@ std::optional<TimePoint> MessageBoard::next_expiry() const {
   if (lines_.empty()) return std::nullopt;
   return lines_.front().until;
 }
+
+void MessageBoard::set_standing(std::string text) {
+  if (text == standing_) return;
+  standing_ = std::move(text);
+  ++revision_;
+}

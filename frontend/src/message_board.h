@@ -21,6 +21,9 @@ class MessageBoard {
   };
 
   void post(std::string text, TimePoint now);
+  // A line that stays until it is replaced (empty: none), shown above the passing messages.
+  void set_standing(std::string text);
+  const std::string& standing() const { return standing_; }
   // Takes down the messages whose time is over.
   void expire(TimePoint now);
 
@@ -32,5 +35,6 @@ class MessageBoard {
 
  private:
   std::deque<Line> lines_;
+  std::string standing_;
   std::uint64_t revision_ = 0;
 };

@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "bus/console.h"
-#include "image/open_console.h"
+#include "image/entry_name.h"
+#include "image/game_image.h"
+#include "image/region.h"
 #include "persist/snapshot.h"
 #include "persist/state_file.h"
 
@@ -13,7 +15,8 @@ namespace {
 // The desktop program's view of the console object.
 class ConsoleEmulator final : public Emulator {
  public:
-  explicit ConsoleEmulator(std::unique_ptr<Cpu> cpu) : cpu_(std::move(cpu)) {}
+  explicit ConsoleEmulator(std::unique_ptr<Cpu> cpu, std::uint8_t expansion_device = 0)
+      : cpu_(std::move(cpu)), expansion_device_(expansion_device) {}
 
   std::optional<std::string> run_frame() override { return cpu_->run_until_frame(); }
   void reset() override { cpu_->reset(); }
@@ -46,17 +49,77 @@ class ConsoleEmulator final : public Emulator {
   std::optional<std::string> restore(std::span<const std::uint8_t> snapshot) override {
     return restore_snapshot(*cpu_, snapshot);
   }
+  std::optional<MusicInfo> music_info() const override {
+    auto info = cpu_->nsf_info();
+    if (!info) return std::nullopt;
+    return MusicInfo{info->title, info->artist, info->copyright, info->songs, info->song};
+  }
+  bool select_track(int track) override { return cpu_->select_track(track); }
+
+  std::uint8_t player_buttons(int player) const override {
+    switch (player) {
+      case 0: return cpu_->buttons(ControllerPort::One);
+      case 1: return cpu_->buttons(ControllerPort::Two);
+      case 2: return cpu_->port_devices().buttons3;
+      default: return cpu_->port_devices().buttons4;
+    }
+  }
+  void set_player_buttons(int player, std::uint8_t buttons) override {
+    switch (player) {
+      case 0: cpu_->set_buttons(ControllerPort::One, buttons); break;
+      case 1: cpu_->set_buttons(ControllerPort::Two, buttons); break;
+      case 2: cpu_->port_devices().buttons3 = buttons; break;
+      default: cpu_->port_devices().buttons4 = buttons; break;
+    }
+  }
+  void set_port_setup(PortSetup setup) override {
+    PortDevices& d = cpu_->port_devices();
+    d.adapter = setup.adapter == PortAdapter::FourScore ? PortDevices::Adapter::FourScore
+                : setup.adapter == PortAdapter::FamicomFourPlayers
+                    ? PortDevices::Adapter::FamicomFourPlayers
+                    : PortDevices::Adapter::None;
+    d.zapper = setup.zapper;
+  }
+  void set_zapper(int x, int y, bool trigger) override {
+    PortDevices& d = cpu_->port_devices();
+    d.zapper_x = static_cast<std::int16_t>(x);
+    d.zapper_y = static_cast<std::int16_t>(y);
+    d.zapper_trigger = trigger;
+  }
+  std::uint8_t expansion_device() const override { return expansion_device_; }
+  void set_cheats(std::vector<Cheat> cheats) override { cpu_->set_cheats(std::move(cheats)); }
 
  private:
   std::unique_ptr<Cpu> cpu_;
+  std::uint8_t expansion_device_;
 };
 
 }  // namespace
 
-EmulatorResult open_emulator(const std::string& path) {
-  auto cpu = open_console(path);
-  if (!cpu) return EmulatorResult::failure(cpu.error());
-  return std::unique_ptr<Emulator>(std::make_unique<ConsoleEmulator>(std::move(cpu).value()));
+std::uint8_t nes2_expansion_device(std::span<const std::uint8_t> image) {
+  if (image.size() < 16 || (image[7] & 0x0C) != 0x08) return 0;
+  return image[15] & 0x3F;
+}
+
+EmulatorResult open_emulator(const std::string& path, const PowerUpOptions& options) {
+  auto image = open_named_game_image(path);
+  if (!image) return EmulatorResult::failure(image.error());
+  const std::vector<std::uint8_t>& bytes = image.value().bytes;
+  // The player's region setting, or for Auto what an old iNES image's names say.
+  PowerUpOptions power_up = options;
+  if (!power_up.timing) {
+    power_up.timing = timing_from_names(bytes, image.value().file_name, image.value().entry_name);
+  }
+  auto cpu = Cpu::create(bytes, power_up);
+  if (!cpu) {
+    // Only the archive's first entry is tried: say which one was refused.
+    if (std::optional<std::string> entry = image_entry_name(path)) {
+      return EmulatorResult::failure("its first entry " + *entry + ": " + cpu.error());
+    }
+    return EmulatorResult::failure(cpu.error());
+  }
+  return std::unique_ptr<Emulator>(std::make_unique<ConsoleEmulator>(
+      std::make_unique<Cpu>(std::move(cpu).value()), nes2_expansion_device(bytes)));
 }
 
 std::unique_ptr<Emulator> make_empty_emulator() {

@@ -11,6 +11,7 @@
 #include <thread>
 #include <utility>
 
+#include "music_screen.h"
 #include "pacing.h"
 #include "sdl_devices.h"
 #include "session.h"
@@ -92,16 +93,41 @@ void open_audio_device(SdlHandles& sdl) {
   if (sdl.audio == 0) sdl.audio_failure = SDL_GetError();
 }
 
+InputEvent controller_event(InputEvent::Kind kind, int code, SDL_JoystickID which,
+                            std::int16_t value = 0) {
+  InputEvent e{kind, code, value};
+  e.device = which;
+  return e;
+}
+
+InputEvent mouse_event(InputEvent::Kind kind, int code, int x, int y) {
+  InputEvent e{kind, code};
+  e.x = x;
+  e.y = y;
+  return e;
+}
+
+// Mouse positions arrive in the renderer's 256 x 240 logical pixels (SDL2 scales them).
 std::optional<InputEvent> to_input_event(const SDL_Event& event) {
   using K = InputEvent::Kind;
   switch (event.type) {
     case SDL_KEYDOWN: return InputEvent{K::KeyDown, event.key.keysym.sym, 0, event.key.repeat != 0};
     case SDL_KEYUP: return InputEvent{K::KeyUp, event.key.keysym.sym};
-    case SDL_CONTROLLERBUTTONDOWN: return InputEvent{K::ControllerButtonDown, event.cbutton.button};
-    case SDL_CONTROLLERBUTTONUP: return InputEvent{K::ControllerButtonUp, event.cbutton.button};
+    case SDL_CONTROLLERBUTTONDOWN:
+      return controller_event(K::ControllerButtonDown, event.cbutton.button, event.cbutton.which);
+    case SDL_CONTROLLERBUTTONUP:
+      return controller_event(K::ControllerButtonUp, event.cbutton.button, event.cbutton.which);
     case SDL_CONTROLLERAXISMOTION:
-      return InputEvent{K::ControllerAxis, event.caxis.axis, event.caxis.value};
+      return controller_event(K::ControllerAxis, event.caxis.axis, event.caxis.which,
+                              event.caxis.value);
     case SDL_CONTROLLERDEVICEADDED: return InputEvent{K::ControllerAdded, event.cdevice.which};
+    case SDL_CONTROLLERDEVICEREMOVED:
+      return controller_event(K::ControllerRemoved, 0, event.cdevice.which);
+    case SDL_MOUSEMOTION: return mouse_event(K::MouseMotion, 0, event.motion.x, event.motion.y);
+    case SDL_MOUSEBUTTONDOWN:
+      return mouse_event(K::MouseButtonDown, event.button.button, event.button.x, event.button.y);
+    case SDL_MOUSEBUTTONUP:
+      return mouse_event(K::MouseButtonUp, event.button.button, event.button.x, event.button.y);
     default: return std::nullopt;
   }
 }
@@ -164,24 +190,23 @@ EventOutcome handle_events(Session& session, std::chrono::milliseconds wait) {
   return total;
 }
 
-// Draws the picture and the messages; the picture is uploaded only when it changed.
+// Draws the picture (or a music file's texts) and the messages; the picture is uploaded only
+// when it changed.
 class Screen {
  public:
-  Screen(const SdlHandles& sdl, TextOverlay* overlay) : sdl_(sdl), overlay_(overlay) {}
+  Screen(const SdlHandles& sdl, TextOverlay* overlay) : sdl_(sdl), overlay_(overlay) {
+    if (overlay_ != nullptr) music_.emplace(sdl.renderer, overlay_->font());
+  }
 
   FatalError draw(Session& session) {
-    const std::span<const std::uint8_t> frame = session.game().console->frame_rgba();
-    if (frame.size() < kFrameBytes) return std::string("frame buffer is smaller than 256 x 240");
     if (SDL_RenderClear(sdl_.renderer) != 0) {
       return "Could not clear: " + std::string(SDL_GetError());
     }
-    if (session.picture_revision() != uploaded_ &&
-        SDL_UpdateTexture(sdl_.texture, nullptr, frame.data(), kFrameWidth * 4) != 0) {
-      return std::string(SDL_GetError());
-    }
-    uploaded_ = session.picture_revision();
-    if (SDL_RenderCopy(sdl_.renderer, sdl_.texture, nullptr, nullptr) != 0) {
-      return std::string(SDL_GetError());
+    const std::optional<MusicInfo> music = session.game().console->music_info();
+    if (music && music_) {
+      if (auto failure = music_->draw(*music)) return failure;
+    } else if (FatalError failure = draw_picture(session)) {
+      return failure;
     }
     if (overlay_ != nullptr) {
       if (auto failure = overlay_->draw(session.messages())) return failure;
@@ -199,20 +224,39 @@ class Screen {
   }
 
  private:
+  FatalError draw_picture(Session& session) {
+    const std::span<const std::uint8_t> frame = session.game().console->frame_rgba();
+    if (frame.size() < kFrameBytes) return std::string("frame buffer is smaller than 256 x 240");
+    if (session.picture_revision() != uploaded_ &&
+        SDL_UpdateTexture(sdl_.texture, nullptr, frame.data(), kFrameWidth * 4) != 0) {
+      return std::string(SDL_GetError());
+    }
+    uploaded_ = session.picture_revision();
+    if (SDL_RenderCopy(sdl_.renderer, sdl_.texture, nullptr, nullptr) != 0) {
+      return std::string(SDL_GetError());
+    }
+    return std::nullopt;
+  }
+
   const SdlHandles& sdl_;
   TextOverlay* overlay_;
+  std::optional<MusicScreen> music_;  // needs the overlay's font
   std::uint64_t uploaded_ = ~std::uint64_t{0};
   std::uint64_t shown_picture_ = ~std::uint64_t{0};
   std::uint64_t shown_messages_ = ~std::uint64_t{0};
 };
 
 // One iteration's emulation: a frame (or a rewind step), or under fast-forward as many frames
-// as fit in one picture's time.
+// as fit in one picture's time (or as the settings' limit allows).
 FatalError run_game(Session& session, const Clock& clock) {
   const TimePoint until = clock.now() + kFastForwardDrawInterval;
+  const int limit = session.fast_forward_limit();
+  int frames = 0;
   do {
     if (FatalError failure = session.run_frames()) return failure;
-  } while (session.speed() == Speed::FastForward && session.active() && clock.now() < until);
+    ++frames;
+  } while (session.speed() == Speed::FastForward && session.active() &&
+           (limit == 0 ? clock.now() < until : frames < limit));
   return std::nullopt;
 }
 
@@ -235,7 +279,7 @@ int run_loop(Session& session, Screen& screen, const Clock& clock) {
     if (events.window_changed || screen.stale(session)) {
       if (FatalError failure = screen.draw(session)) return fatal(*failure);
     }
-    if (active && session.speed() != Speed::FastForward) {
+    if (active && (session.speed() != Speed::FastForward || session.fast_forward_limit() != 0)) {
       std::this_thread::sleep_until(pacer.next_due(clock.now(), session.frame_duration()));
     }
   }
@@ -270,8 +314,11 @@ int run_desktop(DesktopParts parts) {
   }
   SdlWindow window(sdl.window);
   SdlControllers controllers;
-  Session session(std::move(empty_console), parts.open_game,
-                  {*audio, window, controllers, parts.files, clock, std::cout, std::cerr});
+  Session session(
+      std::move(empty_console), parts.open_game,
+      {*audio, window, controllers, parts.files, clock, std::cout, std::cerr, parts.settings_file},
+      parts.settings);
+  for (const std::string& problem : parts.settings_problems) session.report(problem);
   if (!sdl.audio_failure.empty()) {
     session.report("No sound device: running silent: " + sdl.audio_failure);
   }

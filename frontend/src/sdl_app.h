@@ -2,6 +2,8 @@
 #include "game_files.h"
 #include "loaded_game.h"
 #include "open_emulator.h"
+#include "settings.h"
+#include "settings_file.h"
 
 struct DesktopParts {
   GameOpener open_game;
@@ -9,6 +11,11 @@ struct DesktopParts {
   GameFiles& files;
   // A game opened from the command line, started as if dropped; no console: none.
   LoadedGame first_game;
+  const Settings& settings;
+  // What was wrong in the settings file, said once the window is up.
+  std::vector<std::string> settings_problems;
+  // Where the hot-key choices are remembered on quit; none: nowhere.
+  SettingsFile* settings_file = nullptr;
 };
 
 // Brings up SDL2, runs the loop until Quit and returns the exit status: 0 on Quit, non-zero

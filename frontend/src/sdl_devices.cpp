@@ -43,10 +43,20 @@ SdlControllers::~SdlControllers() {
   for (SDL_GameController* controller : open_) SDL_GameControllerClose(controller);
 }
 
-std::optional<std::string> SdlControllers::open(int device_index) {
+std::optional<GamepadInfo> SdlControllers::open(int device_index) {
   SDL_GameController* controller = SDL_GameControllerOpen(device_index);
   if (controller == nullptr) return std::nullopt;
   open_.push_back(controller);
+  SDL_Joystick* joystick = SDL_GameControllerGetJoystick(controller);
+  char guid[33] = {};
+  SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(joystick), guid, sizeof guid);
   const char* name = SDL_GameControllerName(controller);
-  return std::string(name != nullptr ? name : "");
+  return GamepadInfo{SDL_JoystickInstanceID(joystick), name != nullptr ? name : "", guid};
+}
+
+void SdlControllers::close(int instance_id) {
+  SDL_GameController* controller = SDL_GameControllerFromInstanceID(instance_id);
+  if (controller == nullptr) return;
+  std::erase(open_, controller);
+  SDL_GameControllerClose(controller);
 }

@@ -29,14 +29,15 @@ class SdlWindow final : public Window {
   SDL_Window* window_;
 };
 
-// Every controller opened on hot-plug stays open until the program ends.
+// Every controller opened on hot-plug stays open until it is unplugged or the program ends.
 class SdlControllers final : public Controllers {
  public:
   SdlControllers() = default;
   SdlControllers(const SdlControllers&) = delete;
   SdlControllers& operator=(const SdlControllers&) = delete;
   ~SdlControllers() override;
-  std::optional<std::string> open(int device_index) override;
+  std::optional<GamepadInfo> open(int device_index) override;
+  void close(int instance_id) override;
 
  private:
   std::vector<SDL_GameController*> open_;

@@ -1,5 +1,7 @@
 #include "session.h"
 
+#include <algorithm>
+#include <string>
 #include <utility>
 
 #include "input_map.h"
@@ -18,11 +20,48 @@ std::string window_title_for(const std::string& game_path) {
   return "VARN Emulator - " + file_name_of(game_path);
 }
 
-Session::Session(std::unique_ptr<Emulator> empty_console, GameOpener open, SessionDevices devices)
+std::size_t rewind_snapshots_for(int seconds) {
+  if (seconds == 30) return kRewindSnapshots;
+  // 60.0988 frames a second, one snapshot every kFramesPerSnapshot frames; at least one slot.
+  const double snapshots = seconds * 60.0988 / kFramesPerSnapshot;
+  return std::max<std::size_t>(1, static_cast<std::size_t>(snapshots + 0.999));
+}
+
+PortSetup port_setup_for(const Settings& settings, std::uint8_t expansion_device) {
+  // NES 2.0 default expansion devices: 2 a Four Score, 3 the Famicom four-player adapter,
+  // 8 a Zapper on port 2.
+  PortSetup setup;
+  const PortAdapter header_adapter = expansion_device == 3   ? PortAdapter::FamicomFourPlayers
+                                     : expansion_device == 2 ? PortAdapter::FourScore
+                                                             : PortAdapter::None;
+  switch (settings.four_players) {
+    case DeviceChoice::Auto: setup.adapter = header_adapter; break;
+    case DeviceChoice::On:
+      setup.adapter = header_adapter == PortAdapter::FamicomFourPlayers
+                          ? PortAdapter::FamicomFourPlayers
+                          : PortAdapter::FourScore;
+      break;
+    case DeviceChoice::Off: setup.adapter = PortAdapter::None; break;
+  }
+  setup.zapper = settings.zapper == DeviceChoice::On ||
+                 (settings.zapper == DeviceChoice::Auto && expansion_device == 8);
+  return setup;
+}
+
+Session::Session(std::unique_ptr<Emulator> empty_console, GameOpener open, SessionDevices devices,
+                 const Settings& settings)
     : game_{std::move(empty_console), {}},
       open_(std::move(open)),
       dev_(devices),
-      frame_duration_(frame_duration_for(game_.console->frames_per_second())) {}
+      settings_(settings),
+      bindings_(settings_),
+      seats_(settings_),
+      sound_on_(settings_.sound_on),
+      sprite_limit_(settings_.sprite_limit),
+      frame_duration_(frame_duration_for(game_.console->frames_per_second())),
+      rewind_(rewind_snapshots_for(settings_.rewind_seconds), kRewindByteBudget) {
+  messages_.set_standing(kStartHint);
+}
 
 Speed Session::speed() const {
   if (rewind_held_) return Speed::Rewind;
@@ -37,6 +76,7 @@ bool Session::active() const {
 
 bool Session::run_one_frame() {
   ++picture_revision_;
+  apply_turbo();
   if (std::optional<std::string> failure = game_.console->run_frame()) {
     report(*failure);
     jammed_ = true;
@@ -49,7 +89,7 @@ bool Session::run_one_frame() {
 
 // Called once the frame's samples are taken, so a snapshot carries no sound of its own.
 void Session::record_if_due() {
-  if (frames_since_snapshot_ < kFramesPerSnapshot) return;
+  if (settings_.rewind_seconds == 0 || frames_since_snapshot_ < kFramesPerSnapshot) return;
   frames_since_snapshot_ = 0;
   rewind_.record(*game_.console);
 }
@@ -68,7 +108,11 @@ FatalError Session::run_frames() {
     return std::nullopt;
   }
   if (needs_catch_up_frame(dev_.audio.queued_bytes()) && !run_one_frame()) return std::nullopt;
-  const std::vector<float> samples = game_.console->take_samples();
+  std::vector<float> samples = game_.console->take_samples();
+  if (settings_.volume != 100) {
+    const float scale = static_cast<float>(settings_.volume) / 100.0f;
+    for (float& sample : samples) sample *= scale;
+  }
   record_if_due();
   return dev_.audio.queue(samples);
 }
@@ -76,9 +120,11 @@ FatalError Session::run_frames() {
 void Session::step_back() {
   Emulator& console = *game_.console;
   // The buttons the player holds now stay held: only the game goes back in time.
-  const std::uint8_t held = console.buttons1();
+  std::array<std::uint8_t, kMaxPlayers> held{};
+  for (int p = 0; p < kMaxPlayers; ++p) held[p] = console.player_buttons(p);
   if (!rewind_.step_back(console)) return;  // nothing older is kept: the picture stays
-  console.set_buttons1(held);
+  for (int p = 0; p < kMaxPlayers; ++p) console.set_player_buttons(p, held[p]);
+  console.set_sprite_limit(sprite_limit_);
   jammed_ = false;
   frames_since_snapshot_ = 0;
   // A snapshot holds no picture; one frame from it shows where the game now stands.
@@ -91,7 +137,7 @@ void Session::drop_file(const std::string& path) {
   dev_.audio.clear();
   EmulatorResult opened = open_(path);
   if (!opened) {
-    report(opened.error());
+    report(file_name_of(path) + ": " + opened.error());
     sync_audio();
     return;
   }
@@ -112,7 +158,10 @@ void Session::install(std::string path, std::unique_ptr<Emulator> console) {
   game_loaded_ = true;
   jammed_ = false;
   frame_duration_ = frame_duration_for(game_.console->frames_per_second());
+  messages_.set_standing({});
   if (auto failure = dev_.files.load_battery(game_)) report(*failure);
+  report_file_notice();
+  set_up_players_console();
   battery_watch_.start(*game_.console, dev_.clock.now());
   battery_failure_.clear();
   // Snapshots of the old game would give the new cartridge another game's machine.
@@ -123,9 +172,28 @@ void Session::install(std::string path, std::unique_ptr<Emulator> console) {
   sync_audio();
 }
 
+// The player's side of a new console: the sprite limit chosen, what is on the ports, the
+// game's cheats.
+void Session::set_up_players_console() {
+  Emulator& console = *game_.console;
+  console.set_sprite_limit(sprite_limit_);
+  ports_ = port_setup_for(settings_, console.expansion_device());
+  console.set_port_setup(ports_);
+  apply_zapper();
+  turbo_pressed_ = {};
+  CheatList cheats = dev_.files.load_cheats(game_);
+  for (const std::string& problem : cheats.problems) report(problem);
+  if (!cheats.cheats.empty()) {
+    show(std::to_string(cheats.cheats.size()) +
+         (cheats.cheats.size() == 1 ? " cheat on" : " cheats on"));
+  }
+  console.set_cheats(std::move(cheats.cheats));
+}
+
 void Session::flush_battery() {
   if (!battery_watch_.write_due(*game_.console, dev_.clock.now())) return;
   std::optional<std::string> failure = dev_.files.save_battery(game_);
+  report_file_notice();
   if (!failure) {
     battery_failure_.clear();
     return;
@@ -136,6 +204,17 @@ void Session::flush_battery() {
 
 void Session::quit() {
   if (auto failure = dev_.files.save_battery(game_)) dev_.err << *failure << '\n';
+  if (auto notice = dev_.files.take_notice()) dev_.err << *notice << '\n';
+  if (dev_.settings_file == nullptr) return;
+  std::optional<std::string> failure;
+  if (sound_on_ != settings_.sound_on) {
+    failure = dev_.settings_file->remember("sound", "on", sound_on_ ? "true" : "false");
+  }
+  if (!failure && sprite_limit_ != settings_.sprite_limit) {
+    failure = dev_.settings_file->remember("video", "sprite_limit",
+                                           sprite_limit_ == 8 ? "8" : "\"unlimited\"");
+  }
+  if (failure) dev_.err << *failure << '\n';
 }
 
 void Session::show(std::string text) {
@@ -151,6 +230,7 @@ FatalError Session::handle_input(const InputEvent& event) {
   // Before the first game only full screen and controller hot-plug work.
   if (game_loaded_) apply_game_input(event);
   if (event.kind == InputEvent::Kind::ControllerAdded) announce_controller(event.code);
+  if (event.kind == InputEvent::Kind::ControllerRemoved) forget_controller(event.device);
   return handle_window_keys(event);
 }
 
@@ -159,27 +239,91 @@ void Session::apply_game_input(const InputEvent& event) {
   switch (event.kind) {
     case K::KeyDown:
     case K::KeyUp:
-      if (auto action = key_action_for(event.code)) {
-        apply_action(*action, event.kind == K::KeyDown, event.repeat);
+      if (event.kind == K::KeyDown && change_track(event.code)) break;
+      for (const KeyAction& action : bindings_.for_key(event.code)) {
+        apply_action(action, event.kind == K::KeyDown, event.repeat);
       }
       break;
     case K::ControllerButtonDown:
     case K::ControllerButtonUp:
-      if (auto action = controller_action_for(event.code)) {
-        apply_action(*action, event.kind == K::ControllerButtonDown, false);
+      for (const KeyAction& action :
+           bindings_.for_button(seats_.player_of(event.device), event.code)) {
+        apply_action(action, event.kind == K::ControllerButtonDown, false);
       }
       break;
-    case K::ControllerAxis:
-      game_.console->set_buttons1(
-          apply_stick_axis(game_.console->buttons1(), event.code, event.axis_value));
+    case K::ControllerAxis: {
+      const int player = seats_.player_of(event.device);
+      Emulator& console = *game_.console;
+      console.set_player_buttons(
+          player, apply_stick_axis(console.player_buttons(player), event.code, event.axis_value));
       break;
-    case K::ControllerAdded: break;
+    }
+    case K::MouseMotion:
+      zapper_x_ = event.x;
+      zapper_y_ = event.y;
+      apply_zapper();
+      break;
+    case K::MouseButtonDown:
+    case K::MouseButtonUp:
+      if (event.code == 1) zapper_trigger_ = event.kind == K::MouseButtonDown;
+      apply_zapper();
+      break;
+    case K::ControllerAdded:
+    case K::ControllerRemoved: break;
   }
+}
+
+// The mouse aims the Zapper; only a game with one on its port sees it.
+void Session::apply_zapper() {
+  if (!ports_.zapper) return;
+  const bool on_picture =
+      zapper_x_ >= 0 && zapper_x_ < kFrameWidth && zapper_y_ >= 0 && zapper_y_ < kFrameHeight;
+  game_.console->set_zapper(on_picture ? zapper_x_ : -1, on_picture ? zapper_y_ : -1,
+                            zapper_trigger_);
+}
+
+// Turbo presses its buttons for half of each period (the longer half when the period is odd)
+// and releases them for the other half; a button the player also holds down stays pressed.
+void Session::apply_turbo() {
+  // A whole number of frames per press, so that every press lasts as long as the last.
+  const auto period = std::max<std::uint64_t>(
+      2,
+      static_cast<std::uint64_t>(game_.console->frames_per_second() / settings_.turbo_rate + 0.5f));
+  const bool down = turbo_frames_++ % period < (period + 1) / 2;
+  Emulator& console = *game_.console;
+  for (int p = 0; p < kMaxPlayers; ++p) {
+    if (turbo_held_[p] == 0 && turbo_pressed_[p] == 0) continue;
+    std::uint8_t buttons =
+        console.player_buttons(p) & static_cast<std::uint8_t>(~turbo_pressed_[p]);
+    turbo_pressed_[p] = down ? static_cast<std::uint8_t>(turbo_held_[p] & ~buttons) : 0;
+    console.set_player_buttons(p, buttons | turbo_pressed_[p]);
+  }
+}
+
+// A music file takes Left and Right for the previous and next song; a game gets them as the
+// controller's buttons. The keyboard's auto-repeat steps through the songs.
+bool Session::change_track(std::int32_t key) {
+  if (key != keycode::kLeft && key != keycode::kRight) return false;
+  const std::optional<MusicInfo> music = game_.console->music_info();
+  if (!music) return false;
+  const int step = key == keycode::kLeft ? -1 : 1;
+  const int track = (music->song - 1 + step + music->songs) % music->songs + 1;
+  if (game_.console->select_track(track)) {
+    rewind_.clear();  // the rewind would bring the old song back
+    frames_since_snapshot_ = 0;
+    ++picture_revision_;
+    show("Track " + std::to_string(track) + " of " + std::to_string(music->songs));
+  }
+  return true;
 }
 
 void Session::apply_action(const KeyAction& action, bool pressed, bool repeat) {
   switch (action.kind) {
-    case KeyAction::Kind::Button: set_button_bits(action.mask, pressed); return;
+    case KeyAction::Kind::Button: set_button_bits(action.player, action.mask, pressed); return;
+    case KeyAction::Kind::Turbo:
+      turbo_held_[action.player] = pressed ? turbo_held_[action.player] | action.mask
+                                           : turbo_held_[action.player] & ~action.mask;
+      return;
     case KeyAction::Kind::FastForward:
       fast_forward_held_ = pressed;
       sync_audio();
@@ -192,12 +336,12 @@ void Session::apply_action(const KeyAction& action, bool pressed, bool repeat) {
   }
   // Hot keys act on the first key-down only: an auto-repeat would save the state again and
   // again, or flip the pause back.
-  if (pressed && !repeat) apply_hot_key(action.kind);
+  if (pressed && !repeat) apply_hot_key(action);
 }
 
-void Session::apply_hot_key(KeyAction::Kind kind) {
+void Session::apply_hot_key(const KeyAction& action) {
   Emulator& console = *game_.console;
-  switch (kind) {
+  switch (action.kind) {
     case KeyAction::Kind::TogglePause:
       paused_ = !paused_;
       show(paused_ ? "Paused" : "Resumed");
@@ -205,6 +349,7 @@ void Session::apply_hot_key(KeyAction::Kind kind) {
       break;
     case KeyAction::Kind::Reset:
       console.reset();
+      settle_new_machine();
       show("Reset");
       break;
     case KeyAction::Kind::ToggleSound:
@@ -215,20 +360,25 @@ void Session::apply_hot_key(KeyAction::Kind kind) {
     case KeyAction::Kind::SaveState: save_state(); break;
     case KeyAction::Kind::LoadState: load_state(); break;
     case KeyAction::Kind::ToggleSpriteLimit:
-      console.set_sprite_limit(console.sprite_limit() == 8 ? 255 : 8);
-      show(console.sprite_limit() == 8 ? "Sprites per line: 8" : "Sprites per line: unlimited");
+      sprite_limit_ = console.sprite_limit() == 8 ? 255 : 8;
+      console.set_sprite_limit(sprite_limit_);
+      show(sprite_limit_ == 8 ? "Sprites per line: 8" : "Sprites per line: unlimited");
       break;
     case KeyAction::Kind::Screenshot: save_screenshot(); break;
+    case KeyAction::Kind::ChooseSlot: choose_slot(action.slot); break;
     case KeyAction::Kind::Button:
+    case KeyAction::Kind::Turbo:
     case KeyAction::Kind::FastForward:
-    case KeyAction::Kind::Rewind: break;
+    case KeyAction::Kind::Rewind:
+    case KeyAction::Kind::FullScreen:
+    case KeyAction::Kind::LeaveFullScreen: break;
   }
 }
 
-void Session::set_button_bits(std::uint8_t mask, bool pressed) {
-  const std::uint8_t buttons = game_.console->buttons1();
-  game_.console->set_buttons1(pressed ? buttons | mask
-                                      : buttons & static_cast<std::uint8_t>(~mask));
+void Session::set_button_bits(int player, std::uint8_t mask, bool pressed) {
+  const std::uint8_t buttons = game_.console->player_buttons(player);
+  game_.console->set_player_buttons(
+      player, pressed ? buttons | mask : buttons & static_cast<std::uint8_t>(~mask));
 }
 
 // Sound plays while the player wants it and the game runs at its own speed; pause, resume,
@@ -238,27 +388,63 @@ void Session::sync_audio() {
   if (dev_.audio.playing() != play) dev_.audio.set_paused(!play);
 }
 
+namespace {
+
+// Slot 1 is the one save state of old and keeps its old words.
+std::string in_slot(int slot) {
+  return slot == 1 ? "" : " (slot " + std::to_string(slot) + ")";
+}
+
+}  // namespace
+
 void Session::save_state() {
-  if (auto failure = dev_.files.save_state(game_)) {
+  std::optional<std::string> failure = dev_.files.save_state(game_, slot_);
+  report_file_notice();
+  if (failure) {
     report(*failure);
   } else {
-    show("State saved");
+    show("State saved" + in_slot(slot_));
   }
 }
 
 void Session::load_state() {
-  if (auto failure = dev_.files.load_state(game_)) {
+  if (auto failure = dev_.files.load_state(game_, slot_)) {
     report(*failure);
     return;
   }
-  // The loaded console is a different machine; its own jam state decides from here on.
+  // The loaded console is a different machine; its own jam state decides from here on, and
+  // its own television system (a state saved under another region setting brings that one).
   jammed_ = false;
-  show("State loaded");
+  frame_duration_ = frame_duration_for(game_.console->frames_per_second());
+  settle_new_machine();
+  show("State loaded" + in_slot(slot_));
   sync_audio();
+}
+
+void Session::choose_slot(int slot) {
+  slot_ = slot;
+  std::optional<std::string> saved = dev_.files.slot_saved_at(game_, slot);
+  show("Slot " + std::to_string(slot) + ": " + (saved ? "saved " + *saved : "empty"));
+}
+
+void Session::settle_new_machine() {
+  Emulator& console = *game_.console;
+  console.set_sprite_limit(sprite_limit_);
+  turbo_pressed_ = {};
+  if (!paused_ || jammed_) return;
+  // A loaded state and a reset machine have no picture of their own yet: one frame makes it,
+  // so the paused window shows where the game now stands.
+  if (!run_one_frame()) return;
+  console.take_samples();
+}
+
+void Session::report_file_notice() {
+  if (std::optional<std::string> notice = dev_.files.take_notice()) report(*notice);
 }
 
 void Session::save_screenshot() {
   auto written = dev_.files.save_screenshot(game_);
+  report_file_notice();
   if (!written) {
     report(written.error());
     return;
@@ -268,20 +454,32 @@ void Session::save_screenshot() {
 
 FatalError Session::handle_window_keys(const InputEvent& event) {
   if (event.kind != InputEvent::Kind::KeyDown || event.repeat) return std::nullopt;
-  if (event.code == keycode::kReturn) return dev_.window.set_fullscreen(!dev_.window.fullscreen());
-  if (event.code == keycode::kEscape && dev_.window.fullscreen()) {
-    return dev_.window.set_fullscreen(false);
+  for (const KeyAction& action : bindings_.for_key(event.code)) {
+    if (action.kind == KeyAction::Kind::FullScreen) {
+      return dev_.window.set_fullscreen(!dev_.window.fullscreen());
+    }
+    if (action.kind == KeyAction::Kind::LeaveFullScreen && dev_.window.fullscreen()) {
+      return dev_.window.set_fullscreen(false);
+    }
   }
   return std::nullopt;
 }
 
 void Session::announce_controller(int device_index) {
-  if (std::optional<std::string> name = dev_.controllers.open(device_index)) {
-    dev_.out << "Found controller: " << *name << "\n\n";
-    show("Found controller: " + *name);
+  if (std::optional<GamepadInfo> pad = dev_.controllers.open(device_index)) {
+    const int player = seats_.connect(*pad);
+    dev_.out << "Found controller: " << pad->name << "\n\n";
+    show("Found controller: " + pad->name + " (player " + std::to_string(player + 1) + ")");
   } else {
     const std::string text = "A controller was connected, but I couldn't initialize it";
     dev_.err << text << "\n\n";
     show(text);
   }
+}
+
+void Session::forget_controller(int instance_id) {
+  // What the pad held is let go, so an unplugged pad leaves no button stuck.
+  if (game_loaded_) game_.console->set_player_buttons(seats_.player_of(instance_id), 0);
+  seats_.disconnect(instance_id);
+  dev_.controllers.close(instance_id);
 }

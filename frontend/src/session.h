@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -7,15 +8,19 @@
 #include <string>
 
 #include "battery_watch.h"
+#include "bindings.h"
 #include "clock.h"
 #include "devices.h"
 #include "game_files.h"
+#include "gamepad_seats.h"
 #include "input_event.h"
 #include "key_action.h"
 #include "loaded_game.h"
 #include "message_board.h"
 #include "open_emulator.h"
 #include "rewind_ring.h"
+#include "settings.h"
+#include "settings_file.h"
 
 // Everything the session acts on besides the console itself.
 struct SessionDevices {
@@ -26,6 +31,8 @@ struct SessionDevices {
   const Clock& clock;
   std::ostream& out;
   std::ostream& err;
+  // Where the player's hot-key choices are remembered; none: nowhere.
+  SettingsFile* settings_file = nullptr;
 };
 
 // A fatal failure of a device call: the program ends with this text on standard error.
@@ -34,11 +41,16 @@ using FatalError = std::optional<std::string>;
 // How the game moves while its console runs, set by the held Tab and Backspace keys.
 enum class Speed : std::uint8_t { Normal, FastForward, Rewind };
 
-// The last 30 seconds of play, one snapshot every few frames (30 s at 60.1 frames per second
-// in steps of 4 frames), in at most 64 MiB.
+// The last 30 seconds of play (by default), one snapshot every few frames (30 s at 60.1 frames
+// per second in steps of 4 frames), in at most 64 MiB.
 inline constexpr int kFramesPerSnapshot = 4;
 inline constexpr std::size_t kRewindSnapshots = 451;
 inline constexpr std::size_t kRewindByteBudget = std::size_t{64} << 20;
+std::size_t rewind_snapshots_for(int seconds);
+
+// What the ports hold for a game: the settings' choice, or (auto) what its NES 2.0 header's
+// default expansion device names.
+PortSetup port_setup_for(const Settings& settings, std::uint8_t expansion_device);
 
 // "VARN Emulator - Game.nes": the program's name and the file name of the game's image.
 std::string window_title_for(const std::string& game_path);
@@ -48,7 +60,8 @@ std::string window_title_for(const std::string& game_path);
 // what happened on standard error and in the window.
 class Session {
  public:
-  Session(std::unique_ptr<Emulator> empty_console, GameOpener open, SessionDevices devices);
+  Session(std::unique_ptr<Emulator> empty_console, GameOpener open, SessionDevices devices,
+          const Settings& settings = default_settings());
 
   // Runs this iteration's frame (and the catch-up frame) and hands its samples to the audio
   // device, or discards them while no sound plays; while rewinding, steps back instead.
@@ -59,7 +72,8 @@ class Session {
   void start_game(std::string path, std::unique_ptr<Emulator> console);
   // Writes the battery file when its RAM has changed and a look is due; call every iteration.
   void flush_battery();
-  // Before the program ends: the current game's battery RAM goes to its file.
+  // Before the program ends: the current game's battery RAM goes to its file, and the sound
+  // and sprite-limit choices that differ from the settings go to the settings file.
   void quit();
 
   // Shows a message in the window only (standard error has its own line already).
@@ -77,6 +91,13 @@ class Session {
   // False while nothing on screen can change by itself (no game, paused or jammed).
   bool active() const;
   std::chrono::nanoseconds frame_duration() const { return frame_duration_; }
+  // Frames run per picture under fast-forward; 0: as many as the machine manages.
+  int fast_forward_limit() const { return settings_.fast_forward_limit; }
+  int slot() const { return slot_; }
+  const PortSetup& ports() const { return ports_; }
+  // Shown over the empty window until a game starts.
+  static constexpr const char* kStartHint =
+      "Drop a game image (.nes or .zip) here to play, or start varn GAME";
   MessageBoard& messages() { return messages_; }
   // Changes with every new picture, so an unchanged one is not drawn again.
   std::uint64_t picture_revision() const { return picture_revision_; }
@@ -87,30 +108,54 @@ class Session {
   void record_if_due();
   void step_back();
   void install(std::string path, std::unique_ptr<Emulator> console);
+  void set_up_players_console();
   void apply_game_input(const InputEvent& event);
+  bool change_track(std::int32_t key);
   void apply_action(const KeyAction& action, bool pressed, bool repeat);
-  void apply_hot_key(KeyAction::Kind kind);
-  void set_button_bits(std::uint8_t mask, bool pressed);
+  void apply_hot_key(const KeyAction& action);
+  void set_button_bits(int player, std::uint8_t mask, bool pressed);
+  void apply_turbo();
+  void apply_zapper();
   void sync_audio();
   void save_state();
   void load_state();
+  void choose_slot(int slot);
+  // After a load or a reset: the player's sprite limit again, and while paused a picture of
+  // the new machine at once.
+  void settle_new_machine();
   void save_screenshot();
+  void report_file_notice();
   FatalError handle_window_keys(const InputEvent& event);
   void announce_controller(int device_index);
+  void forget_controller(int instance_id);
 
   LoadedGame game_;
   GameOpener open_;
   SessionDevices dev_;
+  Settings settings_;
+  Bindings bindings_;
+  GamepadSeats seats_;
   bool paused_ = true;
   bool game_loaded_ = false;
   // Set once the console jammed: it is never run again, and the message is shown once.
   bool jammed_ = false;
-  bool sound_on_ = true;
+  bool sound_on_;
+  std::uint8_t sprite_limit_;  // the player's choice, kept across loads and rewinds
+  int slot_ = 1;
+  PortSetup ports_;
+  // Turbo buttons held per player, the bits turbo pressed at its last flip, and the frames
+  // counted for its rate.
+  std::array<std::uint8_t, kMaxPlayers> turbo_held_{};
+  std::array<std::uint8_t, kMaxPlayers> turbo_pressed_{};
+  std::uint64_t turbo_frames_ = 0;
+  int zapper_x_ = -1;
+  int zapper_y_ = -1;
+  bool zapper_trigger_ = false;
   bool fast_forward_held_ = false;
   bool rewind_held_ = false;
   std::chrono::nanoseconds frame_duration_;
   MessageBoard messages_;
-  RewindRing rewind_{kRewindSnapshots, kRewindByteBudget};
+  RewindRing rewind_;
   int frames_since_snapshot_ = 0;
   BatteryWatch battery_watch_;
   // The last failed background battery write, so a lasting failure is reported once.

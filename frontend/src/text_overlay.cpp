@@ -44,9 +44,12 @@ void TextOverlay::release_lines() {
 std::optional<std::string> TextOverlay::render_lines(const MessageBoard& board) {
   release_lines();
   rendered_revision_ = board.revision();
-  for (const MessageBoard::Line& line : board.lines()) {
+  std::vector<const std::string*> texts;
+  if (!board.standing().empty()) texts.push_back(&board.standing());
+  for (const MessageBoard::Line& line : board.lines()) texts.push_back(&line.text);
+  for (const std::string* text : texts) {
     SDL_Surface* surface =
-        TTF_RenderUTF8_Blended_Wrapped(font_, line.text.c_str(), kTextColour, kWrapPixels);
+        TTF_RenderUTF8_Blended_Wrapped(font_, text->c_str(), kTextColour, kWrapPixels);
     if (surface == nullptr) return std::string(TTF_GetError());
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
     const int width = surface->w;

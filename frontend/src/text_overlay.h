@@ -22,6 +22,8 @@ class TextOverlay {
 
   // SDL2's error text when drawing failed.
   std::optional<std::string> draw(const MessageBoard& board);
+  // The messages' font, for other text in the window.
+  TTF_Font* font() const { return font_; }
 
  private:
   struct RenderedLine {

@@ -4,7 +4,8 @@ pixels. Usage: check_window.py TITLE OUT.png picture|message   (DISPLAY must be 
 
 picture: the whole window shows the test image's light blue backdrop ($21: 60 B2 FF).
 message: the top of the window shows the backdrop, and a band along the bottom shows the
-         backdrop darkened under white text."""
+         backdrop darkened under white text.
+other:   the top of the window shows one colour that is not the backdrop."""
 import struct, sys, zlib
 from Xlib import X, display
 
@@ -60,6 +61,10 @@ def main():
     dimmed = sum(1 for p in bottom if p[2] < 0xC0 and near(p, tuple(c * 79 // 255 for c in BACKDROP)))
     plain = sum(1 for p in bottom if p == BACKDROP)
     print(f'bottom 40 rows: {white} white, {dimmed} darkened backdrop, {plain} plain backdrop')
+    if mode == 'other':
+        if len(set(top)) != 1 or top[0] == BACKDROP:
+            sys.exit('the picture is not one colour other than the backdrop')
+        return
     if off:
         sys.exit('the picture is not the test image\'s backdrop')
     if mode == 'picture' and plain != len(bottom):

@@ -39,10 +39,10 @@ TEST(CommandLine, game_help_version_and_mistakes) {
   }
 }
 
-TEST(CommandLine, help_lists_every_key) {
-  const std::string help = usage_text();
-  for (const char* key :
-       {"Space", "Tab", "Backspace", "F12", "Escape", "Return", "9 / 0", "arrow"}) {
+TEST(CommandLine, help_lists_every_key_and_names_the_settings_file) {
+  const std::string help = usage_text("/home/player/.config/varn/settings.toml");
+  for (const char* key : {"Space", "Tab", "Backspace", "F12", "Escape", "Return", "9 / 0", "arrow",
+                          "F1 ... F10", "/home/player/.config/varn/settings.toml"}) {
     EXPECT_NE(help.find(key), std::string::npos) << key;
   }
 }

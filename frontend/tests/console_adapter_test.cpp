@@ -93,11 +93,11 @@ TEST_F(ConsoleAdapter, battery_and_state_files_sit_beside_the_image) {
 
   again.console->set_buttons1(0x81);
   again.console->set_sprite_limit(8);
-  ASSERT_EQ(files->save_state(again), std::nullopt);
+  ASSERT_EQ(files->save_state(again, 1), std::nullopt);
   ASSERT_TRUE(fs::exists(dir_ / "Game.vrnst"));
   again.console->set_buttons1(0);
   again.console->set_sprite_limit(255);
-  ASSERT_EQ(files->load_state(again), std::nullopt);
+  ASSERT_EQ(files->load_state(again, 1), std::nullopt);
   EXPECT_EQ(again.console->buttons1(), 0x81);
   EXPECT_EQ(again.console->sprite_limit(), 8);
 }
@@ -196,6 +196,107 @@ TEST_F(ConsoleAdapter, battery_files_that_cannot_be_taken_as_they_are_lose_nothi
   EXPECT_EQ((*ram)[1], 0x34);
   ASSERT_EQ(files->save_battery(game), std::nullopt);
   EXPECT_EQ(fs::file_size(battery), 8192u);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<uint8_t> read_all(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST_F(ConsoleAdapter, each_slot_has_its_file_and_failed_loads_say_why_in_plain_words) {
+  LoadedGame game = open(write("Game.nes", looping_image()));
+  auto files = make_game_files((dir_ / "data").string(), (dir_ / "cheats").string());
+  ASSERT_EQ(files->save_state(game, 1), std::nullopt);
+  ASSERT_EQ(files->save_state(game, 3), std::nullopt);
+  EXPECT_TRUE(fs::exists(dir_ / "Game.vrnst")) << "slot 1 is the one state file of old";
+  EXPECT_TRUE(fs::exists(dir_ / "Game.3.vrnst"));
+  EXPECT_TRUE(files->slot_saved_at(game, 3).has_value());
+  EXPECT_EQ(files->slot_saved_at(game, 2), std::nullopt);
+  EXPECT_EQ(files->load_state(game, 3), std::nullopt);
+
+  struct Case {
+    int slot;
+    std::vector<uint8_t> bytes;  // nothing: no file
+    std::string message;
+  };
+  std::vector<uint8_t> cut = read_all(dir_ / "Game.vrnst");
+  cut.resize(cut.size() / 2);
+  const Case cases[] = {
+      {2, {}, "No save state in slot 2 yet"},
+      {4, {0}, "This save state is damaged (it ends too early)"},
+      {5, cut, "This save state is damaged (it ends too early)"},
+      {6,
+       {'j', 'u', 's', 't', ' ', 't', 'e', 'x', 't', '\n', 'm', 'o', 'r', 'e', '\n', '!'},
+       "The file in slot 6 is not a save state of this program (incompatible version)"},
+  };
+  for (const Case& c : cases) {
+    if (!c.bytes.empty()) write("Game." + std::to_string(c.slot) + ".vrnst", c.bytes);
+    EXPECT_EQ(files->load_state(game, c.slot), c.message);
+  }
+  EXPECT_EQ(files->take_notice(), std::nullopt) << "the folder could be written";
+}
+
+TEST_F(ConsoleAdapter, saves_go_to_the_fallback_folder_when_the_games_cannot_be_written) {
+  // A folder that even root cannot write: its path runs through a regular file.
+  write("not-a-folder", {'x'});
+  LoadedGame game = open(write("Game.nes", looping_image(0x02)));
+  game.game_path = (dir_ / "not-a-folder" / "Game.nes").string();
+  const fs::path data = dir_ / "data" / "varn";
+  auto files = make_game_files(data.string(), (dir_ / "cheats").string());
+
+  ASSERT_EQ(files->save_state(game, 2), std::nullopt);
+  EXPECT_TRUE(fs::exists(data / "Game.2.vrnst"));
+  const std::optional<std::string> notice = files->take_notice();
+  ASSERT_TRUE(notice.has_value());
+  EXPECT_NE(notice->find(data.string() + "/"), std::string::npos) << *notice;
+  ASSERT_EQ(files->save_battery(game), std::nullopt);
+  EXPECT_TRUE(fs::exists(data / "Game.srm"));
+  ASSERT_TRUE(files->save_screenshot(game).ok());
+  EXPECT_EQ(files->take_notice(), std::nullopt) << "said once per game";
+  EXPECT_EQ(files->load_state(game, 2), std::nullopt) << "read back from there";
+  EXPECT_TRUE(files->slot_saved_at(game, 2).has_value());
+
+  // A game in a folder that can be written still reads what only the fallback folder has,
+  // and writes beside itself.
+  LoadedGame movable = open(write("Game.nes", looping_image(0x02)));
+  auto ram = *movable.console->battery_ram();
+  std::fill(ram.begin(), ram.end(), 0);
+  movable.console->set_battery_ram(ram);
+  std::vector<uint8_t> saved(ram.size(), 0x77);
+  std::ofstream(data / "Game.srm", std::ios::binary)
+      .write(reinterpret_cast<const char*>(saved.data()), std::streamsize(saved.size()));
+  ASSERT_EQ(files->load_battery(movable), std::nullopt);
+  EXPECT_EQ((*movable.console->battery_ram())[0], 0x77);
+  EXPECT_EQ(files->load_state(movable, 2), std::nullopt);
+  ASSERT_EQ(files->save_state(movable, 1), std::nullopt);
+  EXPECT_TRUE(fs::exists(dir_ / "Game.vrnst"));
+  EXPECT_EQ(files->take_notice(), std::nullopt);
+}
+
+TEST_F(ConsoleAdapter, cheats_come_from_the_games_file_and_bad_lines_are_named) {
+  fs::create_directories(dir_ / "cheats");
+  std::ofstream(dir_ / "cheats" / "Game.txt") << "# lives\n"
+                                                 "SXIOPO infinite lives\n"
+                                                 "\n"
+                                                 "  075A:09:03 start with nine\n"
+                                                 "SXIOP\n"
+                                                 "ZZZZ:00\n";
+  LoadedGame game = open(write("Game.nes", looping_image()));
+  auto files = make_game_files((dir_ / "data").string(), (dir_ / "cheats").string());
+  const CheatList list = files->load_cheats(game);
+  EXPECT_EQ(list.cheats, (std::vector<Cheat>{{0x91D9, 0xAD, std::nullopt}, {0x075A, 0x09, 0x03}}));
+  const std::string file = (dir_ / "cheats" / "Game.txt").string();
+  EXPECT_EQ(list.problems,
+            (std::vector<std::string>{
+                file + ":5: 'SXIOP' is not a cheat code: a Game Genie code has 6 or 8 letters",
+                file + ":6: 'ZZZZ:00' is not a cheat code: a raw code is ADDR:VALUE or "
+                       "ADDR:VALUE:COMPARE in hex (ADDR up to FFFF)"}));
+  LoadedGame other = open(write("Other.nes", looping_image()));
+  EXPECT_TRUE(files->load_cheats(other).cheats.empty());
 }
 
 }  // namespace

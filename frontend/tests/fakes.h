@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <istream>
 #include <memory>
 #include <optional>
@@ -28,11 +29,20 @@ struct FakeEmulator : Emulator {
   std::vector<std::uint8_t> frame = std::vector<std::uint8_t>(kFrameBytes, 0);
   std::uint8_t buttons = 0;
   std::uint8_t limit = 255;
+  std::array<std::uint8_t, 3> more_buttons{};  // players 2 to 4
+  PortSetup ports;
+  std::uint8_t expansion = 0;
+  int zapper_x = -1, zapper_y = -1;
+  bool zapper_trigger = false;
+  std::vector<Cheat> cheats;
+  // Every button byte of player 1 the last run_frame ran with, for turbo.
+  std::vector<std::uint8_t> buttons_per_frame;
 
   explicit FakeEmulator(std::string n = "game") : name(std::move(n)) {}
 
   std::optional<std::string> run_frame() override {
     ++frames_run;
+    buttons_per_frame.push_back(buttons);
     if (jam_on_frame && frames_run >= *jam_on_frame) {
       return "System jammed! (reached JAM instruction)";
     }
@@ -63,14 +73,32 @@ struct FakeEmulator : Emulator {
     out.assign(snapshot_bytes, 0);
     for (std::size_t i = 0; i < 4 && i < out.size(); ++i)
       out[i] = std::uint8_t(frames_run >> (8 * i));
+    if (out.size() > 4) out[4] = limit;
     return std::nullopt;
   }
   std::optional<std::string> restore(std::span<const std::uint8_t> bytes) override {
     if (bytes.size() < 4) return "snapshot too short";
     frames_run = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | bytes[3] << 24;
+    // Like a save state, a snapshot brings the sprite limit it was taken with.
+    if (bytes.size() > 4) limit = bytes[4];
     ++restores;
     return std::nullopt;
   }
+  std::uint8_t player_buttons(int player) const override {
+    return player == 0 ? buttons : more_buttons[player - 1];
+  }
+  void set_player_buttons(int player, std::uint8_t b) override {
+    (player == 0 ? buttons : more_buttons[player - 1]) = b;
+  }
+  void set_port_setup(PortSetup setup) override { ports = setup; }
+  void set_zapper(int x, int y, bool trigger) override {
+    zapper_x = x;
+    zapper_y = y;
+    zapper_trigger = trigger;
+  }
+  std::uint8_t expansion_device() const override { return expansion; }
+  void set_cheats(std::vector<Cheat> c) override { cheats = std::move(c); }
+
   std::size_t snapshot_bytes = 16;
   int restores = 0;
   std::optional<std::vector<std::uint8_t>> battery;  // nothing: no battery on the cartridge
@@ -119,13 +147,20 @@ struct FakeClock final : Clock {
   void advance(std::chrono::nanoseconds by) { at += by; }
 };
 
+// Device index n opens as instance id 100 + n, with the GUID from `guids` when one is given.
 struct FakeControllers final : Controllers {
   std::optional<std::string> name = "Pad";  // nothing: opening fails
   std::vector<int> opened;
-  std::optional<std::string> open(int device_index) override {
-    if (name) opened.push_back(device_index);
-    return name;
+  std::vector<int> closed;
+  std::vector<std::string> guids;
+  std::optional<GamepadInfo> open(int device_index) override {
+    if (!name) return std::nullopt;
+    opened.push_back(device_index);
+    const std::string guid =
+        device_index < static_cast<int>(guids.size()) ? guids[device_index] : "guid";
+    return GamepadInfo{100 + device_index, *name, guid};
   }
+  void close(int instance_id) override { closed.push_back(instance_id); }
 };
 
 struct FakeGameFiles final : GameFiles {
@@ -140,15 +175,33 @@ struct FakeGameFiles final : GameFiles {
     record("load battery", game);
     return std::nullopt;
   }
-  std::optional<std::string> save_state(LoadedGame& game) override {
-    record("save state", game);
+  std::optional<std::string> save_state(LoadedGame& game, int slot) override {
+    record("save state " + std::to_string(slot), game);
     return std::nullopt;
   }
-  std::optional<std::string> load_state(LoadedGame& game) override {
-    record("load state", game);
-    if (state_loads) return std::nullopt;
-    return "Couldn't load state: No such file or directory";
+  std::optional<std::string> load_state(LoadedGame& game, int slot) override {
+    record("load state " + std::to_string(slot), game);
+    if (state_loads) {
+      // A loaded state brings its own sprite limit, as the real one does.
+      game.console->set_sprite_limit(loaded_sprite_limit);
+      if (loaded_fps) static_cast<FakeEmulator&>(*game.console).fps = *loaded_fps;
+      return std::nullopt;
+    }
+    return "No save state in slot " + std::to_string(slot) + " yet";
   }
+  std::uint8_t loaded_sprite_limit = 255;
+  std::optional<float> loaded_fps;  // a state saved under another region setting
+  std::optional<std::string> slot_saved_at(const LoadedGame&, int slot) override {
+    if (slot == 2) return std::string("2024-03-05 14:07");
+    return std::nullopt;
+  }
+  CheatList load_cheats(const LoadedGame& game) override {
+    record("load cheats", game);
+    return cheats;
+  }
+  CheatList cheats;
+  std::optional<std::string> take_notice() override { return std::exchange(notice, {}); }
+  std::optional<std::string> notice;
   Result<std::string> save_screenshot(const LoadedGame& game) override {
     record("screenshot", game);
     return std::string("dir/game-20240305-140709.png");

@@ -3,12 +3,30 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "bindings.h"
+#include "settings.h"
+
 namespace {
 
 using Kind = KeyAction::Kind;
 
 KeyAction button(std::uint8_t mask) {
   return {Kind::Button, mask};
+}
+
+// With no settings file each key and button does exactly one thing, or nothing.
+std::optional<KeyAction> key_action_for(std::int32_t keycode) {
+  const std::vector<KeyAction> actions = Bindings(default_settings()).for_key(keycode);
+  EXPECT_LE(actions.size(), 1u) << "keycode " << keycode;
+  if (actions.empty()) return std::nullopt;
+  return actions.front();
+}
+
+std::optional<KeyAction> controller_action_for(int button) {
+  const std::vector<KeyAction> actions = Bindings(default_settings()).for_button(0, button);
+  EXPECT_LE(actions.size(), 1u) << "button " << button;
+  if (actions.empty()) return std::nullopt;
+  return actions.front();
 }
 
 // The maps carry SDL2's numbers without its header; check them against the real constants.
@@ -18,19 +36,33 @@ TEST(InputMap, key_map_matches_sdl_keycodes) {
     KeyAction action;
   };
   const Case cases[] = {
-      {SDLK_s, button(pad::kA)},         {SDLK_a, button(pad::kB)},
-      {SDLK_e, button(pad::kSelect)},    {SDLK_w, button(pad::kStart)},
-      {SDLK_UP, button(pad::kUp)},       {SDLK_DOWN, button(pad::kDown)},
-      {SDLK_LEFT, button(pad::kLeft)},   {SDLK_RIGHT, button(pad::kRight)},
-      {SDLK_SPACE, {Kind::TogglePause}}, {SDLK_r, {Kind::Reset}},
-      {SDLK_m, {Kind::ToggleSound}},     {SDLK_9, {Kind::SaveState}},
-      {SDLK_0, {Kind::LoadState}},       {SDLK_1, {Kind::ToggleSpriteLimit}},
+      {SDLK_s, button(pad::kA)},
+      {SDLK_a, button(pad::kB)},
+      {SDLK_e, button(pad::kSelect)},
+      {SDLK_w, button(pad::kStart)},
+      {SDLK_UP, button(pad::kUp)},
+      {SDLK_DOWN, button(pad::kDown)},
+      {SDLK_LEFT, button(pad::kLeft)},
+      {SDLK_RIGHT, button(pad::kRight)},
+      {SDLK_SPACE, {Kind::TogglePause}},
+      {SDLK_r, {Kind::Reset}},
+      {SDLK_m, {Kind::ToggleSound}},
+      {SDLK_9, {Kind::SaveState}},
+      {SDLK_0, {Kind::LoadState}},
+      {SDLK_1, {Kind::ToggleSpriteLimit}},
+      {SDLK_TAB, {Kind::FastForward}},
+      {SDLK_BACKSPACE, {Kind::Rewind}},
+      {SDLK_F12, {Kind::Screenshot}},
+      {SDLK_RETURN, {Kind::FullScreen}},
+      {SDLK_ESCAPE, {Kind::LeaveFullScreen}},
+      {SDLK_F1, {Kind::ChooseSlot, 0, 0, 1}},
+      {SDLK_F10, {Kind::ChooseSlot, 0, 0, 10}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(key_action_for(c.sdl), c.action) << "keycode " << c.sdl;
   }
   EXPECT_EQ(keycode::kReturn, SDLK_RETURN);
-  for (SDL_Keycode unmapped : {SDLK_RETURN, SDLK_b, SDLK_2, SDLK_ESCAPE, SDLK_LSHIFT}) {
+  for (SDL_Keycode unmapped : {SDLK_b, SDLK_2, SDLK_F11, SDLK_LSHIFT}) {
     EXPECT_EQ(key_action_for(unmapped), std::nullopt) << "keycode " << unmapped;
   }
 }

@@ -96,6 +96,7 @@ TEST_F(SessionTest, drop_of_valid_image_swaps_it_in_and_unpauses) {
                          "open [dir/pal game.nes]",
                          "save battery []",
                          "load battery [dir/pal game.nes]",
+                         "load cheats [dir/pal game.nes]",
                          "audio unpause"};
   EXPECT_EQ(log, expected);
   EXPECT_EQ(session->game().console.get(), opened);
@@ -114,7 +115,8 @@ TEST_F(SessionTest, dropping_a_second_game_saves_the_first_ones_battery_then_loa
   start_game("a.nes");
   session->drop_file("b.nes");
   const CallLog expected{"audio pause",          "audio clear",          "open [b.nes]",
-                         "save battery [a.nes]", "load battery [b.nes]", "audio unpause"};
+                         "save battery [a.nes]", "load battery [b.nes]", "load cheats [b.nes]",
+                         "audio unpause"};
   EXPECT_EQ(log, expected);
   EXPECT_EQ(session->frame_duration(), nanoseconds{16'639'268});
 }
@@ -122,11 +124,12 @@ TEST_F(SessionTest, dropping_a_second_game_saves_the_first_ones_battery_then_loa
 TEST_F(SessionTest, bad_drop_keeps_the_old_game_and_says_why_on_stderr_and_in_the_window) {
   FakeEmulator& game = start_game("good.nes");
 
-  session->drop_file("bad.nes");
+  session->drop_file("downloads/bad.nes");
 
-  EXPECT_EQ(err.str(), "Invalid or unsupported ROM header\n");
-  EXPECT_EQ(shown(), std::vector<std::string>{"Invalid or unsupported ROM header"});
-  const CallLog expected{"audio pause", "audio clear", "open [bad.nes]", "audio unpause"};
+  // The file is named, without its folder.
+  EXPECT_EQ(err.str(), "bad.nes: Invalid or unsupported ROM header\n");
+  EXPECT_EQ(shown(), std::vector<std::string>{"bad.nes: Invalid or unsupported ROM header"});
+  const CallLog expected{"audio pause", "audio clear", "open [downloads/bad.nes]", "audio unpause"};
   EXPECT_EQ(log, expected);
   EXPECT_EQ(session->game().console.get(), &game);
   EXPECT_EQ(session->game().game_path, "good.nes");
@@ -138,7 +141,7 @@ TEST_F(SessionTest, bad_drop_keeps_the_old_game_and_says_why_on_stderr_and_in_th
 
 TEST_F(SessionTest, bad_drop_before_any_game_stays_in_the_no_game_state) {
   session->drop_file("bad.nes");
-  EXPECT_EQ(err.str(), "Invalid or unsupported ROM header\n");
+  EXPECT_EQ(err.str(), "bad.nes: Invalid or unsupported ROM header\n");
   EXPECT_TRUE(session->paused());
   EXPECT_FALSE(session->game_loaded());
   EXPECT_EQ(session->game().console.get(), empty);
@@ -256,7 +259,7 @@ TEST_F(SessionTest, hot_keys_act_on_the_first_key_down_only) {
   // About two seconds of auto-repeat each: one action per hold.
   hold(keycode::k9, 30);
   hold(keycode::k0, 30);
-  EXPECT_EQ(log, (CallLog{"save state [dir/game.nes]", "load state [dir/game.nes]"}));
+  EXPECT_EQ(log, (CallLog{"save state 1 [dir/game.nes]", "load state 1 [dir/game.nes]"}));
   hold(keycode::kSpace, 30);
   EXPECT_TRUE(session->paused());
   hold(keycode::kSpace, 29);
@@ -283,7 +286,7 @@ TEST_F(SessionTest, hot_keys_say_what_they_did_in_the_window) {
   press(keycode::k9);
   EXPECT_EQ(shown().back(), "State saved");
   press(keycode::k0);
-  EXPECT_EQ(shown().back(), "Couldn't load state: No such file or directory");
+  EXPECT_EQ(shown().back(), "No save state in slot 1 yet");
   files.state_loads = true;
   press(keycode::k0);
   EXPECT_EQ(shown().back(), "State loaded");
@@ -292,7 +295,7 @@ TEST_F(SessionTest, hot_keys_say_what_they_did_in_the_window) {
   press(keycode::kF12);
   EXPECT_EQ(shown().back(), "Screenshot saved: game-20240305-140709.png");
   EXPECT_EQ(log.back(), "screenshot [dir/game.nes]");
-  EXPECT_EQ(err.str(), "Couldn't load state: No such file or directory\n")
+  EXPECT_EQ(err.str(), "No save state in slot 1 yet\n")
       << "failures go to standard error too, confirmations to the window only";
   EXPECT_EQ(shown().size(), MessageBoard::kMaxLines) << "the oldest give way";
 
@@ -416,8 +419,7 @@ TEST_F(SessionTest, jam_after_a_state_load_is_reported_for_the_loaded_console) {
   send(K::KeyDown, keycode::k0);
   session->run_frames();
   EXPECT_EQ(game.frames_run, 2);
-  EXPECT_EQ(err.str(), std::string(kJamText) +
-                           "\nCouldn't load state: No such file or directory\n" + kJamText + "\n");
+  EXPECT_EQ(err.str(), std::string(kJamText) + "\nNo save state in slot 1 yet\n" + kJamText + "\n");
 }
 
 TEST_F(SessionTest, quit_saves_the_current_games_battery) {
@@ -440,8 +442,12 @@ TEST_F(SessionTest, started_game_is_installed_as_a_drop_would_install_it) {
   auto console = std::make_unique<FakeEmulator>("cli");
   FakeEmulator& game = *console;
   session->start_game("dir/cli.nes", std::move(console));
-  const CallLog expected{"audio pause", "audio clear", "save battery []",
-                         "load battery [dir/cli.nes]", "audio unpause"};
+  const CallLog expected{"audio pause",
+                         "audio clear",
+                         "save battery []",
+                         "load battery [dir/cli.nes]",
+                         "load cheats [dir/cli.nes]",
+                         "audio unpause"};
   EXPECT_EQ(log, expected);
   EXPECT_EQ(session->game().console.get(), &game);
   EXPECT_FALSE(session->paused());

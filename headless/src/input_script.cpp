@@ -46,7 +46,7 @@ Result<std::vector<InputChange>> parse_input_script(std::string_view text) {
     size_t space = line.find_first_of(" \t");
     if (space == std::string_view::npos) return fail("expected \"FRAME BUTTONS\"");
     std::string_view frame_text = line.substr(0, space);
-    std::string_view buttons_text = trim(line.substr(space));
+    std::string_view columns = trim(line.substr(space));
     InputChange change;
     auto [end, err] =
         std::from_chars(frame_text.data(), frame_text.data() + frame_text.size(), change.frame);
@@ -54,8 +54,15 @@ Result<std::vector<InputChange>> parse_input_script(std::string_view text) {
       return fail("bad frame number");
     if (!changes.empty() && change.frame < changes.back().frame)
       return fail("frames must not go backwards");
-    if (buttons_text != "-") {
-      for (char c : buttons_text) {
+    for (int player = 0; !columns.empty(); ++player) {
+      if (player == 4) return fail("at most four players' columns");
+      const size_t end_of_column = columns.find_first_of(" \t");
+      const std::string_view column = columns.substr(0, end_of_column);
+      columns = end_of_column == std::string_view::npos ? std::string_view()
+                                                        : trim(columns.substr(end_of_column));
+      uint8_t& buttons = player == 0 ? change.buttons : change.others[player - 1];
+      if (column == "-") continue;
+      for (char c : column) {
         int bit = button_bit(c);
         if (bit < 0) {
           std::string why = "unknown button '";
@@ -63,7 +70,7 @@ Result<std::vector<InputChange>> parse_input_script(std::string_view text) {
           why += '\'';
           return fail(why);
         }
-        change.buttons |= uint8_t(1u << bit);
+        buttons |= uint8_t(1u << bit);
       }
     }
     changes.push_back(change);

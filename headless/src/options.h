@@ -3,9 +3,10 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
+#include "cart/cart_header.h"
 #include "common/result.h"
-#include "image/region.h"
 
 // The command line of varn-headless.
 struct Options {
@@ -20,11 +21,22 @@ struct Options {
   std::optional<uint16_t> result_byte;
   std::string trace;
   std::optional<uint16_t> start_pc;
+  std::optional<uint64_t> track;  // NSF music files: the song to play, 1-based
   bool bench = false;
   std::string save_state;
   std::string load_state;
+  // Every --cheat, in order.
+  std::vector<std::string> cheats;
+  std::optional<CartTiming> region;  // --region; nothing: the header's
+  std::optional<uint8_t> sprite_limit;
+  enum class Adapter : uint8_t { None, FourScore, FamicomFourPlayers };
+  Adapter adapter = Adapter::None;
+  struct Zapper {
+    int x = 0, y = 0;
+    bool trigger = false;
+  };
+  std::optional<Zapper> zapper;
   unsigned run_ahead = 0;  // frames, 0-2
-  Region region = Region::Auto;
   bool help = false;
 };
 

@@ -74,6 +74,31 @@ std::optional<std::string> run_frame_traced(Cpu& cpu, std::FILE* trace) {
   });
 }
 
+// The adapter or Zapper on the ports, and the cheats.
+void set_up_ports(const Options& options, Cpu& cpu) {
+  PortDevices& d = cpu.port_devices();
+  d.adapter = options.adapter == Options::Adapter::FourScore ? PortDevices::Adapter::FourScore
+              : options.adapter == Options::Adapter::FamicomFourPlayers
+                  ? PortDevices::Adapter::FamicomFourPlayers
+                  : PortDevices::Adapter::None;
+  if (options.zapper) {
+    d.zapper = true;
+    d.zapper_x = int16_t(options.zapper->x);
+    d.zapper_y = int16_t(options.zapper->y);
+    d.zapper_trigger = options.zapper->trigger;
+  }
+  std::vector<Cheat> cheats;
+  for (const std::string& code : options.cheats) cheats.push_back(*parse_cheat_code(code));
+  cpu.set_cheats(std::move(cheats));
+}
+
+void set_player_buttons(Cpu& cpu, const InputChange& input) {
+  cpu.set_buttons(ControllerPort::One, input.buttons);
+  cpu.set_buttons(ControllerPort::Two, input.others[0]);
+  cpu.port_devices().buttons3 = input.others[1];
+  cpu.port_devices().buttons4 = input.others[2];
+}
+
 // What a run works with once its files are open.
 struct HeadlessRun {
   std::unique_ptr<Cpu> cpu;
@@ -86,14 +111,27 @@ struct HeadlessRun {
 Result<HeadlessRun> set_up(const Options& options) {
   using Setup = Result<HeadlessRun>;
   HeadlessRun run;
-  auto cpu = open_console(options.image, options.region);
+  // Auto (no region given) lets an old iNES image's file name choose PAL.
+  auto cpu = open_console(options.image, {options.region});
   if (!cpu) return Setup::failure(cpu.error());
   run.cpu = std::move(cpu).value();
+  set_up_ports(options, *run.cpu);
   if (!options.load_state.empty()) {
     if (auto failure = load_state_file(*run.cpu, options.load_state)) {
       return Setup::failure(*failure);
     }
   }
+  if (options.track) {
+    const auto info = run.cpu->nsf_info();
+    if (!info)
+      return Setup::failure("--track is for NSF music files, and " + options.image + " is a game");
+    if (*options.track > uint64_t(info->songs) || !run.cpu->select_track(int(*options.track))) {
+      return Setup::failure("--track " + std::to_string(*options.track) + ": the file has " +
+                            std::to_string(info->songs) + " songs");
+    }
+  }
+  // After the load: a loaded state brings its own sprite limit.
+  if (options.sprite_limit) run.cpu->set_sprite_limit(*options.sprite_limit);
   if (options.start_pc) run.cpu->pc = *options.start_pc;
   if (!options.input.empty()) {
     auto text = read_text_file(options.input, kMaxInputScriptBytes);
@@ -140,7 +178,7 @@ Result<LoopOutcome> run_frames(const Options& options, HeadlessRun& run) {
   if (options.run_ahead != 0) ahead.emplace(options.run_ahead);
   uint64_t frame = 0;
   for (; frame < options.frames; ++frame) {
-    if (run.input) cpu.set_buttons(ControllerPort::One, run.input->buttons_for(frame));
+    if (run.input) set_player_buttons(cpu, run.input->state_for(frame));
     auto played = play_frame(cpu, run, ahead);
     if (!played) return Result<LoopOutcome>::failure(played.error());
     const std::vector<float>& samples = played.value();

@@ -90,3 +90,48 @@ foreach(entry ${picture_roms})
     ${hash} --frames ${frames})
   set_tests_properties("picture:${rom}" PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 endforeach()
+
+# NSF player features, played as the files' own descriptions say and measured on the sound. The
+# player sets up for about 30 ms before init, so every stretch starts a little later than the
+# file's own timing.
+set(audio_rom ${CMAKE_CURRENT_SOURCE_DIR}/tests/audio_rom.sh)
+function(varn_add_audio_rom rom frames)
+  add_test(NAME "audio_rom:${rom}" COMMAND ${audio_rom} $<TARGET_FILE:varn-headless>
+    $<TARGET_FILE:audio_probe> "${roms}/${rom}" ${frames}
+    "${CMAKE_CURRENT_BINARY_DIR}/audio_roms/${rom}.wav" ${ARGN})
+  set_tests_properties("audio_rom:${rom}" PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+endfunction()
+# The IRQ timer plays 450 Hz on $4011 for a second, then play changes it every 60 calls: 240 Hz,
+# 270 Hz, 300 Hz. No 1,100 Hz triangle: the IRQ came through the vector RAM.
+varn_add_audio_rom(audio/nsf2_irq.nsf 240
+  "0.2 0.9 --expect-freq 450.14 --tolerance 0.2 --expect-duty 0.5"
+  "1.2 1.9 --expect-freq 240.05 --tolerance 0.2 --expect-duty 0.5"
+  "2.2 2.9 --expect-freq 270.03 --tolerance 0.2 --expect-duty 0.5"
+  "3.2 3.9 --expect-freq 300.04 --tolerance 0.2 --expect-duty 0.5")
+# Init runs twice ($00 counts it); the second call plays a 250 Hz pulse, and play, called every
+# 5 ms from the NMI, a 100 Hz square on $4011: together they repeat at 50 Hz. Without play only
+# the 250 Hz pulse remains.
+varn_add_audio_rom(audio/nsf2_init_play.nsf 240
+  "1 3 --expect-repeat 50 --tolerance 0.5" "byte 0 02")
+varn_add_audio_rom(audio/nsf2_init_no_play.nsf 240
+  "1 3 --expect-freq 250.25 --tolerance 0.2 --expect-repeat 250.25 --tolerance 0.2" "byte 0 02")
+# Eight beeps, a 100 Hz one for each 0 bit of the Y init was given (0), 12 frames apart, then a
+# pause of 91 frames.
+varn_add_audio_rom(audio/nsf_init_y.nsf 200
+  "0.06 0.14 --expect-freq 100.0 --tolerance 2"
+  "0.66 0.74 --expect-freq 100.0 --tolerance 2"
+  "1.46 1.54 --expect-freq 100.0 --tolerance 2"
+  "1.7 3.0 --expect-silent")
+# The expansion chips an NSF names: after the console's square (1 s to 3 s) the chip plays its
+# tone (4 s to 6 s), reached through the NSF player's routing of its registers and mixed at the
+# hardware's level against the square (as the cartridge ROMs of these tests are).
+foreach(entry "vrc6|440.40|0" "vrc7|439.99|11" "mmc5|440.40|0" "n163|440.03|11" "5b|440.40|-1.3")
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 chip)
+  list(GET parts 1 pitch)
+  list(GET parts 2 level)
+  varn_add_audio_rom(audio/db_${chip}.nsf 420
+    "1.5 2.9 --expect-freq 440.40 --tolerance 0.1"
+    "3.5 3.9 --expect-silent"
+    "4.5 5.9 --expect-freq ${pitch} --tolerance 0.1 --reference-from 1.5 --reference-to 2.9 --expect-db ${level}")
+endforeach()

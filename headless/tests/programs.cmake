@@ -38,12 +38,12 @@ function(varn_assemble_program name)
 endfunction()
 
 # varn_add_test_program(NAME SOURCE file.s CONFIG file.cfg [FRAMES n] [RESULT_BYTE addr]
-# [LINK_SYMBOLS ...]):
+# [ARGS ...] [LINK_SYMBOLS ...]):
 # assembles the program and adds the test "program:NAME", which passes when the program reports
 # $00 within n frames. With RESULT_BYTE (for boards that cannot show PRG-RAM at $6000) the program
 # leaves $01 for a pass at that address instead, read after n frames.
 function(varn_add_test_program name)
-  cmake_parse_arguments(P "" "SOURCE;CONFIG;FRAMES;RESULT_BYTE" "LINK_SYMBOLS" ${ARGN})
+  cmake_parse_arguments(P "" "SOURCE;CONFIG;FRAMES;RESULT_BYTE" "ARGS;LINK_SYMBOLS" ${ARGN})
   if(NOT P_FRAMES)
     set(P_FRAMES 600)
   endif()
@@ -56,7 +56,7 @@ function(varn_add_test_program name)
     set(protocol --test-result)
   endif()
   add_test(NAME "program:${name}"
-    COMMAND $<TARGET_FILE:varn-headless> ${protocol} --frames ${P_FRAMES} ${${name}_image})
+    COMMAND $<TARGET_FILE:varn-headless> ${protocol} --frames ${P_FRAMES} ${P_ARGS} ${${name}_image})
   set_tests_properties("program:${name}" PROPERTIES TIMEOUT 120)
 endfunction()
 
@@ -66,8 +66,50 @@ varn_add_test_program(sunsoft4 SOURCE sunsoft4.s CONFIG sunsoft4.cfg FRAMES 60)
 varn_add_test_program(sunsoft_fme_7 SOURCE sunsoft_fme_7.s CONFIG sunsoft_fme_7.cfg FRAMES 60)
 varn_add_test_program(bandai_fcg SOURCE bandai_fcg.s CONFIG bandai_fcg.cfg FRAMES 10 RESULT_BYTE 10)
 
+# The controller-port devices, with the buttons of four players from an input script. Each is
+# run a second time without its device (or with it set otherwise), where the program must fail
+# at the check that sees the difference.
+set(varn_four_players_input ${CMAKE_CURRENT_SOURCE_DIR}/tests/data/four_players.txt)
+varn_add_test_program(four_score SOURCE four_score.s CONFIG nrom.cfg FRAMES 10
+  ARGS --four-score --input ${varn_four_players_input})
+varn_add_test_program(famicom_four_players SOURCE famicom_four_players.s CONFIG nrom.cfg FRAMES 10
+  ARGS --famicom-four-players --input ${varn_four_players_input})
+varn_add_test_program(zapper SOURCE zapper.s CONFIG nrom.cfg FRAMES 30 ARGS --zapper 128,120,fire)
+function(varn_add_refused_program test_name program code)
+  varn_skip_without_cc65("${test_name}")
+  add_test(NAME "${test_name}"
+    COMMAND $<TARGET_FILE:varn-headless> --test-result --frames 30 ${ARGN} ${${program}_image})
+  set_tests_properties("${test_name}" PROPERTIES PASS_REGULAR_EXPRESSION "failed with code ${code}\n")
+endfunction()
+if(VARN_CA65 AND VARN_LD65)
+  set(four_score_image ${varn_programs_out}/four_score.nes)
+  set(zapper_image ${varn_programs_out}/zapper.nes)
+  set(famicom_four_players_image ${varn_programs_out}/famicom_four_players.nes)
+endif()
+varn_add_refused_program("program:four_score_without_adapter" four_score 1
+  --input ${varn_four_players_input})
+varn_add_refused_program("program:four_score_on_the_famicom_adapter" four_score 1
+  --famicom-four-players --input ${varn_four_players_input})
+varn_add_refused_program("program:famicom_four_players_without_adapter" famicom_four_players 3
+  --input ${varn_four_players_input})
+varn_add_refused_program("program:zapper_trigger_released" zapper 3 --zapper 128,120)
+varn_add_refused_program("program:zapper_not_plugged_in" zapper 6)
+
 # audio_probe measures a stretch of a WAV written with --audio (pitch, duty, level).
 add_executable(audio_probe ${CMAKE_CURRENT_SOURCE_DIR}/tests/tools/audio_probe.cpp)
+
+# varn_append_probes(SCRIPT WAV CHECKS...): appends to the shell script in the variable SCRIPT one
+# audio_probe run of WAV per check, each "FROM TO ARGS..." (seconds, then the expectations).
+function(varn_append_probes script_var wav)
+  set(script "${${script_var}}")
+  foreach(check ${ARGN})
+    separate_arguments(words UNIX_COMMAND "${check}")
+    list(POP_FRONT words from to)
+    list(JOIN words " " rest)
+    string(APPEND script "; $<TARGET_FILE:audio_probe> '${wav}' --from ${from} --to ${to} ${rest}")
+  endforeach()
+  set(${script_var} "${script}" PARENT_SCOPE)
+endfunction()
 
 # varn_add_audio_program(NAME SOURCE file.s CONFIG file.cfg FRAMES n CHECKS "FROM TO ARGS..." ...):
 # assembles the program, runs it for n frames with --audio, and adds the test "audio:NAME" that
@@ -78,12 +120,7 @@ function(varn_add_audio_program name)
   varn_assemble_program(${name} SOURCE ${P_SOURCE} CONFIG ${P_CONFIG})
   set(wav ${varn_programs_out}/${name}.wav)
   set(script "set -e; $<TARGET_FILE:varn-headless> --frames ${P_FRAMES} --audio ${wav} ${${name}_image} >/dev/null")
-  foreach(check ${P_CHECKS})
-    separate_arguments(words UNIX_COMMAND "${check}")
-    list(POP_FRONT words from to)
-    list(JOIN words " " rest)
-    string(APPEND script "; $<TARGET_FILE:audio_probe> ${wav} --from ${from} --to ${to} ${rest}")
-  endforeach()
+  varn_append_probes(script ${wav} ${P_CHECKS})
   add_test(NAME "audio:${name}" COMMAND sh -c "${script}")
   set_tests_properties("audio:${name}" PROPERTIES TIMEOUT 120)
 endfunction()
@@ -196,6 +233,65 @@ foreach(variant ines 1 2)
   varn_add_test_program(cnrom_bus_conflicts_${variant} SOURCE cnrom_bus_conflicts_${variant}.s
     CONFIG ram_program.cfg FRAMES 10 LINK_SYMBOLS __CODE_START__=0x8000 __CHR_SIZE__=0x8000)
 endforeach()
+# Cartridge sound chips: the Namco 163's sound RAM ports and its channels' turns (one, two and
+# eight in use) and sound disable; the VRC7's FM chip held in reset (silent, deaf to its ports, its
+# registers cleared); the Sunsoft 5B's envelope shapes.
+varn_add_test_program(namco163_sound_ram SOURCE namco163_sound_ram.s CONFIG namco129_163.cfg
+  FRAMES 30)
+varn_add_audio_program(namco163_tone SOURCE namco163_tone.s CONFIG namco129_163.cfg FRAMES 140
+  CHECKS "0.1 0.3 --expect-silent"
+         "0.4 0.8 --expect-freq 440.03 --tolerance 0.1"
+         "0.9 1.3 --expect-freq 220.01 --tolerance 0.1"
+         "1.4 1.8 --expect-freq 55.00 --tolerance 0.2"
+         "1.9 2.3 --expect-silent")
+varn_add_audio_program(vrc7_sound_reset SOURCE vrc7_sound_reset.s CONFIG konami.cfg FRAMES 200
+  CHECKS "0.1 0.45 --expect-freq 439.99 --tolerance 0.1"
+         "0.6 0.95 --expect-silent"
+         "1.1 1.45 --expect-silent"
+         "1.6 1.95 --expect-silent"
+         "2.1 2.45 --expect-silent"
+         "2.6 2.95 --expect-freq 439.99 --tolerance 0.1")
+varn_add_audio_program(sunsoft_5b_envelope SOURCE sunsoft_5b_envelope.s CONFIG sunsoft_fme_7.cfg
+  FRAMES 210
+  CHECKS "0.1 0.45 --expect-freq 436.96 --tolerance 0.1 --expect-ramp"
+         "0.6 0.95 --expect-freq 218.48 --tolerance 0.1"
+         "1.1 1.45 --expect-silent"
+         "1.6 1.95 --expect-freq 436.96 --tolerance 0.1"
+         "2.1 2.45 --expect-silent"
+         "2.6 2.95 --expect-freq 218.48 --tolerance 0.1"
+         "3.1 3.45 --expect-silent")
+
+# States saved at frame 10 by the build before the VRC7, Namco 163, 5B and MMC5 PCM sound was
+# emulated (the boards' records then lacked the chips' fields), one from each of these programs:
+# each loads, its chip starts from power-up (silent, registers cleared), and the program runs on
+# and sounds again from its next register writes. The WAV starts at the load.
+# varn_add_old_state_test(NAME FRAMES n CHECKS "FROM TO ARGS..." ...): loads NAME.vrnst into the
+# program NAME's image, runs n frames with --audio and probes the WAV.
+set(varn_old_states ${CMAKE_CURRENT_SOURCE_DIR}/tests/data/states_before_sound)
+function(varn_add_old_state_test name)
+  cmake_parse_arguments(P "" "FRAMES" "CHECKS" ${ARGN})
+  varn_skip_without_cc65("old_state:${name}")
+  set(wav ${varn_programs_out}/old_state_${name}.wav)
+  set(script "set -e; $<TARGET_FILE:varn-headless> --load-state ${varn_old_states}/${name}.vrnst --frames ${P_FRAMES} --audio ${wav} ${varn_programs_out}/${name}.nes >/dev/null")
+  varn_append_probes(script ${wav} ${P_CHECKS})
+  add_test(NAME "old_state:${name}" COMMAND sh -c "${script}")
+  set_tests_properties("old_state:${name}" PROPERTIES TIMEOUT 120)
+endfunction()
+# The program had keyed a tone before the save, which the old build ignored: silent until the
+# program's reset and reload, 140 frames on.
+varn_add_old_state_test(vrc7_sound_reset FRAMES 190
+  CHECKS "0.05 0.3 --expect-silent" "2.45 2.95 --expect-freq 439.99 --tolerance 0.1")
+# The set-up before the save is lost; each later shape writes it again: the triangle from 0.33 s,
+# the held rise, the falling saw.
+varn_add_old_state_test(sunsoft_5b_envelope FRAMES 100
+  CHECKS "0.05 0.3 --expect-silent" "0.45 0.78 --expect-freq 218.48 --tolerance 0.1"
+         "0.95 1.3 --expect-silent" "1.45 1.6 --expect-freq 436.96 --tolerance 0.2")
+# Saved before the program set up its channel: the tone starts 10 frames on.
+varn_add_old_state_test(namco163_tone FRAMES 60
+  CHECKS "0.02 0.15 --expect-silent" "0.25 0.65 --expect-freq 440.03 --tolerance 0.1")
+# The pulses were saved before too: the tone goes on, and the program's second tone follows.
+varn_add_old_state_test(mmc5_pulse_tone FRAMES 150
+  CHECKS "0.1 0.7 --expect-freq 440.4 --tolerance 0.1" "1.1 1.7 --expect-freq 588.7 --tolerance 0.1")
 
 # Run-ahead: a press shows exactly N frames sooner and the game's own state stays the same.
 function(varn_add_run_ahead_test)

@@ -1,6 +1,6 @@
 // The television system chosen for an opened image: an old iNES header names none, so a PAL tag
 // in the file's name or in its archive entry's name makes it PAL; an NES 2.0 header's own says
-// it; the region option forces any.
+// it; a system given when the console powers up wins over both.
 #include "image/region.h"
 
 #include <gtest/gtest.h>
@@ -51,30 +51,22 @@ Bytes image(bool nes2, uint8_t timing) {
   return b;
 }
 
-TEST(Region, forced_by_the_option_and_taken_from_the_name_only_for_old_headers) {
+TEST(Region, names_choose_pal_only_for_old_headers) {
   struct Case {
     const char* what;
-    Region region;
     bool nes2;
-    uint8_t timing_byte;  // NES 2.0 byte 12
     const char *file, *entry;
-    std::optional<CartTiming> forced;
+    std::optional<CartTiming> timing;
   };
   const Case cases[] = {
-      {"iNES, PAL file name", Region::Auto, false, 0, "Game (E).nes", "", CartTiming::PAL},
-      {"iNES, PAL entry name", Region::Auto, false, 0, "game.zip", "Game (Europe).nes",
-       CartTiming::PAL},
-      {"iNES, PAL archive name", Region::Auto, false, 0, "Game (PAL).zip", "game.nes",
-       CartTiming::PAL},
-      {"iNES, no tag", Region::Auto, false, 0, "Game (USA).nes", "", std::nullopt},
-      {"NES 2.0 NTSC keeps its own", Region::Auto, true, 0, "Game (E).nes", "", std::nullopt},
-      {"option ntsc over a tag", Region::Ntsc, false, 0, "Game (E).nes", "", CartTiming::NTSC},
-      {"option pal", Region::Pal, true, 0, "Game (USA).nes", "", CartTiming::PAL},
-      {"option dendy", Region::Dendy, false, 0, "Game.nes", "", CartTiming::Dendy},
+      {"iNES, PAL file name", false, "Game (E).nes", "", CartTiming::PAL},
+      {"iNES, PAL entry name", false, "game.zip", "Game (Europe).nes", CartTiming::PAL},
+      {"iNES, PAL archive name", false, "Game (PAL).zip", "game.nes", CartTiming::PAL},
+      {"iNES, no tag", false, "Game (USA).nes", "", std::nullopt},
+      {"NES 2.0 keeps its own", true, "Game (E).nes", "Game (Europe).nes", std::nullopt},
   };
   for (const Case& c : cases) {
-    NamedGameImage named{image(c.nes2, c.timing_byte), c.file, c.entry};
-    EXPECT_EQ(forced_timing(c.region, named), c.forced) << c.what;
+    EXPECT_EQ(timing_from_names(image(c.nes2, 0), c.file, c.entry), c.timing) << c.what;
   }
 }
 
@@ -86,22 +78,22 @@ TEST(Region, opened_consoles_run_on_the_chosen_system) {
   const Bytes game = image(false, 0);
   struct Case {
     std::string path;
-    Region region;
+    std::optional<CartTiming> option;
     CartTiming timing;
   };
   const Case cases[] = {
-      {dir.write("Game (Europe).nes", game), Region::Auto, CartTiming::PAL},
-      {dir.write("Game (USA).nes", game), Region::Auto, CartTiming::Unknown},
-      {dir.write("games.zip", zip.build({stored_entry("Game (E).nes", game)})), Region::Auto,
+      {dir.write("Game (Europe).nes", game), std::nullopt, CartTiming::PAL},
+      {dir.write("Game (USA).nes", game), std::nullopt, CartTiming::Unknown},
+      {dir.write("games.zip", zip.build({stored_entry("Game (E).nes", game)})), std::nullopt,
        CartTiming::PAL},
-      {dir.write("Game (Germany).zip", zip.build({stored_entry("game.nes", game)})), Region::Auto,
+      {dir.write("Game (Germany).zip", zip.build({stored_entry("game.nes", game)})), std::nullopt,
        CartTiming::PAL},
-      {dir.path("Game (Europe).nes"), Region::Ntsc, CartTiming::NTSC},
-      {dir.path("Game (USA).nes"), Region::Dendy, CartTiming::Dendy},
+      {dir.path("Game (Europe).nes"), CartTiming::NTSC, CartTiming::NTSC},
+      {dir.path("Game (USA).nes"), CartTiming::Dendy, CartTiming::Dendy},
   };
   for (const Case& c : cases) {
     testing::internal::CaptureStdout();
-    auto cpu = open_console(c.path, c.region);
+    auto cpu = open_console(c.path, {c.option});
     testing::internal::GetCapturedStdout();
     ASSERT_TRUE(cpu.ok()) << c.path << ": " << cpu.error();
     EXPECT_EQ(cpu.value()->bus.checked_cart().header.timing, c.timing) << c.path;

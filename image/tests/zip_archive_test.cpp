@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <random>
 
+#include "image/entry_name.h"
 #include "image/entry_stream.h"
 #include "image/zip_entry_reader.h"
 #include "zip_writer.h"
@@ -115,6 +118,34 @@ TEST(ZipArchive, randomly_damaged_archives_stay_in_bounds) {
       EXPECT_LE(read_entry(source, opened.value()).bytes.size(), kMaxEntryBytes);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZipArchive, the_first_entry_is_named_for_messages) {
+  ZipBuilder zip;
+  const Bytes bytes = zip.build({stored_entry("notes.txt", kContent), deflated("Game.nes")},
+                                ZipLayout{.zip64 = false, .comment = {}});
+  MemoryArchiveSource source(bytes);
+  auto archive = ZipArchive::open(source);
+  ASSERT_TRUE(archive.ok()) << archive.error();
+  EXPECT_EQ(archive.value().first_entry().name, "notes.txt");
+
+  const std::string path = testing::TempDir() + "varn_entry_name.zip";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  EXPECT_EQ(image_entry_name(path), std::optional<std::string>("notes.txt"));
+  EXPECT_EQ(image_entry_name(path + ".missing"), std::nullopt);
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "not an archive at all, just some text";
+  }
+  EXPECT_EQ(image_entry_name(path), std::nullopt) << "the image is the file itself";
+  std::remove(path.c_str());
 }
 
 }  // namespace

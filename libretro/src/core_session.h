@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "bus/console.h"
 #include "common/result.h"
@@ -24,6 +25,8 @@ class CoreSession {
   // Reads the joypads, runs the console to the next picture, hands over picture and sound.
   void run_frame(const Host& host);
   void reset() { cpu_->reset(); }
+  // The cheats applied to what the game reads from now on (an empty list for none).
+  void set_cheats(std::vector<Cheat> cheats) { cpu_->set_cheats(std::move(cheats)); }
 
   retro_system_av_info av_info() const;
   unsigned region() const;

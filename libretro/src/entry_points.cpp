@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "cheat_list.h"
 #include "core_options.h"
 #include "core_session.h"
 #include "host.h"
@@ -15,7 +16,12 @@ namespace {
 struct LoadedCore {
   Host host;
   std::unique_ptr<CoreSession> session;
+  CheatList cheats;  // the front end's list, applied to each game it loads
 };
+
+void apply_cheats(LoadedCore& c) {
+  if (c.session) c.session->set_cheats(c.cheats.active());
+}
 
 LoadedCore& core() {
   static LoadedCore instance;
@@ -96,13 +102,18 @@ RETRO_API bool retro_unserialize(const void* data, size_t size) {
   return core().session && core().session->load_state(core().host, data, size);
 }
 
-// Cheat codes need a decoder for Game Genie and raw codes, which the console does not have yet;
-// until then the front end's cheat list is accepted and ignored, and the log says so.
+// Game Genie and raw codes ("ADDR:VALUE[:COMPARE]"), several to an entry joined by '+'; a code
+// that is not one is reported in the log and left out.
 RETRO_API void retro_cheat_reset(void) {
-  core().host.log(RETRO_LOG_DEBUG, "cheat list cleared: cheat codes are not supported yet");
+  core().cheats.clear();
+  apply_cheats(core());
 }
-RETRO_API void retro_cheat_set(unsigned, bool enabled, const char*) {
-  if (enabled) core().host.log(RETRO_LOG_WARN, "cheat codes are not supported yet: code ignored");
+RETRO_API void retro_cheat_set(unsigned index, bool enabled, const char* code) {
+  LoadedCore& c = core();
+  for (const std::string& refused : c.cheats.set(index, enabled, code ? code : "")) {
+    c.host.log(RETRO_LOG_WARN, "cheat " + std::to_string(index) + " left out: " + refused);
+  }
+  apply_cheats(c);
 }
 
 RETRO_API bool retro_load_game(const retro_game_info* game) {
@@ -120,14 +131,17 @@ RETRO_API bool retro_load_game(const retro_game_info* game) {
     return false;
   }
   c.session = std::move(opened).value();
+  apply_cheats(c);
   return true;
 }
 // No special content kinds (such as a disk system's BIOS with its disk) are offered.
 RETRO_API bool retro_load_game_special(unsigned, const retro_game_info*, size_t) {
   return false;
 }
+// A front end sets the cheats of each game after loading it.
 RETRO_API void retro_unload_game(void) {
   core().session.reset();
+  core().cheats.clear();
 }
 
 RETRO_API unsigned retro_get_region(void) {

@@ -2,7 +2,9 @@
 // own small libretro host.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "libretro_host.h"
@@ -86,25 +88,30 @@ TEST(LibretroCore, timing_follows_the_header_and_pixels_are_eight_to_seven) {
   }
 }
 
-TEST(LibretroCore, cheats_are_declined_in_the_log_and_change_nothing) {
-  REQUIRE_ROM(rom, "nes15-1.0.0/nes15-NTSC.nes");
-  std::vector<uint32_t> expected;
-  {
-    LibretroHost plain(kCore);
-    ASSERT_TRUE(plain.load_game(rom));
-    plain.run(60);
-    expected = plain.picture;
-  }
+// The battery program copies what it reads from $4016 / $4017 into $6010 / $6011 each frame: a
+// raw cheat on the port makes every button read as pressed. Several codes may share an entry,
+// a bad one is left out with a log line, and a reset or a disabled entry takes them away.
+TEST(LibretroCore, cheats_change_what_the_game_reads) {
+  REQUIRE_BATTERY_PROGRAM();
   LibretroHost host(kCore);
-  ASSERT_TRUE(host.load_game(rom));
+  ASSERT_TRUE(host.load_game(kBatteryProgram));
+  auto pads = [&] {
+    host.run(2);
+    std::span<uint8_t> battery = host.memory(RETRO_MEMORY_SAVE_RAM);
+    return std::pair<int, int>(battery[0x10], battery[0x11]);
+  };
+  EXPECT_EQ(pads(), std::make_pair(0x00, 0x00));
+  host.cheat_set(0, true, "4016:01");
+  EXPECT_EQ(pads(), std::make_pair(0xFF, 0x00));
+  host.cheat_set(1, true, "4017:01+NOTACODE+4016:00:99");
+  EXPECT_EQ(pads(), std::make_pair(0xFF, 0xFF));
+  std::size_t refused = 0;
+  for (const auto& line : host.log) refused += line.find("NOTACODE") != std::string::npos;
+  EXPECT_EQ(refused, 1u);
+  host.cheat_set(0, false, "4016:01");
+  EXPECT_EQ(pads(), std::make_pair(0x00, 0xFF));
   host.cheat_reset();
-  host.cheat_set(0, true, "SXIOPO");
-  host.cheat_set(1, true, "0300:09");
-  host.run(60);
-  EXPECT_TRUE(host.picture == expected);
-  std::size_t declined = 0;
-  for (const auto& line : host.log) declined += line.find("not supported") != std::string::npos;
-  EXPECT_EQ(declined, 3u);
+  EXPECT_EQ(pads(), std::make_pair(0x00, 0x00));
 }
 
 // A game that hits a JAM opcode stops; the front end keeps getting the last picture and the

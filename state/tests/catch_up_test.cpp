@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console_state_helpers.h"
+#include "test_nsf.h"
 
 namespace {
 
@@ -218,3 +219,12 @@ TEST(CatchUp, test_roms_and_demos_run_as_in_step) {
 }
 
 }  // namespace
+
+// An NSF tune with its IRQ timer, its play call from the NMI and a loop in its second init: the
+// plain player runs out of step, the one with expansion chips in step for their sound.
+TEST(CatchUp, nsf_tunes_run_as_in_step) {
+  for (uint8_t chips : {0x00, 0x09}) {
+    Pair p = make_pair_of(busy_nsf(chips, 0x30));
+    expect_same_run(p, 60, "NSF with chips " + std::to_string(chips));
+  }
+}

@@ -131,3 +131,27 @@ TEST(RecordReading, header_test_is_bitwise_and_accepts_version_1) {
 }
 
 }  // namespace
+
+// SpPc with a field added later: a state written before it lacks the entry.
+struct SpPcLater {
+  uint8_t sp = 0;
+  uint16_t pc = 0;
+  uint8_t added = 7;  // its power-up value
+  template <class V>
+  void fields(V& v) {
+    v("sp", sp);
+    v("pc", pc);
+    AddedField added_field{added};
+    v("added", added_field);
+  }
+  friend bool operator==(const SpPcLater&, const SpPcLater&) = default;
+};
+
+TEST(RecordReading, a_field_added_later_may_be_missing_and_keeps_its_first_value) {
+  EXPECT_EQ(decode_value<SpPcLater>(encode_value(SpPc{0xFD, 0xC000})),
+            (SpPcLater{0xFD, 0xC000, 7}));
+  // Written, it is a plain field: it comes back, and a reader without it skips it.
+  const SpPcLater saved{1, 2, 0x99};
+  EXPECT_EQ(decode_value<SpPcLater>(encode_value(saved)), saved);
+  EXPECT_EQ(decode_value<SpPc>(encode_value(saved)), (SpPc{1, 2}));
+}

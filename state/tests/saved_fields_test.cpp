@@ -32,7 +32,12 @@ class FieldPaths {
       // A field left out under a condition (CHR-ROM) is written after the others, wherever it
       // is declared.
       if constexpr (!IsOmittedIf<F>::value) {
-        const char* at = reinterpret_cast<const char*>(&field);
+        const char* at = nullptr;
+        if constexpr (IsAddedField<F>::value) {
+          at = reinterpret_cast<const char*>(&field.value);
+        } else {
+          at = reinterpret_cast<const char*>(&field);
+        }
         EXPECT_TRUE(last == nullptr || at > last)
             << path << "." << name << " is listed out of declaration order";
         last = at;
@@ -67,7 +72,7 @@ class FieldPaths {
       boards(path, BoardTypes{});
     } else if constexpr (IsUniquePtr<T>::value) {
       if (value) walk(path, *value);
-    } else if constexpr (IsOmittedIf<T>::value) {
+    } else if constexpr (IsOmittedIf<T>::value || IsAddedField<T>::value) {
       walk(path, value.value);
     } else if constexpr (SavedRecord<T>) {
       record(path, value);

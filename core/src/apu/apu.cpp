@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "apu/console_clock.h"
+#include "apu/expansion_mix.h"
 #include "mapper/board_hooks.h"
 
 namespace {
@@ -83,8 +84,9 @@ uint8_t Apu::read_status() {
 // A linear mix: each channel's level times a fixed weight; the board's own signal is added on
 // every tick.
 float Apu::mix_channels() const {
-  return 0.00752f * float(pulse1.output() + pulse2.output()) + 0.00851f * float(triangle.output()) +
-         0.00494f * float(noise.output()) + 0.00335f * float(dmc.output());
+  return expansion_mix::kApuPulseStep * float(pulse1.output() + pulse2.output()) +
+         0.00851f * float(triangle.output()) + 0.00494f * float(noise.output()) +
+         expansion_mix::kApuDmcStep * float(dmc.output());
 }
 
 void Apu::filter(float s) {

@@ -24,8 +24,11 @@ Bus::Bus(Bus&& other) noexcept
       apu(std::move(other.apu)),
       joypad(other.joypad),
       oam_dma(other.oam_dma),
+      devices(other.devices),
       clock_(other.clock_),
-      cpu_hooks_(other.cpu_hooks_) {
+      cpu_hooks_(other.cpu_hooks_),
+      cheats_(std::move(other.cheats_)),
+      cheat_pages_(other.cheat_pages_) {
   // The table points into the arrays: the cartridge's moved with it, the work RAM did not.
   map_read_pages();
 }
@@ -39,6 +42,9 @@ Bus& Bus::operator=(Bus&& other) noexcept {
   apu = std::move(other.apu);
   joypad = other.joypad;
   oam_dma = other.oam_dma;
+  devices = other.devices;
+  cheats_ = std::move(other.cheats_);
+  cheat_pages_ = other.cheat_pages_;
   clock_ = other.clock_;
   cpu_hooks_ = other.cpu_hooks_;
   // The table points into the arrays: the cartridge's moved with it, the work RAM did not.
@@ -49,6 +55,13 @@ Bus& Bus::operator=(Bus&& other) noexcept {
 void Bus::map_read_pages() {
   read_pages_.fill(nullptr);
   for (unsigned page = 0; page < 0x2000 / kReadPageSize; ++page) read_pages_[page] = ram.data();
+  map_prg_pages();
+  for (unsigned page = 0; page < read_pages_.size(); ++page) {
+    if ((cheat_pages_ >> page) & 1) read_pages_[page] = nullptr;
+  }
+}
+
+void Bus::map_prg_pages() {
   if (!cart || cpu_hooks_.maps_cpu_addr) return;
   const Cart& c = *cart;
   // A page reads from one piece of PRG-ROM when the window's pages are at least as large and the
@@ -88,8 +101,31 @@ void Bus::relink() {
   choose_lock_step();
 }
 
+void Bus::set_cheats(std::vector<Cheat> cheats) {
+  cheats_ = std::move(cheats);
+  cheat_pages_ = 0;
+  for (const Cheat& c : cheats_) cheat_pages_ |= uint32_t{1} << (c.address >> kReadPageShift);
+  map_read_pages();
+}
+
 uint8_t Bus::read_other(uint16_t addr) {
+  if ((cheat_pages_ >> (addr >> kReadPageShift)) & 1) [[unlikely]]
+    return read_cheated(addr);
+  return read_unpaged(addr);
+}
+
+// The memory's byte, replaced by the first cheat on the address whose compare matches.
+uint8_t Bus::read_cheated(uint16_t addr) {
+  const uint8_t value = read_unpaged(addr);
+  for (const Cheat& c : cheats_) {
+    if (c.address == addr && (!c.compare || *c.compare == value)) return c.value;
+  }
+  return value;
+}
+
+uint8_t Bus::read_unpaged(uint16_t addr) {
   ++activity_;
+  if (addr < 0x2000) return ram[addr & 0x07FF];
   if (addr < 0x4000) {
     // A status poll between two flag changes is answered without running the PPU's dots first:
     // wait-for-vertical-blank loops read $2002 every few cycles.
@@ -100,11 +136,11 @@ uint8_t Bus::read_other(uint16_t addr) {
     schedule();
     return value;
   }
-  if (addr >= 0x4020) return read_cart(addr);
+  if (addr >= 0x4020 || (addr >= 0x4018 && cpu_hooks_.apu_test_range)) return read_cart(addr);
   switch (addr) {
     case 0x4015: sync_apu(); return apu.read_status();
-    case 0x4016: return joypad.read1();
-    case 0x4017: return joypad.read2();
+    case 0x4016: return read_controller_port(0);
+    case 0x4017: return read_controller_port(1);
     default: return 0;  // write-only and unused registers: no open bus
   }
 }
@@ -122,7 +158,7 @@ void Bus::write_other(uint16_t addr, uint8_t value) {
     sync_ppu();
     ppu.write_register(addr & 0x2007, value);
     schedule();
-  } else if (addr >= 0x4020) {
+  } else if (addr >= 0x4020 || (addr >= 0x4018 && cpu_hooks_.apu_test_range)) {
     write_cart(addr, value);
   } else if (addr == 0x4014) {
     oam_dma.start = uint16_t(value << 8);
@@ -133,9 +169,11 @@ void Bus::write_other(uint16_t addr, uint8_t value) {
     tick();
   } else if (addr == 0x4016) {
     joypad.write_strobe(value);
+    if (joypad.strobe) devices.strobe();
   } else if (addr == 0x4017) {
     write_apu(addr, value);
     joypad.write_strobe(value);
+    if (joypad.strobe) devices.strobe();
   } else if (addr < 0x4014) {
     write_apu(addr, value);
   }
@@ -157,10 +195,15 @@ uint8_t Bus::read_cart(uint16_t addr) {
   CpuTarget t = map_cpu_addr(c, addr);
   if (t.kind != CpuTarget::Kind::None) {
     const uint8_t value = read_memory(c, t);
-    if (cpu_hooks_.prg_read && t.kind == CpuTarget::Kind::Prg && c.mapper->watches_prg_read(addr)) {
-      // A board that latches reads may switch what the PPU fetches.
+    if (t.kind == CpuTarget::Kind::Prg && cpu_hooks_.prg_read) {
+      sync_board();
+      c.mapper->notify_prg_read(addr, value);
+    }
+    if (t.kind == CpuTarget::Kind::Prg && cpu_hooks_.prg_latch &&
+        c.mapper->watches_prg_read(addr)) {
+      // A board whose registers latch reads may switch what the PPU fetches.
       sync_for_board_access();
-      c.mapper->notify_prg_read(c.cfg, addr, value);
+      c.mapper->latch_prg_read(c.cfg, addr, value);
       schedule();
     }
     return value;
@@ -229,6 +272,61 @@ bool Bus::dma_step() {
     ++activity_;
     oam_dma_byte();
     return true;
+  }
+  return false;
+}
+
+uint8_t Bus::read_controller_port(int port) {
+  using Adapter = PortDevices::Adapter;
+  PortDevices& d = devices;
+  if (port == 1 && d.zapper) {
+    // Bit 3 is 0 while the sensor sees light, bit 4 is 1 while the trigger is pulled.
+    return uint8_t(0x40 | (zapper_sees_light() ? 0 : 0x08) | (d.zapper_trigger ? 0x10 : 0));
+  }
+  switch (d.adapter) {
+    case Adapter::None: break;
+    case Adapter::FourScore:
+      if (joypad.strobe) break;
+      return uint8_t(
+          0x40 |
+          (port == 0 ? PortDevices::four_score_bit(joypad.buttons1, d.buttons3,
+                                                   PortDevices::kFourScoreSignature1, d.reads1)
+                     : PortDevices::four_score_bit(joypad.buttons2, d.buttons4,
+                                                   PortDevices::kFourScoreSignature2, d.reads2)));
+    case Adapter::FamicomFourPlayers: {
+      const uint8_t main = port == 0 ? joypad.read1() : joypad.read2();
+      const uint8_t extra = joypad.strobe ? ((port == 0 ? d.buttons3 : d.buttons4) & 1)
+                            : port == 0   ? PortDevices::simple_bit(d.buttons3, d.reads1)
+                                          : PortDevices::simple_bit(d.buttons4, d.reads2);
+      return uint8_t(main | extra << 1);
+    }
+  }
+  return port == 0 ? joypad.read1() : joypad.read2();
+}
+
+// The sensor looks at a few pixels around the aim. It sees light when one of them is bright
+// and the beam drew it during the last few lines: pixels the PPU has not reached yet this frame
+// still hold the last frame's picture and do not count.
+bool Bus::zapper_sees_light() {
+  const PortDevices& d = devices;
+  if (d.zapper_x < 0 || d.zapper_y < 0 || d.zapper_x >= 256 || d.zapper_y >= 240) return false;
+  sync_ppu();
+  const int64_t line = int64_t(ppu.scanline);
+  const int64_t dot = int64_t(ppu.cycle);
+  const Frame& frame = ppu.frame();
+  const std::span<const uint8_t> pixels = frame.pixel_bytes();
+  constexpr int kRadius = 2;
+  for (int y = d.zapper_y - kRadius; y <= d.zapper_y + kRadius; ++y) {
+    if (y < 0 || y >= 240) continue;
+    // The lines since the beam passed this row; a row on the current line counts only where
+    // the beam already is past the pixel.
+    if (line < y || line - y >= PortDevices::kZapperSenseLines) continue;
+    for (int x = d.zapper_x - kRadius; x <= d.zapper_x + kRadius; ++x) {
+      if (x < 0 || x >= 256 || (line == y && x + 1 >= dot)) continue;
+      const uint8_t* p = pixels.data() + (size_t(y) * 256 + size_t(x)) * 4;
+      // Luminance of the pixel, 0..255: the light-gun targets are white or near it.
+      if ((p[0] * 299 + p[1] * 587 + p[2] * 114) / 1000 >= 0xA0) return true;
+    }
   }
   return false;
 }

@@ -4,7 +4,9 @@
 #include <memory>
 
 #include "apu/apu.h"
+#include "bus/cheats.h"
 #include "bus/joypad.h"
+#include "bus/port_devices.h"
 #include "cart/cart.h"
 #include "cart/timing.h"
 #include "mapper/board_hooks.h"
@@ -31,6 +33,8 @@ struct Bus {
   Apu apu;
   Joypad joypad;
   OamDma oam_dma;
+  // Not saved: the adapter or Zapper on the ports, kept by the console across state loads.
+  PortDevices devices;
 
   // Power-up around a cartridge.
   explicit Bus(std::unique_ptr<Cart> cart);
@@ -87,6 +91,8 @@ struct Bus {
   bool take_nmi() {
     bool requested = ppu.nmi_requested.take();
     if (ppu.nmi_tmp.take()) ppu.nmi_requested.set();
+    if (cpu_hooks_.raises_nmi) [[unlikely]]
+      requested = board_takes_nmi() || requested;
     return requested;
   }
   // The IRQ line: board, APU frame interrupt, DMC interrupt. A board that drives the line and
@@ -109,6 +115,10 @@ struct Bus {
   // Runs every tick in step, as if nothing could be caught up later (for comparisons in tests).
   void set_lock_step(bool on);
   bool lock_step_forced() const { return clock_.lock_step_forced; }
+  // Not saved: the cheats applied to CPU reads. Only the 2 KB pages holding a cheated address
+  // leave the page table, so reads elsewhere cost what they cost without cheats.
+  void set_cheats(std::vector<Cheat> cheats);
+  const std::vector<Cheat>& cheats() const { return cheats_; }
 
   template <class V>
   void fields(V& v) {
@@ -145,8 +155,15 @@ struct Bus {
   static constexpr unsigned kReadPageShift = 11;
   static constexpr unsigned kReadPageSize = 1u << kReadPageShift;
   std::array<const uint8_t*, 0x10000 / kReadPageSize> read_pages_{};
+  std::vector<Cheat> cheats_;
+  uint32_t cheat_pages_ = 0;  // bit n: page n holds a cheated address
   void map_read_pages();
+  void map_prg_pages();
   uint8_t read_other(uint16_t addr);
+  uint8_t read_unpaged(uint16_t addr);
+  uint8_t read_cheated(uint16_t addr);
+  uint8_t read_controller_port(int port);
+  bool zapper_sees_light();
   void write_other(uint16_t addr, uint8_t value);
   CpuTarget map_cpu_addr(Cart& c, uint16_t addr) {
     return cpu_hooks_.maps_cpu_addr ? c.mapper->map_cpu_addr(c.cfg, addr)
@@ -157,6 +174,7 @@ struct Bus {
   void sync_ppu();
   void sync_apu();
   void sync_board();
+  bool board_takes_nmi();
   void sync_for_board_access();
   uint64_t ppu_dots_behind() const;
   void schedule();

@@ -72,6 +72,11 @@ void Bus::sync_board() {
   if (cpu_hooks_.cpu_cycle) checked_cart().mapper->notify_cpu_cycles(ticks);
 }
 
+bool Bus::board_takes_nmi() {
+  sync_board();
+  return checked_cart().mapper->take_nmi();
+}
+
 void Bus::sync_for_board_access() {
   sync_ppu();
   sync_board();
@@ -105,7 +110,8 @@ void Bus::sync_due() {
 }
 
 uint64_t Bus::quiet_ticks() const {
-  if (clock_.lock_step || (cpu_hooks_.cpu_cycle && cpu_hooks_.polls_irq)) return 0;
+  const bool board_interrupts = cpu_hooks_.polls_irq || cpu_hooks_.raises_nmi;
+  if (clock_.lock_step || (cpu_hooks_.cpu_cycle && board_interrupts)) return 0;
   if (ppu.nmi_tmp.is_present() || ppu.nmi_requested.is_present() || dma_pending()) return 0;
   return clock_.next_sync > clock_.now + 1 ? clock_.next_sync - clock_.now - 1 : 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cpu/cpu_impl.h"
+#include "mapper/nsf_player.h"
 
 template class BasicCpu<Bus>;
 
@@ -10,10 +11,10 @@ Cpu::Cpu() : Cpu(std::make_unique<Cart>()) {}
 
 Cpu::Cpu(std::unique_ptr<Cart> cart) : BasicCpu<Bus>(Bus(std::move(cart))) {}
 
-Result<Cpu> Cpu::create(std::span<const uint8_t> image, std::optional<CartTiming> timing) {
+Result<Cpu> Cpu::create(std::span<const uint8_t> image, const PowerUpOptions& options) {
   auto cart = Cart::load(image);
   if (!cart) return Result<Cpu>::failure(cart.error());
-  if (timing) cart.value().header.timing = *timing;
+  if (options.timing) cart.value().header.timing = *options.timing;
   bool has_prg = !cart.value().prg.empty();
   Cpu cpu(std::make_unique<Cart>(std::move(cart).value()));
   cpu.power_up(has_prg);
@@ -72,6 +73,9 @@ void Cpu::load_state(Cpu&& loaded) {
   Cart& old_cart = bus.checked_cart();
   // A console forced to run every component on every tick stays so with the loaded machine.
   const bool lock_step_forced = bus.lock_step_forced();
+  // What is plugged in and the cheats belong to the player's setup, not to the saved machine.
+  const PortDevices devices = bus.devices;
+  std::vector<Cheat> cheats = bus.cheats();
   std::vector<uint8_t> prg = std::move(old_cart.prg);
   std::vector<uint8_t> chr = std::move(old_cart.chr);
   *this = std::move(loaded);
@@ -79,6 +83,8 @@ void Cpu::load_state(Cpu&& loaded) {
   cart.prg = std::move(prg);
   // CHR-RAM contents come from the state; CHR-ROM is not saved and moves over.
   if (!cart.header.uses_chr_ram) cart.chr = std::move(chr);
+  bus.devices = devices;
+  bus.set_cheats(std::move(cheats));
   bus.relink();
   if (lock_step_forced) bus.set_lock_step(true);
 }
@@ -93,4 +99,21 @@ uint8_t Cpu::buttons(ControllerPort port) const {
 
 void Cpu::set_buttons(ControllerPort port, uint8_t buttons) {
   (port == ControllerPort::One ? bus.joypad.buttons1 : bus.joypad.buttons2) = buttons;
+}
+
+std::optional<NsfTrackInfo> Cpu::nsf_info() const {
+  const auto* player = dynamic_cast<const NsfPlayer*>(bus.checked_cart().mapper.get());
+  if (player == nullptr) return std::nullopt;
+  return NsfTrackInfo{player->title, player->artist, player->copyright, player->songs,
+                      player->song + 1};
+}
+
+bool Cpu::select_track(int track) {
+  auto* player = dynamic_cast<NsfPlayer*>(bus.checked_cart().mapper.get());
+  if (player == nullptr || track < 1 || track > player->songs) return false;
+  bus.catch_up();
+  player->select_song(uint8_t(track - 1));
+  // The player's reset code clears the memory and the sound and calls init with the new song.
+  reset();
+  return true;
 }

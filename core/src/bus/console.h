@@ -11,6 +11,21 @@
 
 enum class ControllerPort : uint8_t { One, Two };
 
+// What a console playing an NSF music file shows of it.
+struct NsfTrackInfo {
+  std::string title;
+  std::string artist;
+  std::string copyright;
+  int songs = 1;
+  int song = 1;  // 1-based
+};
+
+// What a front end may choose when a console powers up, besides the image.
+struct PowerUpOptions {
+  // Runs the game as if its header named this television system (NTSC, PAL or Dendy).
+  std::optional<CartTiming> timing;
+};
+
 // The console object: the CPU, owning the bus and everything on it. The front ends hold it
 // through these few operations.
 class Cpu : public BasicCpu<Bus> {
@@ -19,10 +34,7 @@ class Cpu : public BasicCpu<Bus> {
   // console before any image is loaded.
   Cpu();
   // Power-up from the bytes of a game image, or the reason the image was refused.
-  // With `timing`, the console runs on that television system whatever the header says (the
-  // header kept in the cartridge, and saved with it, says it too).
-  static Result<Cpu> create(std::span<const uint8_t> image,
-                            std::optional<CartTiming> timing = std::nullopt);
+  static Result<Cpu> create(std::span<const uint8_t> image, const PowerUpOptions& options = {});
 
   // Steps the CPU until the PPU has completed a picture. Returns the jam text if the CPU hit a
   // JAM opcode (then, and on every later call, nothing runs).
@@ -75,6 +87,17 @@ class Cpu : public BasicCpu<Bus> {
   // A byte of CPU memory as a read would give it, with none of a read's side effects: for the
   // test-ROM protocols, which look at work RAM and PRG-RAM. Registers give 0.
   uint8_t peek(uint16_t addr) { return bus.peek(addr); }
+
+  // The music file's texts and songs when the console plays an NSF; nothing for a game.
+  std::optional<NsfTrackInfo> nsf_info() const;
+  // Starts song `track` (1-based) of the music file from the beginning; false (and nothing
+  // changes) for a game or a track outside 1..songs.
+  bool select_track(int track);
+  // The adapter or Zapper on the controller ports and players 3 and 4's buttons; the Zapper's
+  // aim and trigger. Not part of a save state: a loaded state keeps them.
+  PortDevices& port_devices() { return bus.devices; }
+  // The cheats applied to CPU reads from now on (none: an empty list); kept across loads.
+  void set_cheats(std::vector<Cheat> cheats) { bus.set_cheats(std::move(cheats)); }
 
  private:
   explicit Cpu(std::unique_ptr<Cart> cart);

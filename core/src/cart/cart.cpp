@@ -6,6 +6,8 @@
 #include "cart/header_decode.h"
 #include "cart/header_report.h"
 #include "mapper/registry.h"
+#include "nsf/nsf_cart.h"
+#include "nsf/nsf_header.h"
 
 namespace {
 
@@ -32,6 +34,7 @@ std::string check_image_size(const CartHeader& h, uint64_t image_size) {
 Cart::Cart() : cfg(MemConfig::from_header(header)), mapper(std::make_unique<Dummy>()) {}
 
 Result<Cart> Cart::load(std::span<const uint8_t> image) {
+  if (is_nsf(image)) return load_nsf_cart(image);
   if (image.size() < kHeaderBytes) {
     return Result<Cart>::failure("File too small to contain a 16 bytes header");
   }

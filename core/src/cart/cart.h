@@ -47,7 +47,8 @@ struct Cart {
   Cart& operator=(Cart&&) noexcept = default;
 
   // Decodes an image, prints the "Loaded NES ROM: " report and builds memories, windows and
-  // board, or returns the reason the image was refused.
+  // board, or returns the reason the image was refused. An NSF music file gets the music
+  // player's cartridge instead (nsf/nsf_cart.h).
   static Result<Cart> load(std::span<const uint8_t> image);
 
   // The memories and windows a loaded cartridge must have for its board and the PPU.

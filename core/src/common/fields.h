@@ -16,7 +16,7 @@
 //   Presence                                                  (present / absent, no content)
 //   std::pair<A, B>                                           (two-element tuple)
 //   std::unique_ptr<R> of a record                            (the record it points to)
-//   OmittedIf<T>                                              (see below)
+//   OmittedIf<T>, AddedField<T>                               (see below)
 //   enums: an overload `variant_names(E)` found by argument-dependent lookup returns the
 //          variant names in value order; the value is saved by name
 //   enum variants that may wrap a value: a struct with a named-enum member `kind`, a member
@@ -29,6 +29,7 @@
 #include <array>
 #include <cstddef>
 #include <string_view>
+#include <type_traits>
 
 template <class E, std::size_t N>
 using VariantNames = std::array<std::string_view, N>;
@@ -42,3 +43,18 @@ struct OmittedIf {
   T& value;
   bool omit;
 };
+
+// A field added to a record after save states of it were already written: a state from before
+// lacks its entry, and reading such a state leaves the field as the record was built (its
+// power-up value) instead of refusing the state. Written like the plain field. Listed as a local
+// wrapper: `AddedField fm_field{fm}; v("fm", fm_field);`.
+template <class T>
+struct AddedField {
+  T& value;
+};
+template <class T>
+AddedField(T&) -> AddedField<T>;
+template <class T>
+struct IsAddedField : std::false_type {};
+template <class T>
+struct IsAddedField<AddedField<T>> : std::true_type {};

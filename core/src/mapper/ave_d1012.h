@@ -29,7 +29,7 @@ struct AveD1012 final : Mapper {
   bool watches_prg_read(uint16_t addr) const override {
     return (addr >= 0xFF80 && addr <= 0xFF9F) || (addr >= 0xFFE8 && addr <= 0xFFF7);
   }
-  void notify_prg_read(MemConfig& cfg, uint16_t addr, uint8_t value) override {
+  void latch_prg_read(MemConfig& cfg, uint16_t addr, uint8_t value) override {
     latch(cfg, addr, value);
   }
   bool bus_conflicts(const CartHeader&) const override { return true; }

@@ -7,14 +7,19 @@
 
 #include "mapper/mapper.h"
 
-// The CPU side: map_cpu_addr, notify_prg_read, notify_cpu_cycle (or its count form),
-// notify_sram_write and poll_irq.
+// The CPU side: map_cpu_addr, notify_cpu_cycle (or its count form), notify_sram_write,
+// notify_prg_read, latch_prg_read, poll_irq and take_nmi; and whether the board answers at
+// $4018-$401F, where the console's own chip has only its disabled test registers (a board claims
+// that with `kDecodesApuTestRange`).
 struct CpuHooks {
   bool maps_cpu_addr = true;
-  bool prg_read = true;
   bool cpu_cycle = true;
   bool sram_write = true;
+  bool prg_read = true;
+  bool prg_latch = true;
   bool polls_irq = true;
+  bool raises_nmi = true;
+  bool apu_test_range = false;
   friend bool operator==(const CpuHooks&, const CpuHooks&) = default;
 };
 
@@ -44,16 +49,28 @@ constexpr bool overrides(Own, Base) {
 }
 
 template <class B>
+constexpr bool decodes_apu_test_range() {
+  if constexpr (requires { B::kDecodesApuTestRange; }) {
+    return B::kDecodesApuTestRange;
+  } else {
+    return false;
+  }
+}
+
+template <class B>
 constexpr BoardHooks hooks_of() {
   using M = Mapper;
   return {
       .cpu = {.maps_cpu_addr = overrides(&B::map_cpu_addr, &M::map_cpu_addr) ||
-                               overrides(&B::notify_prg_read, &M::notify_prg_read),
-              .prg_read = overrides(&B::notify_prg_read, &M::notify_prg_read),
+                               overrides(&B::latch_prg_read, &M::latch_prg_read),
               .cpu_cycle = overrides(&B::notify_cpu_cycle, &M::notify_cpu_cycle) ||
                            overrides(&B::notify_cpu_cycles, &M::notify_cpu_cycles),
               .sram_write = overrides(&B::notify_sram_write, &M::notify_sram_write),
-              .polls_irq = overrides(&B::poll_irq, &M::poll_irq)},
+              .prg_read = overrides(&B::notify_prg_read, &M::notify_prg_read),
+              .prg_latch = overrides(&B::latch_prg_read, &M::latch_prg_read),
+              .polls_irq = overrides(&B::poll_irq, &M::poll_irq),
+              .raises_nmi = overrides(&B::take_nmi, &M::take_nmi),
+              .apu_test_range = decodes_apu_test_range<B>()},
       .ppu = {.maps_ppu_addr = overrides(&B::map_ppu_addr, &M::map_ppu_addr),
               .ppu_state = overrides(&B::notify_ppu_state, &M::notify_ppu_state),
               .new_scanline = overrides(&B::notify_new_scanline, &M::notify_new_scanline),

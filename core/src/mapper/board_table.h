@@ -35,6 +35,7 @@
 #include "mapper/namco129_163.h"
 #include "mapper/nes_event.h"
 #include "mapper/nrom.h"
+#include "mapper/nsf_player.h"
 #include "mapper/ntdec_tc112.h"
 #include "mapper/sunsoft2.h"
 #include "mapper/sunsoft3.h"
@@ -75,6 +76,8 @@ struct VariantRow {
 // clang-format off
 using BoardTable = TypeList<
     BoardRow<Dummy>,
+    BoardRow<NsfPlayer>,
+    BoardRow<NsfChipPlayer>,
     BoardRow<NROM, 0>,
     BoardRow<MMC1, 1>,
     BoardRow<UxROM, 2, 180>,

@@ -60,14 +60,15 @@ class Mapper {
     (void)header;
     return false;
   }
-  // For boards that latch the data bus on reads: whether a CPU read of PRG-ROM at `addr` reaches
-  // a latch, and then, once the rest of the machine has been brought up to the read, the byte
-  // read. A board that overrides notify_prg_read has all its reads go through map_cpu_addr.
+  // For boards whose bank registers latch the data bus on reads too: whether a CPU read of
+  // PRG-ROM at `addr` reaches a latch, and then, once the rest of the machine has been brought up
+  // to the read, the byte read (unlike notify_prg_read, this may switch banks). A board that
+  // overrides latch_prg_read has all its reads go through map_cpu_addr.
   virtual bool watches_prg_read(uint16_t addr) const {
     (void)addr;
     return false;
   }
-  virtual void notify_prg_read(MemConfig& cfg, uint16_t addr, uint8_t value) {
+  virtual void latch_prg_read(MemConfig& cfg, uint16_t addr, uint8_t value) {
     (void)cfg, (void)addr, (void)value;
   }
   // The console's reset line (the lockout chip's reset), for boards whose registers it clears.
@@ -100,6 +101,9 @@ class Mapper {
   virtual void notify_sram_write(MemConfig& cfg, uint16_t addr, uint8_t value) {
     (void)cfg, (void)addr, (void)value;
   }
+  // Told of every CPU read that map_cpu_addr sent to PRG-ROM, with the byte read. For boards that
+  // watch the data bus.
+  virtual void notify_prg_read(uint16_t addr, uint8_t value) { (void)addr, (void)value; }
   virtual uint8_t cpu_read(uint16_t addr) {
     (void)addr;
     return 0xFF;
@@ -114,6 +118,9 @@ class Mapper {
   virtual void ppu_write(uint64_t key, uint8_t value) { (void)key, (void)value; }
   // IRQ output level; it stays asserted until one of the board's own registers clears it.
   virtual bool poll_irq() { return false; }
+  // An NMI the board raises (no cartridge board does; a music player uses it for its play
+  // calls): true once for each NMI, asked at the start of every CPU step.
+  virtual bool take_nmi() { return false; }
   virtual void notify_cpu_cycle() {}
   // The CPU cycles since the last call, handed over together when nothing could have observed
   // the board in between. A board whose counter can take a count at once overrides it.

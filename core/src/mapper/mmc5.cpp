@@ -189,6 +189,7 @@ uint8_t MMC5::cpu_read(uint16_t addr) {
   }
   const unsigned product = unsigned(multiplicand) * multiplier;
   switch (addr) {
+    case 0x5010: return pcm.read_control();
     case 0x5015:
       return uint8_t((pulse1.length.count > 0 ? 0x01 : 0) | (pulse2.length.count > 0 ? 0x02 : 0));
     case 0x5204: return read_irq_status();

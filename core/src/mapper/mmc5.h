@@ -2,11 +2,13 @@
 // MMC5 (mapper 5): PRG-ROM and PRG-RAM in 8 KB slots over $6000-$FFFF in four modes, two CHR
 // bank sets (sprites, and the background of 8x16-sprite games) in four modes, 1 KB of ExRAM (a
 // fourth nametable, extended attributes or plain RAM), a source per nametable with a fill mode,
-// a scanline counter with its IRQ, an 8 x 8 bit multiplier and two pulse channels of its own.
+// a scanline counter with its IRQ, an 8 x 8 bit multiplier, two pulse channels of its own and
+// an 8-bit PCM channel (mapper/pcm_mmc5.h).
 // It learns what the PPU fetches from the PPU's notifications.
 //
 // Registers, all in $5000-$5FFF (nothing answers in $8000-$FFFF):
 //   $5000/02/03, $5004/06/07  pulse 1, 2 as $4000/02/03 (no sweep)   $5015  length enables
+//   $5010  PCM mode and IRQ enable (write) / PCM IRQ (read)   $5011  PCM level
 //   $5100  PRG mode   $5101  CHR mode   $5102 / $5103  PRG-RAM write locks ($02, $01 unlock)
 //   $5104  ExRAM mode   $5105  nametable sources, 2 bits each   $5106 / $5107  fill tile, palette
 //   $5113  $6000 RAM bank   $5114-$5116  bank, bit 7 ROM / RAM   $5117  $E000 ROM bank
@@ -24,6 +26,7 @@
 #include "common/fields.h"
 #include "common/presence.h"
 #include "mapper/mapper.h"
+#include "mapper/pcm_mmc5.h"
 #include "mmu/banking.h"
 
 struct MMC5 final : Mapper {
@@ -87,6 +90,7 @@ struct MMC5 final : Mapper {
   Pulse pulse1;
   Pulse pulse2;
   uint64_t cycles = 0;  // CPU cycles into the sound frame, 0-7457
+  PcmMMC5 pcm;
 
   MMC5() = default;
   MMC5(const CartHeader& header, MemConfig& cfg);
@@ -97,7 +101,9 @@ struct MMC5 final : Mapper {
   PpuTarget map_ppu_addr(MemConfig& cfg, uint16_t addr) override;
   uint8_t ppu_read(uint64_t key) override { return exram[key & 0x3FF]; }
   void ppu_write(uint64_t key, uint8_t value) override { exram[key & 0x3FF] = value; }
-  bool poll_irq() override { return irq_requested.is_present(); }
+  // The scanline IRQ and the PCM's share the cartridge's line.
+  bool poll_irq() override { return irq_requested.is_present() || pcm.irq_line(); }
+  void notify_prg_read(uint16_t addr, uint8_t value) override { pcm.notify_prg_read(addr, value); }
   void notify_cpu_cycle() override { step_sound(); }
   void notify_cpu_cycles(uint64_t count) override {
     for (; count != 0; --count) step_sound();
@@ -144,6 +150,9 @@ struct MMC5 final : Mapper {
     v("pulse1", pulse1);
     v("pulse2", pulse2);
     v("cycles", cycles);
+    // States written before the PCM channel was emulated lack it: it then starts from power-up.
+    AddedField pcm_field{pcm};
+    v("pcm", pcm_field);
   }
 
  private:

@@ -1,15 +1,10 @@
-// The MMC5's two pulse channels. They are the console's pulse channels without the sweep unit,
-// clocked by a frame clock of the board's own that steps envelopes and length counters together
-// about 240 times a second. The chip does not silence periods below 8 (it has no sweep to guard
-// against); those periods are above hearing, so the console's muting rule is kept.
+// The MMC5's two pulse channels and its PCM channel. The pulses are the console's pulse channels
+// without the sweep unit, clocked by a frame clock of the board's own that steps envelopes and
+// length counters together about 240 times a second. The chip does not silence periods below 8
+// (it has no sweep to guard against); those periods are above hearing, so the console's muting
+// rule is kept.
+#include "apu/expansion_mix.h"
 #include "mapper/mmc5.h"
-
-namespace {
-
-// Per output step; the console's own pulses weigh 0.00752.
-constexpr float kPulseLevel = 0.00845f;
-
-}  // namespace
 
 void MMC5::write_sound(uint16_t addr, uint8_t value) {
   switch (addr) {
@@ -19,6 +14,8 @@ void MMC5::write_sound(uint16_t addr, uint8_t value) {
     case 0x5004:
     case 0x5006:
     case 0x5007: pulse2.write_register(uint8_t(addr & 3), value); break;
+    case 0x5010: pcm.write_control(value); break;
+    case 0x5011: pcm.write_level(value); break;
     case 0x5015:
       pulse1.length.set_enabled((value & 0x01) != 0);
       pulse2.length.set_enabled((value & 0x02) != 0);
@@ -44,5 +41,6 @@ void MMC5::step_sound() {
 }
 
 float MMC5::get_sample() {
-  return float(pulse1.output() + pulse2.output()) * kPulseLevel;
+  return float(pulse1.output() + pulse2.output()) * expansion_mix::kMmc5PulseStep +
+         float(pcm.output()) * expansion_mix::kMmc5PcmStep;
 }

@@ -1,6 +1,6 @@
 #include "mapper/namco129_163.h"
 
-Namco129_163::Namco129_163(const CartHeader&, MemConfig& cfg) {
+Namco129_163::Namco129_163(const CartHeader& header, MemConfig& cfg) : submapper(header.submapper) {
   cfg.prg = Banking::create(4, cfg.prg.data_size, 0x2000, 0x8000);
   cfg.prg.set_page(3, cfg.prg.banks_count - 1);
   // The CHR window spans the nametables too: pages 8-11 are PPU $2000-$2FFF.
@@ -24,7 +24,10 @@ void Namco129_163::write(MemConfig& cfg, uint16_t addr, uint8_t value) {
       chrram1_enabled = !(value & 0x80);
       break;
     case 0xF000: cfg.prg.set_page(2, value & 0x3F); break;
-    default: exram_write_enabled.fill(false); break;
+    default:
+      exram_write_enabled.fill(false);
+      sound.write_address(value);
+      break;
   }
 }
 
@@ -42,13 +45,16 @@ void Namco129_163::select_ppu_page(MemConfig& cfg, uint64_t page, uint8_t value)
 }
 
 uint8_t Namco129_163::cpu_read(uint16_t addr) {
+  if (addr >= 0x4800 && addr < 0x5000) return sound.read_data();
   if (addr >= 0x5000 && addr < 0x5800) return uint8_t(irq_value);
   if (addr >= 0x5800 && addr < 0x6000) return uint8_t((irq_enabled ? 0x80 : 0) | (irq_value >> 8));
-  return 0xFF;  // the sound data port at $4800 is not decoded
+  return 0xFF;
 }
 
 void Namco129_163::cpu_write(MemConfig&, uint16_t addr, uint8_t value) {
-  if (addr >= 0x5000 && addr < 0x5800) {
+  if (addr >= 0x4800 && addr < 0x5000) {
+    sound.write_data(value);
+  } else if (addr >= 0x5000 && addr < 0x5800) {
     irq_value = uint16_t((irq_value & 0x7F00) | value);
     irq_requested.clear();
   } else if (addr >= 0x5800 && addr < 0x6000) {

@@ -29,12 +29,14 @@ SunsoftFME7::SunsoftFME7(const CartHeader&, MemConfig& cfg) {
   cfg.chr = Banking::create(8, cfg.chr.data_size, 0x400, 0);
 }
 
-// Writes reach here from $6000-$7FFF too while that page shows ROM; only $8000-$BFFF is decoded.
+// Writes reach here from $6000-$7FFF too while that page shows ROM; only $8000-$FFFF is decoded.
 void SunsoftFME7::write(MemConfig& cfg, uint16_t addr, uint8_t value) {
-  if (addr >= 0x8000 && addr < 0xA000) {
-    command = decode_command(value);
-  } else if (addr >= 0xA000 && addr < 0xC000) {
-    write_parameter(cfg, value);
+  if (addr < 0x8000) return;
+  switch (addr & 0xE000) {
+    case 0x8000: command = decode_command(value); break;
+    case 0xA000: write_parameter(cfg, value); break;
+    case 0xC000: psg.write_select(value); break;
+    default: psg.write_data(value); break;
   }
 }
 
@@ -76,6 +78,7 @@ CpuTarget SunsoftFME7::map_cpu_addr(MemConfig& cfg, uint16_t addr) {
 }
 
 void SunsoftFME7::validate(StateCheck& check) const {
+  check.record("psg", psg);
   if (command.kind == Command::Kind::Chr) check.range("command", command.value, 0, 7);
   if (command.kind == Command::Kind::Prg1) check.range("command", command.value, 0, 2);
 }

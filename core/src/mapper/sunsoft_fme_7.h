@@ -1,8 +1,8 @@
 #pragma once
 // Sunsoft FME-7 (mapper 69): a command / parameter register pair programs eight 1 KB CHR pages,
 // three 8 KB PRG pages below a fixed last bank, an 8 KB page at $6000 that shows PRG-ROM or
-// PRG-RAM, the mirroring, and a 16-bit down-counter IRQ clocked by the CPU. The sound part of
-// the chip ($C000-$FFFF) is not emulated: the board is silent.
+// PRG-RAM, the mirroring, and a 16-bit down-counter IRQ clocked by the CPU. On the 5B the chip
+// also holds a sound generator (mapper/psg_sunsoft_5b.h) behind $C000 / $E000.
 //
 //   $8000-$9FFF  ....CCCC  command for the next parameter writes
 //   $A000-$BFFF  parameter:
@@ -12,13 +12,16 @@
 //     12     ......MM  mirroring (0 vertical, 1 horizontal, 2 / 3 one-screen A / B)
 //     13     C......I  C: counter runs, I: IRQ on wrap; any write acknowledges the IRQ
 //     14/15  counter low / high byte
+//   $C000-$DFFF  sound register select    $E000-$FFFF  sound register data
 #include <cstdint>
 #include <string_view>
 
+#include "apu/expansion_mix.h"
 #include "cart/cart_header.h"
 #include "common/fields.h"
 #include "common/presence.h"
 #include "mapper/mapper.h"
+#include "mapper/psg_sunsoft_5b.h"
 #include "mmu/banking.h"
 
 struct SunsoftFME7 final : Mapper {
@@ -44,6 +47,7 @@ struct SunsoftFME7 final : Mapper {
   bool irq_counter_enabled = false;
   Presence irq_requested;
   uint16_t irq_count = 0;
+  PsgSunsoft5B psg;
 
   SunsoftFME7() = default;
   SunsoftFME7(const CartHeader& header, MemConfig& cfg);
@@ -51,8 +55,15 @@ struct SunsoftFME7 final : Mapper {
   void write(MemConfig& cfg, uint16_t addr, uint8_t value) override;
   CpuTarget map_cpu_addr(MemConfig& cfg, uint16_t addr) override;
   bool poll_irq() override { return irq_requested.is_present(); }
-  void notify_cpu_cycle() override { step_irq_counter(); }
-  void notify_cpu_cycles(uint64_t count) override { run_irq_counter(count); }
+  void notify_cpu_cycle() override {
+    step_irq_counter();
+    psg.run(1);
+  }
+  void notify_cpu_cycles(uint64_t count) override {
+    run_irq_counter(count);
+    psg.run(count);
+  }
+  float get_sample() override { return psg.output() * expansion_mix::kSunsoft5BUnit; }
   std::string_view type_name() const override { return kTypeName; }
   void validate(StateCheck& check) const override;
 
@@ -77,6 +88,9 @@ struct SunsoftFME7 final : Mapper {
     v("irq_counter_enabled", irq_counter_enabled);
     v("irq_requested", irq_requested);
     v("irq_count", irq_count);
+    // States written before the sound was emulated lack it: it then starts from power-up.
+    AddedField psg_field{psg};
+    v("psg", psg_field);
   }
 
  private:

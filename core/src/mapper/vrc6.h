@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "apu/expansion_mix.h"
 #include "cart/cart_header.h"
 #include "mapper/konami_irq.h"
 #include "mapper/mapper.h"
@@ -32,8 +33,6 @@ struct VRC6 final : Mapper {
   }
 
   static constexpr std::string_view kTypeName = "VRC6";
-  // Mixing weight of one output step of the three channels.
-  static constexpr float kSampleScale = 0.00845f;
 
   uint16_t mapper = 0;                    // 24 or 26
   Banking vram_chrrom_banks;              // nametables from CHR-ROM: four 1 KB pages at $2000
@@ -66,7 +65,7 @@ struct VRC6 final : Mapper {
   void notify_cpu_cycles(uint64_t count) override;
   // The halt bit freezes the channels; it does not silence them.
   float get_sample() override {
-    return float(pulse1.output() + pulse2.output() + sawtooth.output()) * kSampleScale;
+    return float(pulse1.output() + pulse2.output() + sawtooth.output()) * expansion_mix::kVrc6Step;
   }
   std::string_view type_name() const override { return kTypeName; }
   void validate(StateCheck& check) const override;

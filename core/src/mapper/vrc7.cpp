@@ -9,6 +9,14 @@ VRC7::VRC7(const CartHeader&, MemConfig& cfg) {
 }
 
 void VRC7::write(MemConfig& cfg, uint16_t addr, uint8_t value) {
+  if (addr == 0x9010 || addr == 0x9030) {
+    if (addr == 0x9010) {
+      fm.write_address(value);
+    } else {
+      fm.write_data(value);
+    }
+    return;
+  }
   // The pair's second register: $x008 or $x010, nothing else below $x020.
   const bool second = (addr & 0x0FFF) == 0x008 || (addr & 0x0FFF) == 0x010;
   if (!second && (addr & 0x0FFF) != 0) return;
@@ -31,6 +39,7 @@ void VRC7::write(MemConfig& cfg, uint16_t addr, uint8_t value) {
       } else {
         cfg.ciram.set_mirroring(two_bit_mirroring(value));
         sram_enabled = value & 0x80;
+        fm.set_reset(value & 0x40);
       }
       break;
     default:

@@ -5,13 +5,20 @@
 // a sawtooth, falls several times faster than it climbs; a pulse falls as fast as it rises). For
 // a signal that repeats without being a tone (short-mode noise crosses its mean many times per
 // period) --expect-repeat finds the repeat rate from the signal's autocorrelation instead.
+// --expect-db compares the stretch's RMS level with that of a reference stretch of the same file
+// (one chip's tone against another's); --same-as compares it with the equally long stretch that
+// starts at another time, which must have the same level and, allowing a shift of up to a
+// millisecond,
+// the same shape (two renderings of one note).
 //
 // usage: audio_probe FILE.wav --from SECONDS --to SECONDS
 //          [--expect-freq HZ [--tolerance PERCENT]] [--expect-repeat HZ [--tolerance PERCENT]]
 //          [--expect-duty SHARE [--duty-tolerance D]] [--expect-silent] [--expect-sound]
-//          [--expect-ramp]
-// Prints "freq=... duty=... peak_to_peak=... rms=... fall_to_rise=..." (and "repeat=..." when
-// asked) and exits 1 when an expectation fails, 2 on bad arguments or an unreadable file.
+//          [--expect-ramp] [--reference-from S --reference-to S --expect-db DB]
+//          [--same-as SECONDS] [--db-tolerance DB]
+// Prints "freq=... duty=... peak_to_peak=... rms=... fall_to_rise=..." (and "repeat=...",
+// "db=..." or "same_as_db=... correlation=..." when asked) and exits 1 when an expectation
+// fails, 2 on bad arguments or an unreadable file.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -28,12 +35,16 @@ namespace {
 constexpr double kSilentPeakToPeak = 1e-4;
 // A ramp's one-sample drop must be at least this many times its largest one-sample climb.
 constexpr double kRampFallToRise = 3.0;
+// Two renderings of one sound: their normalized correlation at the best shift of up to
+// kSameShift samples (a millisecond) is at least kSameCorrelation.
+constexpr double kSameCorrelation = 0.99;
+constexpr long kSameShift = 48;
 
 struct Args {
   std::string path;
   double from = 0, to = 0;
-  std::optional<double> freq, repeat, duty;
-  double tolerance = 2.0, duty_tolerance = 0.05;
+  std::optional<double> freq, repeat, duty, db, reference_from, reference_to, same_as;
+  double tolerance = 2.0, duty_tolerance = 0.05, db_tolerance = 1.0;
   bool silent = false, sound = false, ramp = false;
 };
 
@@ -113,9 +124,21 @@ bool parse(int argc, char** argv, Args& a) {
       a.duty = v;
     else if (k == "--duty-tolerance")
       a.duty_tolerance = *v;
+    else if (k == "--expect-db")
+      a.db = v;
+    else if (k == "--reference-from")
+      a.reference_from = v;
+    else if (k == "--reference-to")
+      a.reference_to = v;
+    else if (k == "--same-as")
+      a.same_as = v;
+    else if (k == "--db-tolerance")
+      a.db_tolerance = *v;
     else
       return false;
   }
+  if (a.db && !(a.reference_from && a.reference_to && *a.reference_to > *a.reference_from))
+    return false;
   return a.to > a.from;
 }
 
@@ -187,6 +210,24 @@ double repeat_rate(const std::vector<float>& s, double rate) {
   return 0;
 }
 
+// The normalized correlation of two equally long stretches at the best shift of b against a.
+double best_correlation(const std::vector<float>& a, const std::vector<float>& b) {
+  double best = -1;
+  for (long shift = -kSameShift; shift <= kSameShift; ++shift) {
+    double ab = 0, aa = 0, bb = 0;
+    for (long i = kSameShift; i + kSameShift < long(a.size()); ++i) {
+      const double x = a[size_t(i)], y = b[size_t(i + shift)];
+      ab += x * y, aa += x * x, bb += y * y;
+    }
+    if (aa > 0 && bb > 0) best = std::fmax(best, ab / std::sqrt(aa * bb));
+  }
+  return best;
+}
+
+double db_of(double rms, double reference) {
+  return 20 * std::log10(rms / reference);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -195,7 +236,9 @@ int main(int argc, char** argv) {
     std::fputs(
         "usage: audio_probe FILE.wav --from S --to S [--expect-freq HZ [--tolerance PCT]]\n"
         "       [--expect-repeat HZ [--tolerance PCT]] [--expect-duty SHARE [--duty-tolerance D]]\n"
-        "       [--expect-silent] [--expect-sound] [--expect-ramp]\n",
+        "       [--expect-silent] [--expect-sound] [--expect-ramp]\n"
+        "       [--reference-from S --reference-to S --expect-db DB] [--same-as S]\n"
+        "       [--db-tolerance DB]\n",
         stderr);
     return 2;
   }
@@ -204,13 +247,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: not a mono 32-bit float WAV\n", a.path.c_str());
     return 2;
   }
-  size_t first = size_t(a.from * wav->rate), last = size_t(a.to * wav->rate);
-  if (last > wav->samples.size() || first >= last) {
-    std::fprintf(stderr, "%s: holds %.3f s, the stretch %.3f-%.3f s is outside it\n",
-                 a.path.c_str(), double(wav->samples.size()) / wav->rate, a.from, a.to);
-    return 2;
-  }
-  std::vector<float> part(wav->samples.begin() + long(first), wav->samples.begin() + long(last));
+  // The samples from `from` to `to` seconds, or nothing when the file does not hold them.
+  auto stretch = [&](double from, double to) -> std::optional<std::vector<float>> {
+    const size_t first = size_t(from * wav->rate), last = size_t(to * wav->rate);
+    if (last > wav->samples.size() || first >= last) {
+      std::fprintf(stderr, "%s: holds %.3f s, the stretch %.3f-%.3f s is outside it\n",
+                   a.path.c_str(), double(wav->samples.size()) / wav->rate, from, to);
+      return std::nullopt;
+    }
+    return std::vector<float>(wav->samples.begin() + long(first),
+                              wav->samples.begin() + long(last));
+  };
+  const auto found = stretch(a.from, a.to);
+  if (!found) return 2;
+  const std::vector<float>& part = *found;
   Measure m = measure(part, wav->rate);
   std::printf("freq=%.2f duty=%.3f peak_to_peak=%.6f rms=%.6f fall_to_rise=%.2f\n", m.freq, m.duty,
               m.peak_to_peak, m.rms, m.fall_to_rise);
@@ -232,6 +282,35 @@ int main(int argc, char** argv) {
     std::printf("repeat=%.2f\n", repeat);
     if (std::fabs(repeat - *a.repeat) > *a.repeat * a.tolerance / 100.0) {
       std::printf("expected a repeat at %.2f Hz within %.1f %%\n", *a.repeat, a.tolerance);
+      status = 1;
+    }
+  }
+  if (a.db) {
+    const auto reference = stretch(*a.reference_from, *a.reference_to);
+    if (!reference) return 2;
+    const double db = db_of(m.rms, measure(*reference, wav->rate).rms);
+    std::printf("db=%.2f\n", db);
+    if (!(std::fabs(db - *a.db) <= a.db_tolerance)) {
+      std::printf("expected %.2f dB against the reference within %.2f dB\n", *a.db, a.db_tolerance);
+      status = 1;
+    }
+  }
+  if (a.same_as) {
+    // The same length, so that both stretches hold as many samples.
+    const size_t first = size_t(*a.same_as * wav->rate);
+    if (first + part.size() > wav->samples.size()) {
+      std::fprintf(stderr, "%s: the stretch at %.3f s is outside it\n", a.path.c_str(), *a.same_as);
+      return 2;
+    }
+    const std::vector<float> other(wav->samples.begin() + long(first),
+                                   wav->samples.begin() + long(first + part.size()));
+    const double db = db_of(measure(other, wav->rate).rms, m.rms);
+    const double correlation = best_correlation(part, other);
+    std::printf("same_as_db=%.3f correlation=%.4f\n", db, correlation);
+    if (!(std::fabs(db) <= a.db_tolerance) || !(correlation >= kSameCorrelation)) {
+      std::printf(
+          "expected the stretch at %.3f s to match within %.2f dB and a correlation of %.2f\n",
+          *a.same_as, a.db_tolerance, kSameCorrelation);
       status = 1;
     }
   }

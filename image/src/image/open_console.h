@@ -4,9 +4,8 @@
 
 #include "bus/console.h"
 #include "common/result.h"
-#include "image/region.h"
 
-// Opens a game-image file, or the first entry of a zip archive, as a powered-up console on the
-// television system `region` chooses. The error is the file's (it cannot be read) or the image's
-// (the console refuses it), unchanged.
-Result<std::unique_ptr<Cpu>> open_console(const std::string& path, Region region = Region::Auto);
+// Opens a game-image file, or the first entry of a zip archive, as a powered-up console. Without
+// a television system in `options`, an old iNES image's names may choose PAL (timing_from_names).
+// The error is the file's (it cannot be read) or the image's (the console refuses it), unchanged.
+Result<std::unique_ptr<Cpu>> open_console(const std::string& path, PowerUpOptions options = {});

@@ -41,14 +41,6 @@ bool header_names_timing(std::span<const uint8_t> image) {
 
 }  // namespace
 
-std::optional<Region> parse_region(std::string_view text) {
-  if (text == "auto") return Region::Auto;
-  if (text == "ntsc") return Region::Ntsc;
-  if (text == "pal") return Region::Pal;
-  if (text == "dendy") return Region::Dendy;
-  return std::nullopt;
-}
-
 bool name_has_pal_tag(std::string_view name) {
   for (size_t open = name.find('('); open != std::string_view::npos;
        open = name.find('(', open + 1)) {
@@ -59,16 +51,10 @@ bool name_has_pal_tag(std::string_view name) {
   return false;
 }
 
-std::optional<CartTiming> forced_timing(Region region, const NamedGameImage& image) {
-  switch (region) {
-    case Region::Ntsc: return CartTiming::NTSC;
-    case Region::Pal: return CartTiming::PAL;
-    case Region::Dendy: return CartTiming::Dendy;
-    case Region::Auto: break;
-  }
-  if (header_names_timing(image.bytes)) return std::nullopt;
-  if (name_has_pal_tag(image.file_name) || name_has_pal_tag(image.entry_name)) {
-    return CartTiming::PAL;
-  }
+std::optional<CartTiming> timing_from_names(std::span<const uint8_t> image,
+                                            std::string_view file_name,
+                                            std::string_view entry_name) {
+  if (header_names_timing(image)) return std::nullopt;
+  if (name_has_pal_tag(file_name) || name_has_pal_tag(entry_name)) return CartTiming::PAL;
   return std::nullopt;
 }

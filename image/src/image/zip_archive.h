@@ -24,7 +24,7 @@ struct ZipEntry {
   uint64_t compressed_size = 0;
   uint64_t uncompressed_size = 0;
   uint64_t local_header_offset = 0;
-  std::string name;  // as stored (bytes, no encoding applied)
+  std::string name;  // as stored, for messages
 };
 
 // Where an opened entry's compressed bytes lie in the archive.
@@ -45,6 +45,7 @@ class ZipArchive {
   static Result<ZipArchive> open(ArchiveSource& source);
 
   uint64_t entry_count() const { return entry_count_; }
+  const ZipEntry& first_entry() const { return first_; }
   // Entry 0's local header, checked: fails when the entry is encrypted, uses an unknown
   // method, or its local header cannot be read.
   Result<OpenedEntry> open_first_entry(ArchiveSource& source) const;

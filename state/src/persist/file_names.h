@@ -13,3 +13,8 @@ inline std::string battery_path(const std::string& game_path) {
 inline std::string save_state_path(const std::string& game_path) {
   return sibling_path(game_path, "vrnst");
 }
+// Save-state slot 1 is the save-state file above; slot N (2..) is dir/Game.N.vrnst.
+inline std::string slot_state_path(const std::string& game_path, int slot) {
+  if (slot <= 1) return save_state_path(game_path);
+  return sibling_path(game_path, std::to_string(slot) + ".vrnst");
+}

@@ -58,7 +58,7 @@ class Reader {
     } else if constexpr (IsUniquePtr<T>::value) {
       if (!value) value = std::make_unique<typename T::element_type>();
       read(*value, field);
-    } else if constexpr (IsOmittedIf<T>::value) {
+    } else if constexpr (IsOmittedIf<T>::value || IsAddedField<T>::value) {
       read(value.value, field);
     } else if constexpr (SavedRecord<T>) {
       read_record(value);
@@ -88,8 +88,9 @@ class Reader {
     void check_complete(R& record) const {
       size_t index = 0;
       std::string_view missing;
-      auto visit = [&](std::string_view name, auto&) {
-        if (missing.empty() && !was_seen(index)) missing = name;
+      // A field added after states were first written may stay missing.
+      auto visit = [&]<class F>(std::string_view name, F&) {
+        if (missing.empty() && !was_seen(index) && !IsAddedField<F>::value) missing = name;
         ++index;
       };
       record.fields(visit);

@@ -71,6 +71,8 @@ class Writer {
       } else {
         write(value.value);
       }
+    } else if constexpr (IsAddedField<T>::value) {
+      write(value.value);
     } else if constexpr (SavedRecord<T>) {
       write_record(const_cast<T&>(value));
     } else {

@@ -1,0 +1,127 @@
+#include "mapper/psg_sunsoft_5b.h"
+
+#include <cmath>
+
+#include "mapper/divided_clock.h"
+
+namespace {
+
+// The DAC: level L (0-31) at 1.5 dB a step below level 31 (= 1.0); levels 0 and 1 are silent.
+constexpr std::array<float, 32> kDacLevels = [] {
+  std::array<float, 32> levels{};
+  // 10^(-1.5 / 20), one step down, multiplied in from the top.
+  constexpr double kStep = 0.8413951416451951;
+  double level = 1.0;
+  for (int l = 31; l >= 2; --l, level *= kStep) levels[size_t(l)] = float(level);
+  return levels;
+}();
+
+// The board's amplifier, fitted as a hard knee: linear up to 2 dB below one full channel, then
+// 2.7 : 1 in dB. Its attack and release were never measured; this is the static curve.
+constexpr float kKnee = 0.7943282f;  // 10^(-2 / 20)
+constexpr float kRatio = 2.7f;
+
+float compress(float sum) {
+  if (sum <= kKnee) return sum;
+  return kKnee * std::pow(sum / kKnee, 1.0f / kRatio);
+}
+
+uint16_t period_of(uint16_t p) {
+  return p == 0 ? 1 : p;
+}
+
+}  // namespace
+
+void PsgSunsoft5B::write_data(uint8_t value) {
+  // A select byte with its upper nibble set leaves the chip unselected.
+  if (select & 0xF0) return;
+  const uint8_t reg = select & 0x0F;
+  regs[reg] = value;
+  if (reg == 13) restart_envelope();
+}
+
+void PsgSunsoft5B::restart_envelope() {
+  envelope_count = 0;
+  envelope_step = 0;
+  envelope_rising = regs[13] & 0x04;
+  envelope_holding = false;
+}
+
+void PsgSunsoft5B::run(uint64_t cycles) {
+  run_divided(prescaler, 16, cycles, [this] { tick(); });
+}
+
+// One 16-cycle tick. Each counter compares with "at or above", so a period lowered below the
+// count ends the half period on the next tick.
+void PsgSunsoft5B::tick() {
+  for (size_t c = 0; c < tones.size(); ++c) {
+    Tone& tone = tones[c];
+    const uint16_t period = period_of(uint16_t(regs[2 * c] | ((regs[2 * c + 1] & 0x0F) << 8)));
+    if (++tone.count >= period) {
+      tone.count = 0;
+      tone.high = !tone.high;
+    }
+  }
+  noise_half = !noise_half;
+  if (!noise_half && ++noise_count >= period_of(regs[6] & 0x1F)) {
+    noise_count = 0;
+    // Taps at bits 0 and 3 of the right-shifting form: bits 16 and 13.
+    const uint32_t feedback = (noise_shift ^ (noise_shift >> 3)) & 1;
+    noise_shift = (noise_shift >> 1) | (feedback << 16);
+  }
+  if (!envelope_holding && ++envelope_count >= period_of(uint16_t(regs[11] | (regs[12] << 8)))) {
+    envelope_count = 0;
+    step_envelope();
+  }
+}
+
+// After 32 steps a ramp ends. Without "continue" the level drops to 0 and holds; with it, "hold"
+// keeps the end level ("alternate": its inverse) and no hold starts another ramp ("alternate":
+// the other way).
+void PsgSunsoft5B::step_envelope() {
+  if (envelope_step < 31) {
+    ++envelope_step;
+    return;
+  }
+  const uint8_t shape = regs[13];
+  const bool go_on = shape & 0x08, alternate = shape & 0x02, hold = shape & 0x01;
+  if (!go_on) {
+    envelope_rising = false;  // level 0 at step 31
+    envelope_holding = true;
+  } else if (hold) {
+    if (alternate) envelope_rising = !envelope_rising;
+    envelope_holding = true;
+  } else {
+    envelope_step = 0;
+    if (alternate) envelope_rising = !envelope_rising;
+  }
+}
+
+// A channel's gate is open when each of its tone and noise is either off in the mixer or high;
+// with both off it holds its level, which software uses for sampled sound.
+float PsgSunsoft5B::output() const {
+  const uint8_t mixer = regs[7];
+  const bool noise_high = noise_shift & 1;
+  float sum = 0.0f;
+  for (size_t c = 0; c < tones.size(); ++c) {
+    const bool tone_gate = tones[c].high || (mixer & (1 << c));
+    const bool noise_gate = noise_high || (mixer & (8 << c));
+    if (!tone_gate || !noise_gate) continue;
+    const uint8_t control = regs[8 + c];
+    const uint8_t volume = control & 0x0F;
+    // A fixed volume V is DAC level 2 V + 1 (0 stays silent).
+    const uint8_t level = (control & 0x10) ? envelope_level() : volume == 0 ? 0 : 2 * volume + 1;
+    sum += kDacLevels[level];
+  }
+  if (sum != amplifier_.sum) {
+    amplifier_.sum = sum;
+    amplifier_.out = compress(sum);
+  }
+  return amplifier_.out;
+}
+
+void PsgSunsoft5B::validate(StateCheck& check) const {
+  check.range("prescaler", prescaler, 0, 15);
+  check.range("noise_shift", noise_shift, 1, (1u << 17) - 1);
+  check.range("envelope_step", envelope_step, 0, 31);
+}
