@@ -54,11 +54,16 @@ TEST(BandaiFCG, mirroring_values_and_undecoded_addresses) {
     cpu_write(cart, 0x8009, value);
     EXPECT_EQ(nametable_banks(cart), arrangements[value]);
   }
-  Cart cart = bandai_cart();
-  cpu_write_all(cart, {{0x800D, 0x05}, {0x8010, 0x05}, {0x6018, 0x05}, {0xC000, 0x05}});
+  // The FCG-1/2 block is $6000-$600F exactly; the LZ93D50 sees only A3-A0, so $8010 is $8000.
+  Cart cart = bandai_cart(4);
+  cpu_write_all(cart, {{0x600D, 0x05}, {0x6018, 0x05}, {0x6010, 0x05}});
   EXPECT_EQ(cpu_read(cart, 0x8000), 0);
   EXPECT_EQ(ppu_page(cart, 0x0000), chr_bank(0));
-  // No PRG-RAM: $6000-$7FFF reads PRG-ROM at the address itself (16 KB bank 1), $5000 nothing.
+  cpu_write_all(cart, {{0x8010, 0x06}, {0xF018, 0x02}});
+  EXPECT_EQ(ppu_page(cart, 0x0000), chr_bank(6));
+  EXPECT_EQ(cpu_read(cart, 0x8000), 2);
+  // No PRG-RAM nor EEPROM: $6000-$7FFF reads PRG-ROM at the address itself (16 KB bank 1),
+  // $5000 nothing.
   EXPECT_EQ(cpu_read(cart, 0x6010), 1);
   EXPECT_EQ(cpu_read(cart, 0x5000), 0xFF);
 }

@@ -38,14 +38,14 @@ TEST(BoardRobustness, degenerate_memories_never_read_out_of_bounds) {
       for (uint32_t addr = 0; addr < 0x3000; addr += 0x43) {
         // What comes from the (here empty) CHR memory reads 0; nametable RAM keeps the byte,
         // also where a board shows it in the pattern tables or CHR in the nametables.
-        // A board that drives no memory there (a disabled CHR-RAM) answers with a fixed byte.
+        // A board may also answer with a value of its own (a CHR-ROM that does not drive).
         const PpuTarget target = cart.mapper->map_ppu_addr(cart.cfg, uint16_t(addr));
         const bool from_chr = target.kind == PpuTarget::Kind::Chr;
-        const bool fixed = target.kind == PpuTarget::Kind::Value;
+        const bool own_value = target.kind == PpuTarget::Kind::Value;
         ppu_write(cart, uint16_t(addr), 0x77);
-        ASSERT_EQ(ppu_read(cart, uint16_t(addr)), from_chr ? 0
-                                                  : fixed  ? target.value
-                                                           : 0x77)
+        ASSERT_EQ(ppu_read(cart, uint16_t(addr)), from_chr    ? 0
+                                                  : own_value ? target.value
+                                                              : 0x77)
             << mapper << " PPU $" << std::hex << addr;
       }
     }

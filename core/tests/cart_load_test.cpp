@@ -149,7 +149,7 @@ TEST(CartLoad, refuses_bad_images_with_their_reason) {
        make_header({.prg_banks = 0xFF, .chr_banks = 0xFF, .nes2 = true, .byte9 = 0xEE}),
        "Image too small: the header declares 62898176 bytes of PRG-ROM and 31449088 bytes of "
        "CHR-ROM, 94347280 bytes in all with the header, but the image holds 16 bytes"},
-      {"mapper 48", make_image({.mapper = 48}), "Mapper 48 not implemented"},
+      {"mapper 250", make_image({.mapper = 250}), "Mapper 250 not implemented"},
       {"mapper 200", make_image({.mapper = 200}), "Mapper 200 not implemented"},
       {"mapper 260", make_image({.mapper = 260, .nes2 = true}), "Mapper 260 not implemented"},
   };
@@ -194,11 +194,11 @@ TEST(CartLoad, random_images_load_or_fail_cleanly) {
 
 TEST(CartLoad, prints_the_report_also_when_the_board_is_missing) {
   testing::internal::CaptureStdout();
-  auto cart = Cart::load(make_image({.mapper = 48}));
+  auto cart = Cart::load(make_image({.mapper = 91}));
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_FALSE(cart.ok());
   EXPECT_EQ(out.rfind("Loaded NES ROM: CartHeader {\n", 0), 0u) << out;
-  EXPECT_NE(out.find("    mapper_name: \"Taito TC0690\",\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("    mapper_name: \"J.Y. Company\",\n"), std::string::npos) << out;
   EXPECT_EQ(out.substr(out.size() - 2), "}\n");
 }
 

@@ -60,7 +60,7 @@ inline void cpu_write(Cart& cart, uint16_t addr, uint8_t value) {
   CpuTarget t = cart.mapper->map_cpu_addr(cart.cfg, addr);
   switch (t.kind) {
     case CpuTarget::Kind::Prg:
-      if (cart.mapper->bus_conflicts(cart.header)) value &= read_wrapped(cart.prg, t.offset);
+      if (cart.mapper->has_bus_conflicts(cart.header)) value &= read_wrapped(cart.prg, t.offset);
       cart.mapper->write(cart.cfg, addr, value);
       break;
     case CpuTarget::Kind::SRam:

@@ -329,3 +329,41 @@ function(varn_add_region_tests)
   endforeach()
 endfunction()
 varn_add_region_tests()
+
+# Boards of the Japanese catalogue: banking, mirroring, RAM enables and the cycle of the IRQ.
+varn_add_test_program(jaleco_ss88006 SOURCE jaleco_ss88006.s CONFIG banks_8k.cfg FRAMES 30)
+varn_add_test_program(irem_h3001 SOURCE irem_h3001.s CONFIG banks_8k.cfg FRAMES 30)
+varn_add_test_program(rambo1 SOURCE rambo1.s CONFIG banks_8k.cfg FRAMES 30)
+foreach(mapper 16 159)
+  varn_add_test_program(bandai_eeprom_${mapper} SOURCE bandai_eeprom_${mapper}.s CONFIG bandai_fcg.cfg
+    FRAMES 10 RESULT_BYTE 10)
+endforeach()
+foreach(sub 1 2)
+  varn_add_test_program(namco175_340_${sub} SOURCE namco175_340_${sub}.s CONFIG banks_8k.cfg
+    FRAMES 10 RESULT_BYTE 10)
+endforeach()
+foreach(mapper 33 48)
+  varn_add_test_program(taito_tc0190_${mapper} SOURCE taito_tc0190_${mapper}.s CONFIG banks_8k.cfg
+    FRAMES 30)
+endforeach()
+varn_add_test_program(irem_g101 SOURCE irem_g101.s CONFIG banks_8k.cfg FRAMES 30)
+foreach(mapper 80 207)
+  varn_add_test_program(taito_x1_005_${mapper} SOURCE taito_x1_005_${mapper}.s CONFIG banks_8k.cfg
+    FRAMES 10 RESULT_BYTE 10)
+endforeach()
+varn_add_test_program(taito_x1_017 SOURCE taito_x1_017.s CONFIG banks_8k.cfg FRAMES 30)
+varn_add_test_program(tqrom SOURCE tqrom.s CONFIG banks_8k.cfg FRAMES 30)
+varn_add_test_program(txsrom SOURCE txsrom.s CONFIG banks_8k.cfg FRAMES 30)
+varn_add_test_program(cnrom_protect SOURCE cnrom_protect.s CONFIG nrom_32k.cfg FRAMES 30)
+foreach(mapper 70 152)
+  varn_add_test_program(bandai_74161_${mapper} SOURCE bandai_74161_${mapper}.s CONFIG banks_16k.cfg
+    FRAMES 30)
+endforeach()
+varn_add_test_program(sunsoft1 SOURCE sunsoft1.s CONFIG nrom_32k.cfg FRAMES 10 RESULT_BYTE 10)
+varn_add_test_program(jaleco_jf11 SOURCE jaleco_jf11.s CONFIG banks_32k.cfg FRAMES 10 RESULT_BYTE 10)
+foreach(mapper 79 113)
+  varn_add_test_program(nina03_06_${mapper} SOURCE nina03_06_${mapper}.s CONFIG banks_32k.cfg
+    FRAMES 30)
+endforeach()
+varn_add_test_program(bandai_prg_ram SOURCE bandai_prg_ram.s CONFIG banks_16k_512k.cfg FRAMES 10
+  RESULT_BYTE 10)

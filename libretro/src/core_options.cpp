@@ -17,7 +17,7 @@ struct OptionSpec {
   const char* category;
   const char* desc;
   const char* info;
-  std::array<OptionValue, 2> values;  // unused slots have a null value
+  std::array<OptionValue, 4> values;  // unused slots have a null value
 };
 
 constexpr const char* kRegionKey = "varn_region";
@@ -29,25 +29,29 @@ constexpr std::array<OptionSpec, 4> kOptions = {{
     {kRegionKey,
      "system",
      "Region",
-     "Television system the console runs on: as the game image's header says.",
-     {{{"auto", "From the game image"}, {nullptr, nullptr}}}},
+     "Television system the console runs on: as the game image's header says, or NTSC, PAL or "
+     "Dendy for every game. Takes effect when a game is loaded.",
+     {{{"auto", "From the game image"}, {"ntsc", "NTSC"}, {"pal", "PAL"}, {"dendy", "Dendy"}}}},
     {kSpriteLimitKey,
      "video",
      "Sprite limit",
      "Every sprite on a line is drawn, or only 8 as on the console (games that show more "
      "flicker then, as on a television).",
-     {{{"unlimited", "Unlimited"}, {"8", "8 per line"}}}},
+     {{{"unlimited", "Unlimited"}, {"8", "8 per line"}, {nullptr, nullptr}, {nullptr, nullptr}}}},
     {kOverscanKey,
      "video",
      "Overscan",
      "Show the whole 240-line picture, or crop the 8 lines at the top and the bottom that "
      "televisions hid.",
-     {{{"show", "Show all 240 lines"}, {"crop", "Crop 8 lines top and bottom"}}}},
+     {{{"show", "Show all 240 lines"},
+       {"crop", "Crop 8 lines top and bottom"},
+       {nullptr, nullptr},
+       {nullptr, nullptr}}}},
     {kPaletteKey,
      "video",
      "Palette",
      "Colours of the picture.",
-     {{{"builtin", "Built-in"}, {nullptr, nullptr}}}},
+     {{{"builtin", "Built-in"}, {nullptr, nullptr}, {nullptr, nullptr}, {nullptr, nullptr}}}},
 }};
 
 retro_core_option_v2_category kCategories[] = {
@@ -123,8 +127,11 @@ void declare_options(const Host& host) {
 
 CoreOptions read_options(const Host& host) {
   CoreOptions options;
-  // The region and the palette have one value each for now (the header's system, the built-in
-  // colours), so there is nothing to tell apart yet.
+  // The palette has one value for now (the built-in colours), so there is nothing to tell apart.
+  const char* region = value_of(host, kRegionKey);
+  if (is(region, "ntsc")) options.region = RegionChoice::Ntsc;
+  if (is(region, "pal")) options.region = RegionChoice::Pal;
+  if (is(region, "dendy")) options.region = RegionChoice::Dendy;
   if (is(value_of(host, kSpriteLimitKey), "8")) options.sprite_limit = SpriteLimit::Eight;
   if (is(value_of(host, kOverscanKey), "crop")) options.overscan = Overscan::Crop;
   return options;

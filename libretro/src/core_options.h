@@ -5,9 +5,9 @@
 
 // The core's settings as the front end offers them (keys prefixed "varn_").
 
-// Which television system runs the game. Only the image header decides for now; a forced
-// NTSC / PAL / Dendy choice joins this list once the console can be told.
-enum class RegionChoice : uint8_t { FromHeader };
+// Which television system runs the game: the one the image header names (NTSC when it names
+// none), or one forced for every game. Taken when a game is loaded.
+enum class RegionChoice : uint8_t { FromHeader, Ntsc, Pal, Dendy };
 // Sprites per scanline: every in-range sprite (the console's power-up setting, as the desktop
 // program and varn-headless run), or the hardware's 8 (games flicker as on a television).
 enum class SpriteLimit : uint8_t { Unlimited, Eight };

@@ -11,16 +11,32 @@ namespace {
 constexpr uint8_t kHardwareSpriteLimit = 8;
 constexpr uint8_t kNoSpriteLimit = 255;
 
+// The power-up choices the options make: a forced television system.
+PowerUpOptions power_up(const CoreOptions& options) {
+  PowerUpOptions up;
+  switch (options.region) {
+    case RegionChoice::FromHeader: break;
+    case RegionChoice::Ntsc: up.timing = CartTiming::NTSC; break;
+    case RegionChoice::Pal: up.timing = CartTiming::PAL; break;
+    case RegionChoice::Dendy: up.timing = CartTiming::Dendy; break;
+  }
+  return up;
+}
+
 // The console from the front end's content: the bytes in memory go through the same choice
 // between archive entry and plain image as a file does.
-Result<std::unique_ptr<Cpu>> open_content(const retro_game_info& game) {
+Result<std::unique_ptr<Cpu>> open_content(const retro_game_info& game, const CoreOptions& options) {
   using Opened = Result<std::unique_ptr<Cpu>>;
-  if (game.data == nullptr) {
-    if (game.path == nullptr) return Opened::failure("the front end gave neither bytes nor a path");
-    return open_console(game.path);
+  Result<std::vector<uint8_t>> bytes = std::vector<uint8_t>{};
+  if (game.data != nullptr) {
+    bytes = game_image_from_bytes(std::span(static_cast<const uint8_t*>(game.data), game.size));
+  } else if (game.path != nullptr) {
+    bytes = open_game_image(game.path);
+    if (!bytes) return Opened::failure(bytes.error());
+  } else {
+    return Opened::failure("the front end gave neither bytes nor a path");
   }
-  auto bytes = std::span(static_cast<const uint8_t*>(game.data), game.size);
-  auto created = Cpu::create(game_image_from_bytes(bytes));
+  auto created = Cpu::create(bytes.value(), power_up(options));
   if (!created) return Opened::failure(created.error());
   return std::make_unique<Cpu>(std::move(created).value());
 }
@@ -29,7 +45,7 @@ Result<std::unique_ptr<Cpu>> open_content(const retro_game_info& game) {
 
 Result<std::unique_ptr<CoreSession>> CoreSession::open(const Host& host,
                                                        const retro_game_info& game) {
-  auto cpu = open_content(game);
+  auto cpu = open_content(game, read_options(host));
   if (!cpu) return Result<std::unique_ptr<CoreSession>>::failure(cpu.error());
   return std::unique_ptr<CoreSession>(new CoreSession(host, std::move(cpu).value()));
 }
@@ -83,10 +99,9 @@ retro_system_av_info CoreSession::av_info() const {
   return info;
 }
 
+// The front end's two regions by frame rate: PAL and Dendy consoles both run at 50 frames.
 unsigned CoreSession::region() const {
-  const CartTiming timing = cpu_->bus.checked_cart().header.timing;
-  return timing == CartTiming::PAL || timing == CartTiming::Dendy ? RETRO_REGION_PAL
-                                                                  : RETRO_REGION_NTSC;
+  return cpu_->frames_per_second() < 55.0f ? RETRO_REGION_PAL : RETRO_REGION_NTSC;
 }
 
 bool CoreSession::save_state(const Host& host, void* data, std::size_t size) {

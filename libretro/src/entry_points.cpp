@@ -70,7 +70,7 @@ RETRO_API void retro_get_system_info(retro_system_info* info) {
   *info = retro_system_info{};
   info->library_name = "VARN";
   info->library_version = VARN_VERSION;
-  info->valid_extensions = "nes|zip";
+  info->valid_extensions = "nes|nsf|zip";
   // The core opens the file itself, through the same opener as the desktop program, so a zip
   // archive is judged by its contents; a front end that passes the bytes anyway is served too.
   info->need_fullpath = true;

@@ -20,5 +20,5 @@ others=$(nm -D --defined-only "$core" | awk '{print $3}' | grep -v '^retro_' | g
 [ "$others" -eq 0 ] || fail "the core exports $others symbols besides retro_*"
 grep -qx 'corename = "VARN"' "$info" || fail "the information file does not name the core"
 grep -q '^display_version = "[0-9]' "$info" || fail "the information file has no version"
-grep -q '^supported_extensions = "nes|zip"' "$info" || fail "the information file lacks the extensions"
+grep -q '^supported_extensions = "nes|nsf|zip"' "$info" || fail "the information file lacks the extensions"
 echo "installed: lib/libretro/varn_libretro.so, share/libretro/info/varn_libretro.info"

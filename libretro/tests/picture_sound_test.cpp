@@ -136,12 +136,12 @@ TEST(LibretroCore, sprite_limit_option_reaches_the_console) {
   EXPECT_FALSE(picture_with("8", false) == headless.pixels);
 }
 
-TEST(LibretroCore, sound_is_the_mono_mix_on_both_channels) {
-  REQUIRE_ROM(rom, "stomper/smwstomp.nes");
+// The core's sound against varn-headless --audio of the same file: the mono mix on both
+// channels, sample for sample, whatever the front end takes per call.
+void expect_headless_sound(const std::string& rom, unsigned frames, double frames_per_second) {
   TempDir dir;
-  constexpr unsigned kFrames = 240;
   const std::string wav = dir / "sound.wav";
-  ASSERT_EQ(run_command(quoted(kHeadless) + " --frames " + std::to_string(kFrames) + " --audio " +
+  ASSERT_EQ(run_command(quoted(kHeadless) + " --frames " + std::to_string(frames) + " --audio " +
                         quoted(wav) + " " + quoted(rom) + " >/dev/null"),
             0);
   const std::vector<float> mono = read_wav_f32(wav);
@@ -152,7 +152,7 @@ TEST(LibretroCore, sound_is_the_mono_mix_on_both_channels) {
     LibretroHost host(kCore);
     host.limit_audio_batch(batch_limit);
     ASSERT_TRUE(host.load_game(rom));
-    host.run(kFrames);
+    host.run(frames);
     ASSERT_EQ(host.audio.size(), 2 * mono.size());
     std::size_t mismatches = 0, loud = 0;
     for (std::size_t i = 0; i < mono.size(); ++i) {
@@ -162,12 +162,23 @@ TEST(LibretroCore, sound_is_the_mono_mix_on_both_channels) {
       if (std::abs(left) > 1000) ++loud;
     }
     EXPECT_EQ(mismatches, 0u);
-    EXPECT_GT(loud, 0u) << "the game's music should be heard";
-    // About 44,100 / 60.0988 = 734 frames of sound per picture.
+    EXPECT_GT(loud, 0u) << "the music should be heard";
+    // 44,100 / frames_per_second samples of sound per picture.
     for (std::size_t f = 1; f < host.audio_per_run.size(); ++f) {
-      EXPECT_NEAR(double(host.audio_per_run[f]), 44100.0 / 60.0988, 2.0) << "frame " << f;
+      EXPECT_NEAR(double(host.audio_per_run[f]), 44100.0 / frames_per_second, 2.0) << "frame " << f;
     }
   }
+}
+
+TEST(LibretroCore, sound_is_the_mono_mix_on_both_channels) {
+  REQUIRE_ROM(rom, "stomper/smwstomp.nes");
+  expect_headless_sound(rom, 240, 60.0988);
+}
+
+// A music file plays through the same opener, its expansion chip included.
+TEST(LibretroCore, nsf_music_plays_as_it_does_headless) {
+  REQUIRE_ROM(nsf, "audio/db_vrc6.nsf");
+  expect_headless_sound(nsf, 300, 60.0988);
 }
 
 }  // namespace

@@ -62,19 +62,22 @@ TEST(LibretroCore, refuses_what_is_not_a_game_and_stays_empty) {
 TEST(LibretroCore, timing_follows_the_header_and_pixels_are_eight_to_seven) {
   REQUIRE_ROM(rom, "nes15-1.0.0/nes15-NTSC.nes");
   TempDir dir;
+  // The header's system, and the region option that overrides it at load.
   const struct {
     uint8_t timing;
+    const char* region_option;
     double fps;
     unsigned region;
   } cases[] = {
-      {0, 60.0988, RETRO_REGION_NTSC},
-      {1, 50.007, RETRO_REGION_PAL},
-      {2, 60.0988, RETRO_REGION_NTSC},
-      {3, 50.007, RETRO_REGION_PAL},
+      {0, "auto", 60.0988, RETRO_REGION_NTSC}, {1, "auto", 50.007, RETRO_REGION_PAL},
+      {2, "auto", 60.0988, RETRO_REGION_NTSC}, {3, "auto", 50.007, RETRO_REGION_PAL},
+      {0, "pal", 50.007, RETRO_REGION_PAL},    {0, "dendy", 50.007, RETRO_REGION_PAL},
+      {1, "ntsc", 60.0988, RETRO_REGION_NTSC},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE("timing " + std::to_string(c.timing));
+    SCOPED_TRACE("timing " + std::to_string(c.timing) + ", option " + c.region_option);
     LibretroHost host(kCore);
+    host.set_option("varn_region", c.region_option);
     ASSERT_TRUE(host.load_game(with_timing(rom, c.timing, dir)));
     EXPECT_EQ(host.pixel_format, RETRO_PIXEL_FORMAT_XRGB8888);
     retro_system_av_info av = host.av_info();

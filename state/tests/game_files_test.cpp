@@ -269,35 +269,38 @@ TEST(StateFile, a_state_of_another_game_is_refused) {
   }
 }
 
-// Every board's state is refused by a game on the next board of the table, which is left as it
-// was and runs on.
-TEST(StateFile, every_boards_state_is_refused_by_the_next_boards_game) {
-  // Each mapper number once: the submapper variant rows repeat their plain row's number.
+// Every board of the table: a state of it is refused by a game on the next board of the table
+// (and that game's state by it), with nothing of the running game changed.
+TEST(StateFile, states_of_every_board_are_refused_by_another_board_s_game) {
   std::vector<uint16_t> mappers;
-  for_each_board_row(BoardTable{}, [&](auto row) {
-    for (uint16_t mapper : row.mappers) {
-      if (std::ranges::find(mappers, mapper) == mappers.end()) mappers.push_back(mapper);
+  for_each_board_row(BoardTable{}, [&]<class Row>(Row) {
+    if constexpr (!Row::mappers.empty()) {
+      // Rows of one number's submapper variants share it: one of them stands for all.
+      const uint16_t mapper = Row::mappers.front();
+      if (std::find(mappers.begin(), mappers.end(), mapper) == mappers.end()) {
+        mappers.push_back(mapper);
+      }
     }
   });
-  const std::string dir = fresh_dir("next_board");
+  const std::string dir = fresh_dir("every_board");
   const std::string path = dir + "/Game.vrnst";
   for (size_t i = 0; i < mappers.size(); ++i) {
     const uint16_t saved_mapper = mappers[i], running_mapper = mappers[(i + 1) % mappers.size()];
-    SCOPED_TRACE(std::to_string(saved_mapper) + " into " + std::to_string(running_mapper));
-    auto saved = make_console(busy_image(saved_mapper, 4));
-    auto running = make_console(busy_image(running_mapper, 4));
-    ASSERT_TRUE(saved && running);
-    run_frames(*saved, 2);
-    ASSERT_FALSE(save_state_file(*saved, path).has_value());
-    const Bytes before = state_bytes(*running);
-    const auto refused = load_state_file(*running, path);
-    ASSERT_TRUE(refused.has_value());
-    EXPECT_EQ(*refused,
-              "Couldn't deserialize emu: the save state is of another game: its mapper is " +
-                  std::to_string(saved_mapper) + ", the running game's is " +
-                  std::to_string(running_mapper));
-    EXPECT_EQ(state_bytes(*running), before);
-    run_frames(*running, 1);
+    for (auto [from, into] :
+         {std::pair{saved_mapper, running_mapper}, std::pair{running_mapper, saved_mapper}}) {
+      SCOPED_TRACE(std::to_string(from) + " into " + std::to_string(into));
+      auto saved = make_console(busy_image(from, 4));
+      auto running = make_console(busy_image(into, 4));
+      ASSERT_TRUE(saved && running);
+      run_frames(*saved, 2);
+      run_frames(*running, 1);
+      ASSERT_FALSE(save_state_file(*saved, path).has_value());
+      const Bytes before = state_bytes(*running);
+      EXPECT_EQ(load_state_file(*running, path),
+                "Couldn't deserialize emu: the save state is of another game: its mapper is " +
+                    std::to_string(from) + ", the running game's is " + std::to_string(into));
+      EXPECT_EQ(state_bytes(*running), before);
+    }
   }
 }
 

@@ -227,7 +227,7 @@ void Bus::write_cart(uint16_t addr, uint8_t value) {
   sync_for_board_access();
   switch (t.kind) {
     case CpuTarget::Kind::Prg:
-      if (c.mapper->bus_conflicts(c.header)) value &= read_wrapped(c.prg, t.offset);
+      if (c.mapper->has_bus_conflicts(c.header)) value &= read_wrapped(c.prg, t.offset);
       c.mapper->write(c.cfg, addr, value);
       break;
     case CpuTarget::Kind::SRam: c.mapper->notify_sram_write(c.cfg, addr, value); break;

@@ -61,12 +61,16 @@ std::vector<float> Cpu::take_samples() {
 std::optional<std::vector<uint8_t>> Cpu::battery_ram() const {
   const Cart& cart = bus.checked_cart();
   if (!cart.header.has_battery) return std::nullopt;
+  std::span<const uint8_t> own = cart.mapper->board_battery_memory();
+  if (!own.empty()) return std::vector<uint8_t>(own.begin(), own.end());
   return cart.sram;
 }
 
 void Cpu::set_battery_ram(std::span<const uint8_t> bytes) {
-  std::vector<uint8_t>& sram = bus.checked_cart().sram;
-  std::copy_n(bytes.begin(), std::min(bytes.size(), sram.size()), sram.begin());
+  Cart& cart = bus.checked_cart();
+  std::span<uint8_t> memory = cart.mapper->board_battery_memory();
+  if (memory.empty()) memory = cart.sram;
+  std::copy_n(bytes.begin(), std::min(bytes.size(), memory.size()), memory.begin());
 }
 
 void Cpu::load_state(Cpu&& loaded) {

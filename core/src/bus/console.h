@@ -64,10 +64,11 @@ class Cpu : public BasicCpu<Bus> {
   void catch_up();
   float frames_per_second() const;
   std::vector<float> take_samples();
-  // A copy of PRG-RAM when the cartridge keeps it on a battery.
+  // A copy of PRG-RAM, or of the board's own EEPROM, when the cartridge keeps it on a battery.
   std::optional<std::vector<uint8_t>> battery_ram() const;
-  // Fills PRG-RAM from the bytes of a battery file. PRG-RAM keeps the size the cartridge was
-  // built with: a short file fills its start and leaves the rest as it is, a long one is cut.
+  // Fills PRG-RAM (or the EEPROM) from the bytes of a battery file. The memory keeps the size the
+  // cartridge was built with: a short file fills its start and leaves the rest as it is, a long one
+  // is cut.
   void set_battery_ram(std::span<const uint8_t> bytes);
   // Becomes a console decoded from a save state, keeping this console's ROM contents; the
   // state must be of this game (check_same_cartridge).

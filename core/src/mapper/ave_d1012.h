@@ -32,7 +32,7 @@ struct AveD1012 final : Mapper {
   void latch_prg_read(MemConfig& cfg, uint16_t addr, uint8_t value) override {
     latch(cfg, addr, value);
   }
-  bool bus_conflicts(const CartHeader&) const override { return true; }
+  bool has_bus_conflicts(const CartHeader&) const override { return true; }
   void reset(MemConfig& cfg) override;
   std::string_view type_name() const override { return kTypeName; }
 

@@ -11,7 +11,7 @@ struct AxROM final : Mapper {
 
   AxROM() = default;
   AxROM(const CartHeader& header, MemConfig& cfg);
-  bool bus_conflicts(const CartHeader& header) const override {
+  bool has_bus_conflicts(const CartHeader& header) const override {
     return bus_conflicts_by_submapper(header);
   }
   std::string_view type_name() const override { return kTypeName; }

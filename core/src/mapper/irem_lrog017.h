@@ -30,7 +30,7 @@ struct IremLROG017 final : Mapper {
   }
   uint8_t ppu_read(uint64_t key) override { return board_ram[key & 0x1FFF]; }
   void ppu_write(uint64_t key, uint8_t value) override { board_ram[key & 0x1FFF] = value; }
-  bool bus_conflicts(const CartHeader&) const override { return true; }
+  bool has_bus_conflicts(const CartHeader&) const override { return true; }
   std::string_view type_name() const override { return kTypeName; }
 
   template <class V>

@@ -32,7 +32,7 @@ struct JalecoJF13 final : Mapper {
   void write(MemConfig& cfg, uint16_t addr, uint8_t value) override {
     if ((addr & 0xF000) == 0xE000) set_banks(cfg, value);
   }
-  bool bus_conflicts(const CartHeader&) const override { return true; }
+  bool has_bus_conflicts(const CartHeader&) const override { return true; }
   std::string_view type_name() const override { return kTypeName; }
 
   template <class V>

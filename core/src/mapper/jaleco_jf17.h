@@ -29,7 +29,7 @@ struct JalecoJF17 final : Mapper {
   JalecoJF17(const CartHeader& header, MemConfig& cfg);
 
   void write(MemConfig& cfg, uint16_t addr, uint8_t value) override;
-  bool bus_conflicts(const CartHeader&) const override { return true; }
+  bool has_bus_conflicts(const CartHeader&) const override { return true; }
   std::string_view type_name() const override { return kTypeName; }
 
   template <class V>

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "common/fields.h"
@@ -53,10 +54,10 @@ class Mapper {
   virtual void write(MemConfig& cfg, uint16_t addr, uint8_t value) {
     (void)cfg, (void)addr, (void)value;
   }
-  // Whether the PRG-ROM keeps driving the data bus during a CPU write to $8000-$FFFF, so that the
-  // board's latch sees the written value ANDed with the ROM byte at that address. Asked with the
-  // cartridge's header, which says which board a shared mapper number is built on.
-  virtual bool bus_conflicts(const CartHeader& header) const {
+  // Whether the PRG-ROM keeps driving the data bus during a CPU write to $8000-$FFFF, so that
+  // `write` receives the value ANDed with the ROM byte at the address. Asked with the cartridge's
+  // header, which says which board a shared mapper number is built on.
+  virtual bool has_bus_conflicts(const CartHeader& header) const {
     (void)header;
     return false;
   }
@@ -134,6 +135,9 @@ class Mapper {
   virtual void notify_ppumask(uint8_t value) { (void)value; }
   virtual void notify_ppu_state(PpuState state) { (void)state; }
   virtual void notify_new_scanline() {}
+  // Non-volatile memory the board keeps in its own record (a serial EEPROM), which the battery
+  // file holds in place of PRG-RAM; empty for boards whose battery backs PRG-RAM.
+  virtual std::span<uint8_t> board_battery_memory() { return {}; }
   // The save-state tag of the board type.
   virtual std::string_view type_name() const = 0;
   // Refuses loaded register values the board's code cannot run with.

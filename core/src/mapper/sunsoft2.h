@@ -36,7 +36,7 @@ struct Sunsoft2 final : Mapper {
     if (addr < 0x2000 && !chr_ram_enabled) return PpuTarget::byte(uint8_t(addr));
     return Mapper::map_ppu_addr(cfg, addr);
   }
-  bool bus_conflicts(const CartHeader&) const override { return true; }
+  bool has_bus_conflicts(const CartHeader&) const override { return true; }
   std::string_view type_name() const override { return kTypeName; }
 
   template <class V>

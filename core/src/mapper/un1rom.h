@@ -22,7 +22,7 @@ struct UN1ROM final : Mapper {
   void write(MemConfig& cfg, uint16_t, uint8_t value) override {
     cfg.prg.set_page(0, (value >> 2) & 0x07);
   }
-  bool bus_conflicts(const CartHeader&) const override { return true; }
+  bool has_bus_conflicts(const CartHeader&) const override { return true; }
   std::string_view type_name() const override { return kTypeName; }
 
   template <class V>

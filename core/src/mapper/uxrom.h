@@ -15,7 +15,7 @@ struct UxROM final : Mapper {
 
   UxROM() = default;
   UxROM(const CartHeader& header, MemConfig& cfg);
-  bool bus_conflicts(const CartHeader& header) const override {
+  bool has_bus_conflicts(const CartHeader& header) const override {
     return header.mapper == 2 && bus_conflicts_by_submapper(header);
   }
   std::string_view type_name() const override { return kTypeName; }

@@ -1,6 +1,6 @@
 ; Bandai FCG (mapper 16): both register blocks ($6000 and $8000) switch PRG, CHR and mirroring;
-; $6000-$7FFF reads PRG-ROM; the IRQ counter takes its low byte at $xxxB and its high byte at
-; $xxxC, directly at $600B / $600C and through the latch and $800A at $800B / $800C. Every PRG
+; $6000-$7FFF reads the EEPROM's data line in bit 4; the IRQ counter takes its low byte at $xxxB
+; and its high byte at $xxxC, directly at $600B / $600C and through the latch and $800A at $800B / $800C. Every PRG
 ; byte holds its 16 KB bank's number and every CHR byte its 1 KB bank's number. The board has no
 ; PRG-RAM for the $6000 protocol: the result is left in zero page, $01 for a pass or the number
 ; of the failing check, read by varn-headless --result-byte.
@@ -75,8 +75,9 @@ reset:  board_start
         ppu_read $2400
         check $A5, 8
 
-        lda $6010               ; PRG-ROM offset $6010: 16 KB bank 1
-        check 1, 9
+        lda $6010               ; the idle EEPROM leaves its data line (bit 4) released
+        and #$10
+        check $10, 9
 
         ; A count of n raises the IRQ on cycle n + 1 from the enabling write, the step that finds
         ; it at 0. Counts 297 and 298 fall on either side of the read in round 25 of the wait.
