@@ -24,8 +24,9 @@ constexpr const char* kRegionKey = "varn_region";
 constexpr const char* kSpriteLimitKey = "varn_sprite_limit";
 constexpr const char* kOverscanKey = "varn_overscan";
 constexpr const char* kPaletteKey = "varn_palette";
+constexpr const char* kFourPlayersKey = "varn_four_players";
 
-constexpr std::array<OptionSpec, 4> kOptions = {{
+constexpr std::array<OptionSpec, 5> kOptions = {{
     {kRegionKey,
      "system",
      "Region",
@@ -52,6 +53,15 @@ constexpr std::array<OptionSpec, 4> kOptions = {{
      "Palette",
      "Colours of the picture.",
      {{{"builtin", "Built-in"}, {nullptr, nullptr}, {nullptr, nullptr}, {nullptr, nullptr}}}},
+    {kFourPlayersKey,
+     "system",
+     "Four players",
+     "Players 3 and 4 (ports 3 and 4) through the NES Four Score or the Famicom's four-player "
+     "adapter, for the games that support one.",
+     {{{"off", "Off"},
+       {"four_score", "NES Four Score"},
+       {"famicom", "Famicom adapter"},
+       {nullptr, nullptr}}}},
 }};
 
 retro_core_option_v2_category kCategories[] = {
@@ -133,6 +143,9 @@ CoreOptions read_options(const Host& host) {
   if (is(region, "pal")) options.region = RegionChoice::Pal;
   if (is(region, "dendy")) options.region = RegionChoice::Dendy;
   if (is(value_of(host, kSpriteLimitKey), "8")) options.sprite_limit = SpriteLimit::Eight;
+  const char* four = value_of(host, kFourPlayersKey);
+  if (is(four, "four_score")) options.four_players = FourPlayers::FourScore;
+  if (is(four, "famicom")) options.four_players = FourPlayers::Famicom;
   if (is(value_of(host, kOverscanKey), "crop")) options.overscan = Overscan::Crop;
   return options;
 }

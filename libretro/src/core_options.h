@@ -13,6 +13,8 @@ enum class RegionChoice : uint8_t { FromHeader, Ntsc, Pal, Dendy };
 enum class SpriteLimit : uint8_t { Unlimited, Eight };
 // The 8 lines at the top and bottom that most televisions hid: shown, or cropped away.
 enum class Overscan : uint8_t { Show, Crop };
+// Players 3 and 4: no adapter, the NES Four Score, or the Famicom's four-player adapter.
+enum class FourPlayers : uint8_t { Off, FourScore, Famicom };
 // The colours the 64 colour indices get. Palette files join this list later.
 enum class PaletteChoice : uint8_t { BuiltIn };
 
@@ -21,6 +23,7 @@ struct CoreOptions {
   SpriteLimit sprite_limit = SpriteLimit::Unlimited;
   Overscan overscan = Overscan::Show;
   PaletteChoice palette = PaletteChoice::BuiltIn;
+  FourPlayers four_players = FourPlayers::Off;
 
   friend bool operator==(const CoreOptions&, const CoreOptions&) = default;
 };

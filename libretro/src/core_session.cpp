@@ -75,10 +75,17 @@ void CoreSession::apply_sprite_limit() {
 void CoreSession::run_frame(const Host& host) {
   if (options_changed(host)) apply_options(host, read_options(host));
   if (host.input_poll != nullptr) host.input_poll();
-  for (unsigned port = 0; port < kControllerPorts; ++port) {
-    cpu_->set_buttons(port == 0 ? ControllerPort::One : ControllerPort::Two,
-                      read_joypad(host, port));
-  }
+  cpu_->set_buttons(ControllerPort::One, read_joypad(host, 0));
+  cpu_->set_buttons(ControllerPort::Two, read_joypad(host, 1));
+  PortDevices& devices = cpu_->port_devices();
+  devices.adapter =
+      options_.four_players == FourPlayers::FourScore ? PortDevices::Adapter::FourScore
+      : options_.four_players == FourPlayers::Famicom ? PortDevices::Adapter::FamicomFourPlayers
+                                                      : PortDevices::Adapter::None;
+  devices.buttons3 = read_joypad(host, 2);
+  devices.buttons4 = read_joypad(host, 3);
+  const unsigned top_line = options_.overscan == Overscan::Crop ? Picture::kCroppedLines : 0;
+  read_zapper(host, top_line, Picture::kFullHeight - 2 * top_line, devices);
   // A jammed console runs no more: the last picture stays and the sound is silent.
   if (auto jam = cpu_->run_until_frame(); jam && !jam_reported_) {
     host.log(RETRO_LOG_ERROR, *jam);

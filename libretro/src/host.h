@@ -13,9 +13,10 @@ struct Host {
   retro_input_poll_t input_poll = nullptr;
   retro_input_state_t input_state = nullptr;
   retro_log_printf_t log_printf = nullptr;
-  // What the player plugged into the two controller ports; the front end may say so before or
-  // after a game is loaded.
-  std::array<unsigned, 2> port_devices{RETRO_DEVICE_JOYPAD, RETRO_DEVICE_JOYPAD};
+  // What the player plugged into the controller ports (1 and 2 on the console, 3 and 4 through
+  // the four-player adapter); the front end may say so before or after a game is loaded.
+  std::array<unsigned, 4> port_devices{RETRO_DEVICE_JOYPAD, RETRO_DEVICE_JOYPAD,
+                                       RETRO_DEVICE_JOYPAD, RETRO_DEVICE_JOYPAD};
 
   // Asks the front end; false when it does not know the command or no environment is set.
   bool ask(unsigned command, void* data) const {

@@ -47,7 +47,18 @@ struct HostCallbacks {
   static void input_poll() {}
 
   static int16_t input_state(unsigned port, unsigned device, unsigned index, unsigned id) {
-    if (port >= 2 || device != RETRO_DEVICE_JOYPAD || index != 0) return 0;
+    if (index != 0) return 0;
+    if (port == 1 && device == RETRO_DEVICE_LIGHTGUN) {
+      const LibretroHost::Aim& a = g_active->aim_;
+      switch (id) {
+        case RETRO_DEVICE_ID_LIGHTGUN_SCREEN_X: return a.x;
+        case RETRO_DEVICE_ID_LIGHTGUN_SCREEN_Y: return a.y;
+        case RETRO_DEVICE_ID_LIGHTGUN_IS_OFFSCREEN: return a.offscreen ? 1 : 0;
+        case RETRO_DEVICE_ID_LIGHTGUN_TRIGGER: return a.trigger ? 1 : 0;
+        default: return 0;
+      }
+    }
+    if (port >= g_active->held_.size() || device != RETRO_DEVICE_JOYPAD) return 0;
     const auto& held = g_active->held_[port];
     return std::find(held.begin(), held.end(), id) != held.end() ? 1 : 0;
   }

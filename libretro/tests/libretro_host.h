@@ -47,8 +47,16 @@ class LibretroHost {
 
   // What the front end answers to GET_VARIABLE; changing it raises the update flag.
   void set_option(const std::string& key, const std::string& value);
-  // Joypad buttons (RETRO_DEVICE_ID_JOYPAD_*) held on a port.
+  // Joypad buttons (RETRO_DEVICE_ID_JOYPAD_*) held on a port (0-3).
   void hold(unsigned port, std::vector<unsigned> buttons) { held_[port] = std::move(buttons); }
+  // A light gun on port 2: where it points in the front end's screen coordinates (-0x7FFF to
+  // 0x7FFF across what is shown), off the screen or not, and the trigger.
+  struct Aim {
+    int16_t x = 0, y = 0;
+    bool offscreen = true;
+    bool trigger = false;
+  };
+  void aim(Aim aim) { aim_ = aim; }
   // The batch callback takes at most this many frames per call (0: all).
   void limit_audio_batch(std::size_t frames) { audio_batch_limit_ = frames; }
 
@@ -84,7 +92,8 @@ class LibretroHost {
   std::string content_path_;
   std::map<std::string, std::string> answers_;
   bool options_updated_ = false;
-  std::array<std::vector<unsigned>, 2> held_;
+  std::array<std::vector<unsigned>, 4> held_;
+  Aim aim_;
   std::size_t audio_batch_limit_ = 0;
   std::size_t audio_this_run_ = 0;
 

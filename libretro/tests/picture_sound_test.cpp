@@ -101,7 +101,7 @@ TEST(LibretroCore, overscan_option_crops_eight_lines_top_and_bottom) {
 
 TEST(LibretroCore, options_are_declared_in_both_forms_with_varn_keys) {
   const std::set<std::string> wanted = {"varn_region", "varn_sprite_limit", "varn_overscan",
-                                        "varn_palette"};
+                                        "varn_four_players", "varn_palette"};
   for (unsigned version : {0u, 1u, 2u}) {
     SCOPED_TRACE("options version " + std::to_string(version));
     LibretroHost host(kCore, version);
