@@ -119,8 +119,9 @@ int main(int argc, char** argv) {
   const fs::path out = argv[1];
   const std::string rom_dir = test_rom_dir();
   if (rom_dir.empty() || !fs::is_directory(rom_dir)) {
-    std::fprintf(stderr,
-                 "test ROMs not found (set VARN_TESTROMS); seeds from the built-in image only\n");
+    std::fprintf(
+        stderr,
+        "test ROMs not found (set VARN_TESTROMS_DIR); seeds from the built-in image only\n");
   }
   try {
     for (const char* target : {"image", "archive", "state", "input"}) {

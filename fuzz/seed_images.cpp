@@ -75,7 +75,7 @@ std::vector<uint8_t> read_file(const std::filesystem::path& path) {
 }
 
 std::string test_rom_dir() {
-  if (const char* env = std::getenv("VARN_TESTROMS"); env && *env) return env;
+  if (const char* env = std::getenv("VARN_TESTROMS_DIR"); env && *env) return env;
   return VARN_FUZZ_TESTROMS_DIR;
 }
 

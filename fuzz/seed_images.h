@@ -17,7 +17,7 @@ struct SeedImage {
 // A file's bytes (none when it cannot be read).
 std::vector<uint8_t> read_file(const std::filesystem::path& path);
 
-// The folder of the shared test ROMs: $VARN_TESTROMS, or the folder the build was configured
+// The folder of the shared test ROMs: $VARN_TESTROMS_DIR, or the folder the build was configured
 // with; empty when neither is set.
 std::string test_rom_dir();
 

@@ -6,6 +6,7 @@
 
 #include "cart/cart.h"
 #include "test_cart.h"
+#include "test_roms.h"
 
 namespace {
 
@@ -225,8 +226,8 @@ TEST(CartLoad, empty_cartridge_holds_the_placeholder_board) {
 
 // Real images from the shared test-ROM folder decode as the plain boards they are.
 TEST(CartLoad, loads_third_party_nrom_images) {
-  const char* dir = std::getenv("VARN_TESTROMS");
-  if (dir == nullptr || *dir == '\0') GTEST_SKIP() << "VARN_TESTROMS is not set";
+  const std::string dir = test_roms_dir();
+  if (dir.empty()) GTEST_SKIP() << kNoTestRoms;
   std::string path = std::string(dir) + "/other/nestest.nes";
   FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) GTEST_SKIP() << path << " is absent";

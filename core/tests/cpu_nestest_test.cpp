@@ -14,6 +14,7 @@
 
 #include "cpu_test_bus.h"
 #include "nestest_log.h"
+#include "test_roms.h"
 
 namespace {
 
@@ -23,8 +24,8 @@ using nestest::rereads_operand;
 using nestest::TraceLine;
 
 TEST(CpuNestest, trace_matches_reference_log_and_reports_no_errors) {
-  const char* dir = std::getenv("VARN_TESTROMS");
-  if (dir == nullptr || *dir == '\0') GTEST_SKIP() << "VARN_TESTROMS is not set";
+  const std::string dir = test_roms_dir();
+  if (dir.empty()) GTEST_SKIP() << kNoTestRoms;
   std::filesystem::path rom_path = std::filesystem::path(dir) / "other/nestest.nes";
   std::filesystem::path log_path = std::filesystem::path(dir) / "other/nestest.log";
   if (!std::filesystem::exists(rom_path) || !std::filesystem::exists(log_path)) {

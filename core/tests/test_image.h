@@ -63,8 +63,9 @@ inline uint64_t image_chr_bytes(const TestImage& t) {
 // CHR-ROM unless byte 5 is 0.
 inline std::vector<uint8_t> make_image(const TestImage& t) {
   std::vector<uint8_t> image = make_header(t);
+  const uint64_t prg = image_prg_bytes(t);
+  image.reserve(image.size() + 512 + prg + image_chr_bytes(t));
   if (t.flags6 & 0x04) image.insert(image.end(), 512, 0xEE);
-  uint64_t prg = image_prg_bytes(t);
   for (uint64_t i = 0; i < prg; ++i) image.push_back(uint8_t(i / t.prg_unit));
   if (t.chr_banks != 0) {
     uint64_t chr = image_chr_bytes(t);

@@ -4,9 +4,12 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bus/cheats.h"
+#include "bus/console.h"
+#include "frame/frame.h"
 
 // The picture is always 256 x 240 pixels, 4 bytes each (red, green, blue, alpha).
 inline constexpr int kFrameWidth = 256;
@@ -31,30 +34,40 @@ struct PortSetup {
 };
 
 // The console as the desktop program sees it: just the operations the loop, the input handling
-// and the battery / save-state files need.
+// and the battery / save-state files need. The console's own operations forward to the console
+// here, so a new one is written in bus/console.h and here; a test's fake passes no console and
+// overrides the operations its test asks for. The file operations need the state library and
+// are the console-backed emulator's (open_emulator.cpp).
 class Emulator {
  public:
+  explicit Emulator(Cpu* console = nullptr) : console_(console) {}
   virtual ~Emulator() = default;
 
   // Runs until the next complete picture. The error text when the CPU jammed.
-  virtual std::optional<std::string> run_frame() = 0;
-  virtual void reset() = 0;
-  virtual float frames_per_second() const = 0;
+  virtual std::optional<std::string> run_frame() { return console_->run_until_frame(); }
+  virtual void reset() { console_->reset(); }
+  virtual float frames_per_second() const { return console_->frames_per_second(); }
   // The samples produced since the last call; leaves the console's list empty.
-  virtual std::vector<float> take_samples() = 0;
+  virtual std::vector<float> take_samples() { return console_->take_samples(); }
   // kFrameBytes bytes, rows top to bottom.
-  virtual std::span<const std::uint8_t> frame_rgba() const = 0;
+  virtual std::span<const std::uint8_t> frame_rgba() const { return console_->frame_bytes(); }
 
   // The controller-port-1 button byte (bit 0 A ... bit 7 Right).
-  virtual std::uint8_t buttons1() const = 0;
-  virtual void set_buttons1(std::uint8_t buttons) = 0;
+  virtual std::uint8_t buttons1() const { return console_->buttons(ControllerPort::One); }
+  virtual void set_buttons1(std::uint8_t buttons) {
+    console_->set_buttons(ControllerPort::One, buttons);
+  }
   // How many sprites the PPU keeps per line: 8 like the hardware, or 255.
-  virtual std::uint8_t sprite_limit() const = 0;
-  virtual void set_sprite_limit(std::uint8_t limit) = 0;
+  virtual std::uint8_t sprite_limit() const { return console_->sprite_limit(); }
+  virtual void set_sprite_limit(std::uint8_t limit) { console_->set_sprite_limit(limit); }
 
   // Battery-backed cartridge RAM; nothing when the cartridge has no battery.
-  virtual std::optional<std::vector<std::uint8_t>> battery_ram() const = 0;
-  virtual void set_battery_ram(std::vector<std::uint8_t> bytes) = 0;
+  virtual std::optional<std::vector<std::uint8_t>> battery_ram() const {
+    return console_->battery_ram();
+  }
+  virtual void set_battery_ram(std::vector<std::uint8_t> bytes) {
+    console_->set_battery_ram(std::move(bytes));
+  }
   // Writes the whole machine to the save-state file at `path`, replacing an earlier one only
   // once the new one is complete; on failure the line to report.
   virtual std::optional<std::string> save_state(const std::string& path) = 0;
@@ -87,4 +100,9 @@ class Emulator {
   // The NES 2.0 header's default expansion device (0 when the header does not say).
   virtual std::uint8_t expansion_device() const = 0;
   virtual void set_cheats(std::vector<Cheat> cheats) = 0;
+  // The colours the picture is drawn with from now on (kept across state loads).
+  virtual void set_colors(const Frame::ColorTable& colors) = 0;
+
+ protected:
+  Cpu* console_;  // owned by the console-backed emulator; none in a fake
 };

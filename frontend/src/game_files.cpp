@@ -11,6 +11,7 @@
 
 #include "persist/battery_file.h"
 #include "persist/file_names.h"
+#include "persist/replacing_file.h"
 #include "screenshot_file.h"
 #include "user_folders.h"
 
@@ -94,11 +95,25 @@ class DiskGameFiles final : public GameFiles {
     return written;
   }
   CheatList load_cheats(const LoadedGame& game) override {
-    return load_cheat_file(cheats_ + "/" + sibling_path(file_name_of(game.game_path), "txt"));
+    return load_cheat_file(cheats_path(game));
+  }
+  std::optional<std::string> save_cheats(const LoadedGame& game, const CheatList& list) override {
+    std::error_code ignored;
+    fs::create_directories(cheats_, ignored);
+    const std::string text = format_cheat_file(list);
+    const std::string path = cheats_path(game);
+    auto failure =
+        replace_file(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    if (failure) return "Couldn't save the cheats in " + path + ": " + *failure;
+    return std::nullopt;
   }
   std::optional<std::string> take_notice() override { return std::exchange(notice_, {}); }
 
  private:
+  std::string cheats_path(const LoadedGame& game) const {
+    return cheats_ + "/" + sibling_path(file_name_of(game.game_path), "txt");
+  }
+
   // The game's files named as if the image sat in the fallback folder.
   std::string fallback_base(const LoadedGame& game) const {
     return fallback_ + "/" + file_name_of(game.game_path);

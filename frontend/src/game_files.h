@@ -31,6 +31,8 @@ class GameFiles {
   virtual Result<std::string> save_screenshot(const LoadedGame& game) = 0;
   // The game's cheats file, with its bad lines.
   virtual CheatList load_cheats(const LoadedGame& game) = 0;
+  // Writes the game's cheats file (its folder made when missing), replacing it once complete.
+  virtual std::optional<std::string> save_cheats(const LoadedGame& game, const CheatList& list) = 0;
   // Once per game, when its files had to go to the fallback folder: where they went.
   virtual std::optional<std::string> take_notice() = 0;
 };

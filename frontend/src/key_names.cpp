@@ -136,3 +136,9 @@ std::optional<int> gamepad_button_for_name(std::string_view name) {
   }
   return std::nullopt;
 }
+
+std::string gamepad_button_name(int button) {
+  if (button >= 0 && static_cast<std::size_t>(button) < kGamepadButtons.size())
+    return std::string(kGamepadButtons[button]);
+  return "button " + std::to_string(button);
+}

@@ -20,3 +20,5 @@ std::string name_for_keycode(std::int32_t keycode);
 // Gamepad buttons by SDL2's names: "a", "b", "x", "y", "back", "guide", "start", "leftstick",
 // "rightstick", "leftshoulder", "rightshoulder", "dpup", "dpdown", "dpleft", "dpright".
 std::optional<int> gamepad_button_for_name(std::string_view name);
+// The name of a gamepad button, as the settings file writes it ("a", "dpup").
+std::string gamepad_button_name(int button);

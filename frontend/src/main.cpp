@@ -5,6 +5,7 @@
 
 #include "command_line.h"
 #include "game_files.h"
+#include "menu_settings.h"
 #include "open_emulator.h"
 #include "sdl_app.h"
 #include "settings.h"
@@ -53,7 +54,10 @@ int main(int argc, char** argv) {
     first_game = {std::move(opened).value(), *command.game};
   }
   const std::unique_ptr<GameFiles> files = make_game_files();
+  MenuSettingsLoad menu = load_menu_settings(settings_path);
+  settings.problems.insert(settings.problems.end(), menu.problems.begin(), menu.problems.end());
   SettingsFile settings_file(settings_path, settings.problems.empty());
   return run_desktop({open_game, make_empty_emulator, *files, std::move(first_game),
-                      settings.settings, std::move(settings.problems), &settings_file});
+                      settings.settings, std::move(settings.problems), &settings_file,
+                      &menu.settings});
 }

@@ -6,37 +6,20 @@
 #include "bus/console.h"
 #include "image/entry_name.h"
 #include "image/game_image.h"
+#include "image/open_console.h"
 #include "image/region.h"
 #include "persist/snapshot.h"
 #include "persist/state_file.h"
 
 namespace {
 
-// The desktop program's view of the console object.
+// The desktop program's view of the console object: the console's own operations forward in
+// Emulator itself; the file and snapshot operations go through the state library.
 class ConsoleEmulator final : public Emulator {
  public:
   explicit ConsoleEmulator(std::unique_ptr<Cpu> cpu, std::uint8_t expansion_device = 0)
-      : cpu_(std::move(cpu)), expansion_device_(expansion_device) {}
+      : Emulator(cpu.get()), cpu_(std::move(cpu)), expansion_device_(expansion_device) {}
 
-  std::optional<std::string> run_frame() override { return cpu_->run_until_frame(); }
-  void reset() override { cpu_->reset(); }
-  float frames_per_second() const override { return cpu_->frames_per_second(); }
-  std::vector<float> take_samples() override { return cpu_->take_samples(); }
-  std::span<const std::uint8_t> frame_rgba() const override { return cpu_->frame_bytes(); }
-
-  std::uint8_t buttons1() const override { return cpu_->buttons(ControllerPort::One); }
-  void set_buttons1(std::uint8_t buttons) override {
-    cpu_->set_buttons(ControllerPort::One, buttons);
-  }
-  std::uint8_t sprite_limit() const override { return cpu_->sprite_limit(); }
-  void set_sprite_limit(std::uint8_t limit) override { cpu_->set_sprite_limit(limit); }
-
-  std::optional<std::vector<std::uint8_t>> battery_ram() const override {
-    return cpu_->battery_ram();
-  }
-  void set_battery_ram(std::vector<std::uint8_t> bytes) override {
-    cpu_->set_battery_ram(std::move(bytes));
-  }
   std::optional<std::string> save_state(const std::string& path) override {
     return save_state_file(*cpu_, path);
   }
@@ -88,6 +71,7 @@ class ConsoleEmulator final : public Emulator {
   }
   std::uint8_t expansion_device() const override { return expansion_device_; }
   void set_cheats(std::vector<Cheat> cheats) override { cpu_->set_cheats(std::move(cheats)); }
+  void set_colors(const Frame::ColorTable& colors) override { cpu_->set_colors(colors); }
 
  private:
   std::unique_ptr<Cpu> cpu_;

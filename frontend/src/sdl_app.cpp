@@ -11,8 +11,11 @@
 #include <thread>
 #include <utility>
 
+#include "imgui_renderer.h"
+#include "menu_ui.h"
 #include "music_screen.h"
 #include "pacing.h"
+#include "picture_layout.h"
 #include "sdl_devices.h"
 #include "session.h"
 #include "silent_audio.h"
@@ -156,10 +159,61 @@ struct EventOutcome {
   bool window_changed = false;
 };
 
-EventOutcome handle_event(Session& session, SDL_Event& event) {
+// The menu's parts, when the window has them, and where the picture is.
+struct MenuParts {
+  ImGuiLayer* imgui = nullptr;
+  MenuUi* ui = nullptr;
+  PictureLayout layout;
+  int pointer_y = -1;  // the pointer's row in the window; -1: outside
+};
+
+bool is_mouse(const SDL_Event& event) {
+  return event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN ||
+         event.type == SDL_MOUSEBUTTONUP || event.type == SDL_MOUSEWHEEL;
+}
+
+// Mouse positions arrive in window pixels; the Zapper aims at picture pixels.
+void to_picture_pixels(InputEvent& input, const PictureLayout& layout) {
+  const auto pixel = picture_pixel_at(layout, input.x, input.y);
+  input.x = pixel ? pixel->first : -1;
+  input.y = pixel ? pixel->second : -1;
+}
+
+// While the menu is open its screens take the keys and the mouse; a binding being set takes
+// the next key or button itself. True when the event was the menu's.
+bool menu_takes(Session& session, MenuParts& menu, const SDL_Event& event) {
+  if (menu.imgui == nullptr) return false;
+  if (event.type == SDL_MOUSEMOTION) menu.pointer_y = event.motion.y;
+  if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_LEAVE)
+    menu.pointer_y = -1;
+  menu.imgui->process_event(event);
+  if (!session.menu_open()) {
+    if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_RIGHT) {
+      session.open_menu();
+      return true;
+    }
+    return false;
+  }
+  if (session.binding()) return false;
+  if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && event.key.keysym.sym == SDLK_ESCAPE) {
+    menu.ui->back();
+    return true;
+  }
+  // Gamepad buttons too: a hot button (pause) must not run the game behind the menu.
+  return event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_TEXTINPUT ||
+         event.type == SDL_CONTROLLERBUTTONDOWN || event.type == SDL_CONTROLLERBUTTONUP ||
+         event.type == SDL_CONTROLLERAXISMOTION || is_mouse(event);
+}
+
+EventOutcome handle_event(Session& session, MenuParts& menu, SDL_Event& event) {
   if (event.type == SDL_QUIT) {
     session.quit();
     return {0};
+  }
+  const bool was_open = session.menu_open();
+  if (menu_takes(session, menu, event)) {
+    release_event_text(event);
+    return {std::nullopt, true};
   }
   if (event.type == SDL_WINDOWEVENT) return {std::nullopt, true};
   if (event.type == SDL_DROPFILE && event.drop.file != nullptr) {
@@ -170,19 +224,21 @@ EventOutcome handle_event(Session& session, SDL_Event& event) {
   }
   release_event_text(event);
   if (std::optional<InputEvent> input = to_input_event(event)) {
+    if (is_mouse(event)) to_picture_pixels(*input, menu.layout);
     if (FatalError failure = session.handle_input(*input)) return {fatal(*failure)};
   }
-  return {};
+  // The menu opened, or the pointer moved near the bar: the window is drawn again.
+  return {std::nullopt, session.menu_open() != was_open || is_mouse(event)};
 }
 
 // Handles every pending event, after waiting up to `wait` for the first one.
-EventOutcome handle_events(Session& session, std::chrono::milliseconds wait) {
+EventOutcome handle_events(Session& session, MenuParts& menu, std::chrono::milliseconds wait) {
   EventOutcome total;
   SDL_Event event;
   const int timeout = static_cast<int>(wait.count());
   bool have = timeout > 0 ? SDL_WaitEventTimeout(&event, timeout) != 0 : SDL_PollEvent(&event) != 0;
   while (have) {
-    EventOutcome one = handle_event(session, event);
+    EventOutcome one = handle_event(session, menu, event);
     if (one.exit_status) return one;
     total.window_changed = total.window_changed || one.window_changed;
     have = SDL_PollEvent(&event) != 0;
@@ -198,23 +254,76 @@ class Screen {
     if (overlay_ != nullptr) music_.emplace(sdl.renderer, overlay_->font());
   }
 
-  FatalError draw(Session& session) {
+  FatalError draw(Session& session, MenuParts& menu) {
     if (SDL_RenderClear(sdl_.renderer) != 0) {
       return "Could not clear: " + std::string(SDL_GetError());
     }
     const std::optional<MusicInfo> music = session.game().console->music_info();
     if (music && music_) {
-      if (auto failure = music_->draw(*music)) return failure;
-    } else if (FatalError failure = draw_picture(session)) {
+      // The music screen is laid out in the picture's 256 x 240 space.
+      SDL_RenderSetLogicalSize(sdl_.renderer, kFrameWidth, kFrameHeight);
+      auto failure = music_->draw(*music);
+      window_pixels();
+      if (failure) return failure;
+    } else if (FatalError failure = draw_picture(session, menu)) {
       return failure;
     }
     if (overlay_ != nullptr) {
-      if (auto failure = overlay_->draw(session.messages())) return failure;
+      // The messages keep the picture's 256 x 240 space of old.
+      SDL_RenderSetLogicalSize(sdl_.renderer, kFrameWidth, kFrameHeight);
+      auto failure = overlay_->draw(session.messages());
+      window_pixels();
+      if (failure) return failure;
+    }
+    if (menu.imgui != nullptr) {
+      int width = 0;
+      int height = 0;
+      SDL_GetRendererOutputSize(sdl_.renderer, &width, &height);
+      menu.imgui->new_frame();
+      menu.ui->build(width, height, menu.pointer_y);
+      if (auto failure = menu.imgui->render()) return failure;
     }
     SDL_RenderPresent(sdl_.renderer);
     shown_picture_ = session.picture_revision();
     shown_messages_ = session.messages().revision();
     return std::nullopt;
+  }
+
+  // The picture where the picture options put it, scaled nearest or smooth; uploaded only
+  // when it changed.
+  FatalError draw_picture(Session& session, MenuParts& menu) {
+    const std::span<const std::uint8_t> frame = session.game().console->frame_rgba();
+    if (frame.size() < kFrameBytes) return std::string("frame buffer is smaller than 256 x 240");
+    if (session.picture_revision() != uploaded_ &&
+        SDL_UpdateTexture(sdl_.texture, nullptr, frame.data(), kFrameWidth * 4) != 0) {
+      return std::string(SDL_GetError());
+    }
+    uploaded_ = session.picture_revision();
+    window_pixels();
+    const PictureOptions options = menu.ui != nullptr ? menu.ui->picture() : PictureOptions{};
+    int width = 0;
+    int height = 0;
+    if (SDL_GetRendererOutputSize(sdl_.renderer, &width, &height) != 0) {
+      return std::string(SDL_GetError());
+    }
+    menu.layout = picture_layout(width, height, options);
+    SDL_SetTextureScaleMode(sdl_.texture,
+                            options.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    const SDL_Rect source{menu.layout.source.x, menu.layout.source.y, menu.layout.source.width,
+                          menu.layout.source.height};
+    const SDL_Rect target{menu.layout.target.x, menu.layout.target.y, menu.layout.target.width,
+                          menu.layout.target.height};
+    if (SDL_RenderCopy(sdl_.renderer, sdl_.texture, &source, &target) != 0) {
+      return std::string(SDL_GetError());
+    }
+    return std::nullopt;
+  }
+
+  // Drawing in window pixels: no logical size, the whole window, no scale.
+  void window_pixels() {
+    SDL_RenderSetLogicalSize(sdl_.renderer, 0, 0);
+    SDL_RenderSetViewport(sdl_.renderer, nullptr);
+    SDL_RenderSetScale(sdl_.renderer, 1.0f, 1.0f);
   }
 
   // True when the picture or the messages differ from what the window shows.
@@ -224,20 +333,6 @@ class Screen {
   }
 
  private:
-  FatalError draw_picture(Session& session) {
-    const std::span<const std::uint8_t> frame = session.game().console->frame_rgba();
-    if (frame.size() < kFrameBytes) return std::string("frame buffer is smaller than 256 x 240");
-    if (session.picture_revision() != uploaded_ &&
-        SDL_UpdateTexture(sdl_.texture, nullptr, frame.data(), kFrameWidth * 4) != 0) {
-      return std::string(SDL_GetError());
-    }
-    uploaded_ = session.picture_revision();
-    if (SDL_RenderCopy(sdl_.renderer, sdl_.texture, nullptr, nullptr) != 0) {
-      return std::string(SDL_GetError());
-    }
-    return std::nullopt;
-  }
-
   const SdlHandles& sdl_;
   TextOverlay* overlay_;
   std::optional<MusicScreen> music_;  // needs the overlay's font
@@ -260,8 +355,14 @@ FatalError run_game(Session& session, const Clock& clock) {
   return std::nullopt;
 }
 
-int run_loop(Session& session, Screen& screen, const Clock& clock) {
+// The menu is drawn for some frames after anything changed in it: ImGui settles its layout and
+// hover over a frame or two.
+constexpr int kMenuSettleFrames = 3;
+constexpr std::chrono::milliseconds kMenuWait{50};
+
+int run_loop(Session& session, Screen& screen, MenuParts& menu, const Clock& clock) {
   FramePacer pacer;
+  int menu_frames = 0;
   for (;;) {
     const bool active = session.active();
     if (active) {
@@ -269,15 +370,20 @@ int run_loop(Session& session, Screen& screen, const Clock& clock) {
     }
     // With nothing running, the loop sleeps in the event queue until something happens or a
     // message is due to go.
-    const std::chrono::milliseconds wait =
-        active ? std::chrono::milliseconds{0}
-               : idle_wait(clock.now(), session.messages().next_expiry());
-    const EventOutcome events = handle_events(session, wait);
+    std::chrono::milliseconds wait = active
+                                         ? std::chrono::milliseconds{0}
+                                         : idle_wait(clock.now(), session.messages().next_expiry());
+    if (session.menu_open()) wait = std::min(wait, kMenuWait);
+    const EventOutcome events = handle_events(session, menu, wait);
     if (events.exit_status) return *events.exit_status;
     session.flush_battery();
     session.messages().expire(clock.now());
-    if (events.window_changed || screen.stale(session)) {
-      if (FatalError failure = screen.draw(session)) return fatal(*failure);
+    if (events.window_changed) menu_frames = kMenuSettleFrames;
+    // An open menu is redrawn while a binding waits or the typing pause runs out.
+    const bool menu_busy = session.menu_open() && (menu_frames > 0 || session.binding());
+    if (events.window_changed || screen.stale(session) || menu_busy) {
+      if (menu_frames > 0) --menu_frames;
+      if (FatalError failure = screen.draw(session, menu)) return fatal(*failure);
     }
     if (active && (session.speed() != Speed::FastForward || session.fast_forward_limit() != 0)) {
       std::this_thread::sleep_until(pacer.next_due(clock.now(), session.frame_duration()));
@@ -324,8 +430,30 @@ int run_desktop(DesktopParts parts) {
   }
   const std::unique_ptr<TextOverlay> overlay = open_overlay(sdl.renderer);
   Screen screen(sdl, overlay.get());
+  // Everything is drawn in window pixels from here on, and mouse events arrive in them.
+  screen.window_pixels();
+  MenuSettings no_menu_settings;
+  MenuSettings& menu_settings = parts.menu != nullptr ? *parts.menu : no_menu_settings;
+  MenuParts menu;
+  std::unique_ptr<ImGuiLayer> imgui;
+  std::unique_ptr<MenuUi> menu_ui;
+  if (auto layer = ImGuiLayer::open(sdl.window, sdl.renderer)) {
+    imgui = std::move(layer).value();
+    menu_ui = std::make_unique<MenuUi>(session, sdl.renderer, menu_settings, parts.settings_file);
+    menu.imgui = imgui.get();
+    menu.ui = menu_ui.get();
+    session.set_menu_available(true);
+  } else {
+    session.report("No menu in the window: " + layer.error());
+  }
+  if (menu_ui) {
+    if (auto failure = menu_ui->apply_palette()) session.report(*failure);
+  }
   if (parts.first_game.console) {
     session.start_game(std::move(parts.first_game.game_path), std::move(parts.first_game.console));
   }
-  return run_loop(session, screen, clock);
+  const int status = run_loop(session, screen, menu, clock);
+  menu_ui.reset();
+  imgui.reset();
+  return status;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "game_files.h"
 #include "loaded_game.h"
+#include "menu_settings.h"
 #include "open_emulator.h"
 #include "settings.h"
 #include "settings_file.h"
@@ -16,6 +17,8 @@ struct DesktopParts {
   std::vector<std::string> settings_problems;
   // Where the hot-key choices are remembered on quit; none: nowhere.
   SettingsFile* settings_file = nullptr;
+  // What the in-window menu remembers (picture options, recent games); none: the defaults.
+  MenuSettings* menu = nullptr;
 };
 
 // Brings up SDL2, runs the loop until Quit and returns the exit status: 0 on Quit, non-zero

@@ -1,10 +1,13 @@
 #include "session.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <utility>
 
 #include "input_map.h"
+#include "key_names.h"
+#include "menu_settings.h"
 #include "pacing.h"
 
 namespace {
@@ -77,6 +80,11 @@ bool Session::active() const {
 bool Session::run_one_frame() {
   ++picture_revision_;
   apply_turbo();
+  if (recording_.active()) {
+    std::array<std::uint8_t, kMaxPlayers> held{};
+    for (int p = 0; p < kMaxPlayers; ++p) held[p] = game_.console->player_buttons(p);
+    recording_.frame(held);
+  }
   if (std::optional<std::string> failure = game_.console->run_frame()) {
     report(*failure);
     jammed_ = true;
@@ -118,6 +126,8 @@ FatalError Session::run_frames() {
 }
 
 void Session::step_back() {
+  // A run that goes back in time cannot be replayed from its start: the recording ends here.
+  if (recording_.active()) stop_recording();
   Emulator& console = *game_.console;
   // The buttons the player holds now stay held: only the game goes back in time.
   std::array<std::uint8_t, kMaxPlayers> held{};
@@ -151,6 +161,7 @@ void Session::start_game(std::string path, std::unique_ptr<Emulator> console) {
 }
 
 void Session::install(std::string path, std::unique_ptr<Emulator> console) {
+  if (recording_.active()) stop_recording();
   if (auto failure = dev_.files.save_battery(game_)) report(*failure);
   game_.game_path = std::move(path);
   game_.console = std::move(console);
@@ -159,6 +170,18 @@ void Session::install(std::string path, std::unique_ptr<Emulator> console) {
   jammed_ = false;
   frame_duration_ = frame_duration_for(game_.console->frames_per_second());
   messages_.set_standing({});
+  if (colors_) game_.console->set_colors(*colors_);
+  for (auto& picture : slot_pictures_) picture.clear();
+  {
+    // A game opened from the command line may be named relative to where it was started.
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(game_.game_path, error);
+    add_recent(recent_, error ? game_.game_path : full.lexically_normal().string());
+  }
+  if (dev_.settings_file != nullptr) {
+    if (auto failure = dev_.settings_file->remember("menu", "recent", toml_string_array(recent_)))
+      report(*failure);
+  }
   if (auto failure = dev_.files.load_battery(game_)) report(*failure);
   report_file_notice();
   set_up_players_console();
@@ -169,6 +192,11 @@ void Session::install(std::string path, std::unique_ptr<Emulator> console) {
   frames_since_snapshot_ = 0;
   ++picture_revision_;
   dev_.window.set_title(window_title_for(game_.game_path));
+  if (menu_open_) {
+    // A game opened while the menu is open (from it, or dropped) starts once it closes.
+    paused_ = true;
+    menu_paused_ = true;
+  }
   sync_audio();
 }
 
@@ -181,13 +209,24 @@ void Session::set_up_players_console() {
   console.set_port_setup(ports_);
   apply_zapper();
   turbo_pressed_ = {};
-  CheatList cheats = dev_.files.load_cheats(game_);
-  for (const std::string& problem : cheats.problems) report(problem);
-  if (!cheats.cheats.empty()) {
-    show(std::to_string(cheats.cheats.size()) +
-         (cheats.cheats.size() == 1 ? " cheat on" : " cheats on"));
+  cheats_ = dev_.files.load_cheats(game_);
+  for (const std::string& problem : cheats_.problems) report(problem);
+  if (!cheats_.cheats.empty()) {
+    show(std::to_string(cheats_.cheats.size()) +
+         (cheats_.cheats.size() == 1 ? " cheat on" : " cheats on"));
   }
-  console.set_cheats(std::move(cheats.cheats));
+  console.set_cheats(cheats_.cheats);
+}
+
+std::optional<std::string> Session::set_cheat_entries(std::vector<CheatEntry> entries) {
+  if (!game_loaded_) return std::string("No game is running");
+  if (auto bad = replace_cheat_entries(cheats_, std::move(entries))) return bad;
+  game_.console->set_cheats(cheats_.cheats);
+  if (auto failure = dev_.files.save_cheats(game_, cheats_)) {
+    report(*failure);
+    return failure;
+  }
+  return std::nullopt;
 }
 
 void Session::flush_battery() {
@@ -227,6 +266,29 @@ void Session::report(const std::string& text) {
 }
 
 FatalError Session::handle_input(const InputEvent& event) {
+  if (bind_ && !event.repeat &&
+      (event.kind == InputEvent::Kind::KeyDown ||
+       event.kind == InputEvent::Kind::ControllerButtonDown)) {
+    const PendingBinding b = *bind_;
+    const bool key = event.kind == InputEvent::Kind::KeyDown;
+    if (key && event.code == keycode::kEscape) {
+      bind_.reset();
+      show("Binding cancelled");
+      return std::nullopt;
+    }
+    if (key == b.gamepad) return std::nullopt;  // a key for a gamepad binding, or the reverse
+    bind_.reset();
+    PlayerSettings& p = settings_.players[b.player];
+    const std::size_t a = static_cast<std::size_t>(b.action);
+    if (b.gamepad) {
+      p.buttons[a] = {event.code};
+    } else {
+      p.keys[a] = {event.code};
+    }
+    bindings_ = Bindings(settings_);
+    remember_binding(b.player, b.action, b.gamepad);
+    return std::nullopt;
+  }
   // Before the first game only full screen and controller hot-plug work.
   if (game_loaded_) apply_game_input(event);
   if (event.kind == InputEvent::Kind::ControllerAdded) announce_controller(event.code);
@@ -403,6 +465,8 @@ void Session::save_state() {
   if (failure) {
     report(*failure);
   } else {
+    const std::span<const std::uint8_t> frame = game_.console->frame_rgba();
+    slot_pictures_[slot_ - 1].assign(frame.begin(), frame.end());
     show("State saved" + in_slot(slot_));
   }
 }
@@ -458,8 +522,10 @@ FatalError Session::handle_window_keys(const InputEvent& event) {
     if (action.kind == KeyAction::Kind::FullScreen) {
       return dev_.window.set_fullscreen(!dev_.window.fullscreen());
     }
-    if (action.kind == KeyAction::Kind::LeaveFullScreen && dev_.window.fullscreen()) {
-      return dev_.window.set_fullscreen(false);
+    if (action.kind == KeyAction::Kind::LeaveFullScreen) {
+      // In full screen the first press goes back to a window, the next opens the menu.
+      if (dev_.window.fullscreen()) return dev_.window.set_fullscreen(false);
+      if (menu_available_) open_menu();
     }
   }
   return std::nullopt;
@@ -482,4 +548,170 @@ void Session::forget_controller(int instance_id) {
   if (game_loaded_) game_.console->set_player_buttons(seats_.player_of(instance_id), 0);
   seats_.disconnect(instance_id);
   dev_.controllers.close(instance_id);
+}
+
+void Session::open_menu() {
+  if (menu_open_ || !menu_available_) return;
+  menu_open_ = true;
+  bind_.reset();
+  if (game_loaded_ && !paused_) {
+    paused_ = true;
+    menu_paused_ = true;
+    // Buttons held when the menu opened would stay pressed while it is open.
+    for (int p = 0; p < kMaxPlayers; ++p) game_.console->set_player_buttons(p, 0);
+    fast_forward_held_ = rewind_held_ = false;
+    sync_audio();
+  }
+}
+
+void Session::close_menu() {
+  if (!menu_open_) return;
+  menu_open_ = false;
+  bind_.reset();
+  if (menu_paused_) {
+    menu_paused_ = false;
+    paused_ = false;
+    sync_audio();
+  }
+}
+
+void Session::set_player_paused(bool paused) {
+  if (!game_loaded_) return;
+  if (menu_open_) {
+    // The game stays still while the menu is open; the choice is what happens once it closes.
+    menu_paused_ = !paused;
+    paused_ = true;
+    return;
+  }
+  if (paused_ != paused) apply_hot_key({KeyAction::Kind::TogglePause});
+}
+
+void Session::menu_action(const KeyAction& action) {
+  if (!game_loaded_) return;
+  apply_hot_key(action);
+}
+
+std::optional<std::string> Session::open_game(const std::string& path) {
+  dev_.audio.set_paused(true);
+  dev_.audio.clear();
+  EmulatorResult opened = open_(path);
+  if (!opened) {
+    const std::string reason = file_name_of(path) + ": " + opened.error();
+    report(reason);
+    sync_audio();
+    return reason;
+  }
+  install(path, std::move(opened).value());
+  return std::nullopt;
+}
+
+void Session::power_cycle() {
+  if (!game_loaded_) return;
+  const bool was_paused = paused_;
+  const bool by_menu = menu_paused_;
+  const std::string path = game_.game_path;
+  EmulatorResult opened = open_(path);
+  if (!opened) {
+    report(file_name_of(path) + ": " + opened.error());
+    return;
+  }
+  install(path, std::move(opened).value());
+  paused_ = was_paused;
+  menu_paused_ = by_menu;
+  settle_new_machine();
+  sync_audio();
+  show("Power cycled");
+}
+
+const std::vector<std::uint8_t>* Session::slot_picture(int slot) const {
+  if (slot < 1 || slot > kSlots || slot_pictures_[slot - 1].empty()) return nullptr;
+  return &slot_pictures_[slot - 1];
+}
+
+std::optional<std::string> Session::slot_saved_at(int slot) {
+  if (!game_loaded_) return std::nullopt;
+  return dev_.files.slot_saved_at(game_, slot);
+}
+
+void Session::change_settings(const Settings& settings) {
+  const bool sound_changed = settings.sound_on != settings_.sound_on;
+  const bool limit_changed = settings.sprite_limit != settings_.sprite_limit;
+  const bool rewind_changed = settings.rewind_seconds != settings_.rewind_seconds;
+  settings_ = settings;
+  bindings_ = Bindings(settings_);
+  if (sound_changed) sound_on_ = settings_.sound_on;
+  if (limit_changed) {
+    sprite_limit_ = settings_.sprite_limit;
+    game_.console->set_sprite_limit(sprite_limit_);
+  }
+  if (rewind_changed) {
+    rewind_ = RewindRing(rewind_snapshots_for(settings_.rewind_seconds), kRewindByteBudget);
+    frames_since_snapshot_ = 0;
+  }
+  sync_audio();
+}
+
+void Session::bind_next(int player, PadAction action, bool gamepad) {
+  bind_ = PendingBinding{player, action, gamepad};
+}
+
+void Session::clear_binding(int player, PadAction action, bool gamepad) {
+  PlayerSettings& p = settings_.players[player];
+  const std::size_t a = static_cast<std::size_t>(action);
+  if (gamepad) {
+    p.buttons[a].clear();
+  } else {
+    p.keys[a].clear();
+  }
+  bindings_ = Bindings(settings_);
+  remember_binding(player, action, gamepad);
+}
+
+void Session::remember_binding(int player, PadAction action, bool gamepad) {
+  if (dev_.settings_file == nullptr) return;
+  const PlayerSettings& p = settings_.players[player];
+  const std::size_t a = static_cast<std::size_t>(action);
+  std::vector<std::string> names;
+  if (gamepad) {
+    for (const int button : p.buttons[a]) names.push_back(gamepad_button_name(button));
+  } else {
+    for (const std::int32_t key : p.keys[a]) names.push_back(name_for_keycode(key));
+  }
+  const std::string table =
+      "player" + std::to_string(player + 1) + (gamepad ? ".gamepad" : ".keys");
+  if (auto failure =
+          dev_.settings_file->remember(table, pad_action_name(action), toml_string_array(names)))
+    report(*failure);
+}
+
+void Session::set_colors(std::optional<Frame::ColorTable> colors) {
+  colors_ = std::move(colors);
+  game_.console->set_colors(colors_ ? *colors_ : Frame::master_colors());
+  // A paused game shows its picture in the new colours at once.
+  if (game_loaded_ && paused_ && !jammed_) settle_new_machine();
+  ++picture_revision_;
+}
+
+void Session::start_recording(const std::tm& local_time) {
+  if (!game_loaded_ || recording_.active()) return;
+  const std::string base = InputRecording::base_path(game_.game_path, local_time);
+  if (auto failure = game_.console->save_state(base + ".vrnst")) {
+    report("Couldn't record the input: " + *failure);
+    return;
+  }
+  if (auto failure = recording_.start(base + ".input")) {
+    report(*failure);
+    return;
+  }
+  show("Recording input: " + file_name_of(base) + ".input");
+}
+
+void Session::stop_recording() {
+  if (!recording_.active()) return;
+  const std::string path = recording_.path();
+  if (auto failure = recording_.stop()) {
+    report(*failure);
+  } else {
+    show("Input recorded: " + file_name_of(path));
+  }
 }

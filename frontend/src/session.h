@@ -14,6 +14,7 @@
 #include "game_files.h"
 #include "gamepad_seats.h"
 #include "input_event.h"
+#include "input_recording.h"
 #include "key_action.h"
 #include "loaded_game.h"
 #include "message_board.h"
@@ -99,6 +100,55 @@ class Session {
   static constexpr const char* kStartHint =
       "Drop a game image (.nes or .zip) here to play, or start varn GAME";
   MessageBoard& messages() { return messages_; }
+
+  // The in-window menu. Opening it pauses a running game; closing it resumes the game unless
+  // the player paused it (before or from the menu).
+  void open_menu();
+  void close_menu();
+  // Set once the window can draw the menu; until then the menu key does nothing.
+  void set_menu_available(bool available) { menu_available_ = available; }
+  bool menu_open() const { return menu_open_; }
+  // The player's own pause, apart from the menu's.
+  bool player_paused() const { return paused_ && !menu_paused_; }
+  void set_player_paused(bool paused);
+  // A hot key's action chosen in the menu (reset, save, load, slot, screenshot, ...).
+  void menu_action(const KeyAction& action);
+  // Opens a game as a drop does; the reason when it was refused (reported as a drop's is).
+  std::optional<std::string> open_game(const std::string& path);
+  // Switches the console off and on: the image is opened again, its battery file read again.
+  void power_cycle();
+  // The picture of the moment the slot's state was saved while this game ran; nothing when
+  // none was saved since the game started.
+  const std::vector<std::uint8_t>* slot_picture(int slot) const;
+  std::optional<std::string> slot_saved_at(int slot);
+  // The games opened last, newest first; remembered in the settings file on every change.
+  const std::vector<std::string>& recent() const { return recent_; }
+  void set_recent(std::vector<std::string> recent) { recent_ = std::move(recent); }
+
+  // The settings as they are now; changed ones apply at once.
+  const Settings& settings() const { return settings_; }
+  void change_settings(const Settings& settings);
+  // The next key (or gamepad button) pressed becomes the binding of the player's action, and
+  // is written to the settings file; Escape cancels.
+  void bind_next(int player, PadAction action, bool gamepad);
+  bool binding() const { return bind_.has_value(); }
+  void clear_binding(int player, PadAction action, bool gamepad);
+
+  // The running game's cheats file as the Cheats screen shows it.
+  const CheatList& cheat_list() const { return cheats_; }
+  // Replaces the running game's cheat entries: the ones that are on apply at once, and the list
+  // is written to the game's cheats file. The line to report when an entry holds no code or the
+  // file cannot be written (the entries then stay as they were, or apply unsaved).
+  std::optional<std::string> set_cheat_entries(std::vector<CheatEntry> entries);
+
+  // The colours every console is drawn with from now on; nothing: the built-in ones.
+  void set_colors(std::optional<Frame::ColorTable> colors);
+
+  // Input recording: a save state of this moment and the players' buttons from now on, both
+  // beside the image (Game-YYYYMMDD-HHMMSS.vrnst and .input).
+  void start_recording(const std::tm& local_time);
+  void stop_recording();
+  bool recording() const { return recording_.active(); }
   // Changes with every new picture, so an unchanged one is not drawn again.
   std::uint64_t picture_revision() const { return picture_revision_; }
 
@@ -129,7 +179,16 @@ class Session {
   void announce_controller(int device_index);
   void forget_controller(int instance_id);
 
+  void remember_binding(int player, PadAction action, bool gamepad);
+
+  struct PendingBinding {
+    int player;
+    PadAction action;
+    bool gamepad;
+  };
+
   LoadedGame game_;
+  CheatList cheats_;  // the running game's cheats file
   GameOpener open_;
   SessionDevices dev_;
   Settings settings_;
@@ -161,4 +220,12 @@ class Session {
   // The last failed background battery write, so a lasting failure is reported once.
   std::string battery_failure_;
   std::uint64_t picture_revision_ = 0;
+  bool menu_available_ = false;
+  bool menu_open_ = false;
+  bool menu_paused_ = false;  // the menu paused the game and resumes it when it closes
+  std::array<std::vector<std::uint8_t>, kSlots> slot_pictures_;
+  std::vector<std::string> recent_;
+  std::optional<PendingBinding> bind_;
+  std::optional<Frame::ColorTable> colors_;
+  InputRecording recording_;
 };

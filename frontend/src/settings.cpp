@@ -329,6 +329,10 @@ void read_document(Reader& r, const toml::table& doc, Settings& s) {
 
 }  // namespace
 
+std::string_view pad_action_name(PadAction action) {
+  return kPadActionNames[static_cast<std::size_t>(action)];
+}
+
 Settings default_settings() {
   Settings s;
   set_default_keys(s);

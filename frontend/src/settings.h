@@ -61,6 +61,8 @@ struct Settings {
 };
 
 Settings default_settings();
+// The name of a player's action in the settings file ("a", "turbo_b").
+std::string_view pad_action_name(PadAction action);
 
 struct SettingsLoad {
   Settings settings;

@@ -299,4 +299,39 @@ TEST_F(ConsoleAdapter, cheats_come_from_the_games_file_and_bad_lines_are_named) 
   EXPECT_TRUE(files->load_cheats(other).cheats.empty());
 }
 
+// The Cheats screen's edits: an entry turned off keeps its line with a '-', names and new
+// entries are written, and the comments and bad lines of the file stay as they were.
+TEST_F(ConsoleAdapter, cheat_edits_are_written_back_keeping_the_files_other_lines) {
+  fs::create_directories(dir_ / "cheats");
+  std::ofstream(dir_ / "cheats" / "Game.txt") << "# lives\n"
+                                                 "SXIOPO infinite lives\n"
+                                                 "SXIOP\n"
+                                                 "-075A:09 start with nine\n";
+  LoadedGame game = open(write("Game.nes", looping_image()));
+  auto files = make_game_files((dir_ / "data").string(), (dir_ / "cheats").string());
+  CheatList list = files->load_cheats(game);
+  ASSERT_EQ(list.entries, (std::vector<CheatEntry>{{"SXIOPO", "infinite lives", true},
+                                                   {"075A:09", "start with nine", false}}));
+  EXPECT_EQ(list.cheats, (std::vector<Cheat>{{0x91D9, 0xAD, std::nullopt}}));
+
+  std::vector<CheatEntry> edited = list.entries;
+  edited[0].enabled = false;
+  edited[1] = {"075A:09", "nine lives", true};
+  edited.push_back({"AAAAAA", "", true});
+  ASSERT_EQ(replace_cheat_entries(list, edited), std::nullopt);
+  EXPECT_EQ(list.cheats.size(), 2u);
+  EXPECT_EQ(replace_cheat_entries(list, {{"NOTACODE", "", true}}),
+            "'NOTACODE' is not a cheat code: a Game Genie code uses only the letters A P Z L G I "
+            "T Y E O X U K S V N");
+  EXPECT_EQ(list.entries, edited) << "a refused edit leaves the list as it was";
+
+  ASSERT_EQ(files->save_cheats(game, list), std::nullopt);
+  std::ifstream in(dir_ / "cheats" / "Game.txt");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "# lives\nSXIOP\n-SXIOPO  infinite lives\n075A:09  nine lives\nAAAAAA\n");
+  const CheatList again = files->load_cheats(game);
+  EXPECT_EQ(again.entries, edited);
+  EXPECT_EQ(again.cheats, list.cheats);
+}
+
 }  // namespace

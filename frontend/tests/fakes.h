@@ -98,6 +98,8 @@ struct FakeEmulator : Emulator {
   }
   std::uint8_t expansion_device() const override { return expansion; }
   void set_cheats(std::vector<Cheat> c) override { cheats = std::move(c); }
+  void set_colors(const Frame::ColorTable& c) override { colors = c; }
+  std::optional<Frame::ColorTable> colors;
 
   std::size_t snapshot_bytes = 16;
   int restores = 0;
@@ -200,6 +202,13 @@ struct FakeGameFiles final : GameFiles {
     return cheats;
   }
   CheatList cheats;
+  std::optional<std::string> save_cheats(const LoadedGame& game, const CheatList& list) override {
+    record("save cheats", game);
+    saved_cheats = list;
+    return cheats_failure;
+  }
+  std::optional<CheatList> saved_cheats;
+  std::optional<std::string> cheats_failure;
   std::optional<std::string> take_notice() override { return std::exchange(notice, {}); }
   std::optional<std::string> notice;
   Result<std::string> save_screenshot(const LoadedGame& game) override {

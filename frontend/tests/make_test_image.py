@@ -2,8 +2,9 @@
 """Writes a 32 KB NROM test image with battery-backed PRG-RAM. Its program waits for the picture
 processor, makes the backdrop colour $21 (light blue), turns the background on over blank tiles,
 stores $5A at $6000 (battery RAM) and loops. With --react it instead reads controller 1 until A
-is pressed, then makes the backdrop $16 (red) and stops there.
-Usage: make_test_image.py OUT.nes [--react]"""
+is pressed, then makes the backdrop $16 (red) and stops there. With --cycle the backdrop takes
+the next colour number on every frame, so a running game never shows the same picture long.
+Usage: make_test_image.py OUT.nes [--react | --cycle]"""
 import sys
 
 program = bytes([
@@ -50,8 +51,25 @@ react = bytes([
     0x8D, 0x06, 0x20,        # STA $2006
     0x4C, 0x5A, 0x80,        # JMP $805A   (itself)
 ])
+# From $802D: on every vertical blank the backdrop becomes colour number X, and X counts up.
+cycle = bytes([
+    0x2C, 0x02, 0x20,        # BIT $2002   wait for vertical blank
+    0x10, 0xFB,              # BPL -5
+    0xE8,                    # INX
+    0xA9, 0x3F,              # LDA #$3F
+    0x8D, 0x06, 0x20,        # STA $2006
+    0xA9, 0x00,              # LDA #$00
+    0x8D, 0x06, 0x20,        # STA $2006
+    0x8E, 0x07, 0x20,        # STX $2007   backdrop colour (palette RAM keeps 6 bits)
+    0xA9, 0x00,              # LDA #$00
+    0x8D, 0x06, 0x20,        # STA $2006
+    0x8D, 0x06, 0x20,        # STA $2006
+    0x4C, 0x2D, 0x80,        # JMP $802D
+])
 if '--react' in sys.argv[2:]:
     program = program[:0x2D] + react
+if '--cycle' in sys.argv[2:]:
+    program = program[:0x2D] + cycle
 prg = bytearray(0x8000)
 prg[:len(program)] = program
 prg[0x7FFA:0x8000] = bytes([0x2D, 0x80, 0x00, 0x80, 0x2D, 0x80])  # NMI, reset, IRQ vectors

@@ -295,9 +295,9 @@ TEST_F(SettingsSession, the_mouse_aims_the_zapper_only_when_one_is_plugged_in) {
 }
 
 TEST_F(SettingsSession, cheats_and_their_bad_lines_and_the_fallback_folder_are_told) {
-  files.cheats = {{{0x91D9, 0xAD, std::nullopt}, {0x075A, 0x09, std::nullopt}},
-                  {"cheats/game.txt:3: 'SXIOP' is not a cheat code: a Game Genie code has 6 or "
-                   "8 letters"}};
+  files.cheats.cheats = {{0x91D9, 0xAD, std::nullopt}, {0x075A, 0x09, std::nullopt}};
+  files.cheats.problems = {
+      "cheats/game.txt:3: 'SXIOP' is not a cheat code: a Game Genie code has 6 or 8 letters"};
   start();
   EXPECT_EQ(game->cheats.size(), 2u);
   EXPECT_EQ(err.str(),
@@ -308,6 +308,30 @@ TEST_F(SettingsSession, cheats_and_their_bad_lines_and_the_fallback_folder_are_t
   press(keycode::k9);
   EXPECT_NE(err.str().find("its saves go to /data/varn/\n"), std::string::npos);
   EXPECT_EQ(last_shown(), "State saved");
+}
+
+// The Cheats screen's changes reach the console at once (only the entries that are on) and go
+// to the game's cheats file; an entry without a code changes nothing.
+TEST_F(SettingsSession, cheat_entries_apply_at_once_and_are_saved) {
+  files.cheats.entries = {{"SXIOPO", "lives", true}};
+  files.cheats.cheats = {{0x91D9, 0xAD, std::nullopt}};
+  start();
+  ASSERT_EQ(session->cheat_list().entries.size(), 1u);
+  EXPECT_EQ(session->set_cheat_entries({{"SXIOPO", "lives", false}, {"075A:09", "nine", true}}),
+            std::nullopt);
+  EXPECT_EQ(game->cheats, (std::vector<Cheat>{{0x075A, 0x09, std::nullopt}}));
+  ASSERT_TRUE(files.saved_cheats);
+  EXPECT_EQ(files.saved_cheats->entries.size(), 2u);
+  EXPECT_FALSE(files.saved_cheats->entries[0].enabled);
+
+  EXPECT_TRUE(session->set_cheat_entries({{"BAD", "", true}}).has_value());
+  EXPECT_EQ(game->cheats, (std::vector<Cheat>{{0x075A, 0x09, std::nullopt}}));
+  EXPECT_EQ(session->cheat_list().entries.size(), 2u);
+
+  files.cheats_failure = "Couldn't save the cheats in cheats/game.txt: Read-only file system";
+  EXPECT_EQ(session->set_cheat_entries({}), files.cheats_failure);
+  EXPECT_TRUE(game->cheats.empty()) << "the change applies even when it cannot be saved";
+  EXPECT_NE(err.str().find("Read-only file system"), std::string::npos);
 }
 
 TEST_F(SettingsSession, the_empty_window_says_how_to_start_a_game) {

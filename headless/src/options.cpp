@@ -29,8 +29,12 @@ const char* const kUsage =
     "  --track N           NSF music files: play song N (from 1) instead of the file's first\n"
     "  --bench             print \"frames=N seconds=S fps=F realtime=R\" (R = fps / the image's\n"
     "                      frame rate); times only the emulation loop\n"
+    "  --lock-step         run every component on every cycle, the PPU dot by dot: the\n"
+    "                      reference the fast paths are held to (same picture, sound, state)\n"
     "  --save-state FILE   write the machine state once the frames have run\n"
     "  --load-state FILE   adopt a saved state right after the console is created\n"
+    "  --palette FILE      draw with the colours of a palette file: 64 or 512 RGB triples\n"
+    "                      (the 512 form with the 8 emphasis sets)\n"
     "  --cheat CODE        a Game Genie code (6 or 8 letters) or ADDR:VALUE[:COMPARE] in hex;\n"
     "                      may be given more than once\n"
     "  --region R          run as ntsc, pal or dendy whatever the header says (auto: the header)\n"
@@ -113,7 +117,7 @@ Result<Options> parse_options(std::span<const char* const> args) {
                                         std::string(*v));
       o.track = *n;
     } else if (arg == "--screenshot" || arg == "--audio" || arg == "--input" || arg == "--trace" ||
-               arg == "--save-state" || arg == "--load-state") {
+               arg == "--save-state" || arg == "--load-state" || arg == "--palette") {
       auto v = next(arg);
       if (!v) return missing(arg);
       std::string& target = arg == "--screenshot"   ? o.screenshot
@@ -121,6 +125,7 @@ Result<Options> parse_options(std::span<const char* const> args) {
                             : arg == "--input"      ? o.input
                             : arg == "--trace"      ? o.trace
                             : arg == "--save-state" ? o.save_state
+                            : arg == "--palette"    ? o.palette
                                                     : o.load_state;
       target = std::string(*v);
     } else if (arg == "--run-ahead") {
@@ -136,6 +141,8 @@ Result<Options> parse_options(std::span<const char* const> args) {
       o.test_result = true;
     } else if (arg == "--bench") {
       o.bench = true;
+    } else if (arg == "--lock-step") {
+      o.lock_step = true;
     } else if (arg == "--result-byte" || arg == "--start-pc") {
       auto v = next(arg);
       if (!v) return missing(arg);

@@ -23,8 +23,10 @@ struct Options {
   std::optional<uint16_t> start_pc;
   std::optional<uint64_t> track;  // NSF music files: the song to play, 1-based
   bool bench = false;
+  bool lock_step = false;
   std::string save_state;
   std::string load_state;
+  std::string palette;  // a .pal file the picture is drawn with; empty: the built-in colours
   // Every --cheat, in order.
   std::vector<std::string> cheats;
   std::optional<CartTiming> region;  // --region; nothing: the header's

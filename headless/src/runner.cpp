@@ -10,6 +10,7 @@
 
 #include "bus/console.h"
 #include "image/open_console.h"
+#include "image/palette_file.h"
 #include "image_files.h"
 #include "input_script.h"
 #include "persist/png_file.h"
@@ -116,6 +117,11 @@ Result<HeadlessRun> set_up(const Options& options) {
   if (!cpu) return Setup::failure(cpu.error());
   run.cpu = std::move(cpu).value();
   set_up_ports(options, *run.cpu);
+  if (!options.palette.empty()) {
+    auto colors = load_palette_file(options.palette);
+    if (!colors) return Setup::failure(colors.error());
+    run.cpu->set_colors(colors.value());
+  }
   if (!options.load_state.empty()) {
     if (auto failure = load_state_file(*run.cpu, options.load_state)) {
       return Setup::failure(*failure);
@@ -132,6 +138,8 @@ Result<HeadlessRun> set_up(const Options& options) {
   }
   // After the load: a loaded state brings its own sprite limit.
   if (options.sprite_limit) run.cpu->set_sprite_limit(*options.sprite_limit);
+  // After a load: the loaded machine keeps the forced lock step.
+  if (options.lock_step) run.cpu->bus.set_lock_step(true);
   if (options.start_pc) run.cpu->pc = *options.start_pc;
   if (!options.input.empty()) {
     auto text = read_text_file(options.input, kMaxInputScriptBytes);

@@ -91,6 +91,24 @@ foreach(entry ${picture_roms})
   set_tests_properties("picture:${rom}" PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 endforeach()
 
+# The same runs in lock step (--lock-step): picture, sound and state as the catch-up gives them.
+set(lock_step_roms
+  "stomper/smwstomp.nes|300"
+  "spritecans-2011/spritecans.nes|300"
+  "ppu_vbl_nmi/rom_singles/05-nmi_timing.nes|200"
+  "apu_test/rom_singles/4-jitter.nes|200"
+  "audio/db_apu.nes|300"
+)
+set(lock_step ${CMAKE_CURRENT_SOURCE_DIR}/tests/lock_step.sh)
+foreach(entry ${lock_step_roms})
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 rom)
+  list(GET parts 1 frames)
+  add_test(NAME "lock-step:${rom}" COMMAND ${lock_step} $<TARGET_FILE:varn-headless> "${roms}/${rom}"
+    ${frames})
+  set_tests_properties("lock-step:${rom}" PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+endforeach()
+
 # NSF player features, played as the files' own descriptions say and measured on the sound. The
 # player sets up for about 30 ms before init, so every stretch starts a little later than the
 # file's own timing.

@@ -9,13 +9,14 @@
 #include <memory>
 
 #include "nestest_log.h"
+#include "test_roms.h"
 #include "trace.h"
 
 namespace {
 
 TEST(NestestConsole, trace_matches_reference_log) {
-  const char* dir = std::getenv("VARN_TESTROMS");
-  if (dir == nullptr || *dir == '\0') GTEST_SKIP() << "VARN_TESTROMS is not set";
+  const std::string dir = test_roms_dir();
+  if (dir.empty()) GTEST_SKIP() << kNoTestRoms;
   std::filesystem::path rom_path = std::filesystem::path(dir) / "other/nestest.nes";
   std::filesystem::path log_path = std::filesystem::path(dir) / "other/nestest.log";
   if (!std::filesystem::exists(rom_path) || !std::filesystem::exists(log_path))

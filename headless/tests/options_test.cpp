@@ -13,10 +13,11 @@ Result<Options> parse(std::vector<const char*> args) {
 }
 
 TEST(HeadlessOptions, parses_every_option) {
-  auto o = parse(
-      {"--frames", "120",     "--screenshot",  "a.png",   "--frame-hash", "--audio", "a.wav",
-       "--input",  "in.txt",  "--result-byte", "F8",      "--trace",      "t.log",   "--start-pc",
-       "C000",     "--bench", "--save-state",  "s.vrnst", "--load-state", "l.vrnst", "game.nes"});
+  auto o = parse({"--frames",    "120",          "--screenshot", "a.png",        "--frame-hash",
+                  "--audio",     "a.wav",        "--input",      "in.txt",       "--result-byte",
+                  "F8",          "--trace",      "t.log",        "--start-pc",   "C000",
+                  "--bench",     "--save-state", "s.vrnst",      "--load-state", "l.vrnst",
+                  "--lock-step", "game.nes"});
   ASSERT_TRUE(o.ok()) << o.error();
   const Options& v = o.value();
   EXPECT_EQ(v.image, "game.nes");
@@ -29,8 +30,13 @@ TEST(HeadlessOptions, parses_every_option) {
   EXPECT_EQ(v.trace, "t.log");
   EXPECT_EQ(v.start_pc, 0xC000);
   EXPECT_TRUE(v.bench);
+  EXPECT_TRUE(v.lock_step);
   EXPECT_EQ(v.save_state, "s.vrnst");
   EXPECT_EQ(v.load_state, "l.vrnst");
+}
+
+TEST(HeadlessOptions, lock_step_is_off_unless_asked_for) {
+  EXPECT_FALSE(parse({"rom.nes"}).value().lock_step);
 }
 
 TEST(HeadlessOptions, track_names_a_song_from_1) {

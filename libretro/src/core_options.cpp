@@ -51,8 +51,12 @@ constexpr std::array<OptionSpec, 5> kOptions = {{
     {kPaletteKey,
      "video",
      "Palette",
-     "Colours of the picture.",
-     {{{"builtin", "Built-in"}, {nullptr, nullptr}, {nullptr, nullptr}, {nullptr, nullptr}}}},
+     "Colours of the picture: the built-in palette, or the palette file varn.pal (64 or 512 "
+     "colours of red, green and blue bytes) in the front end's system folder.",
+     {{{"builtin", "Built-in"},
+       {"file", "varn.pal in the system folder"},
+       {nullptr, nullptr},
+       {nullptr, nullptr}}}},
     {kFourPlayersKey,
      "system",
      "Four players",
@@ -137,7 +141,7 @@ void declare_options(const Host& host) {
 
 CoreOptions read_options(const Host& host) {
   CoreOptions options;
-  // The palette has one value for now (the built-in colours), so there is nothing to tell apart.
+  if (is(value_of(host, kPaletteKey), "file")) options.palette = PaletteChoice::SystemFile;
   const char* region = value_of(host, kRegionKey);
   if (is(region, "ntsc")) options.region = RegionChoice::Ntsc;
   if (is(region, "pal")) options.region = RegionChoice::Pal;

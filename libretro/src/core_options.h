@@ -15,8 +15,9 @@ enum class SpriteLimit : uint8_t { Unlimited, Eight };
 enum class Overscan : uint8_t { Show, Crop };
 // Players 3 and 4: no adapter, the NES Four Score, or the Famicom's four-player adapter.
 enum class FourPlayers : uint8_t { Off, FourScore, Famicom };
-// The colours the 64 colour indices get. Palette files join this list later.
-enum class PaletteChoice : uint8_t { BuiltIn };
+// The colours the 64 colour indices get: the built-in palette, or the palette file `varn.pal`
+// (64 or 512 colours) in the front end's system folder.
+enum class PaletteChoice : uint8_t { BuiltIn, SystemFile };
 
 struct CoreOptions {
   RegionChoice region = RegionChoice::FromHeader;

@@ -5,6 +5,7 @@
 
 #include "image/game_image.h"
 #include "image/open_console.h"
+#include "image/palette_file.h"
 
 namespace {
 
@@ -53,14 +54,17 @@ Result<std::unique_ptr<CoreSession>> CoreSession::open(const Host& host,
 CoreSession::CoreSession(const Host& host, std::unique_ptr<Cpu> cpu)
     : cpu_(std::move(cpu)), options_(read_options(host)), state_(*cpu_) {
   apply_sprite_limit();
+  apply_palette(host);
   picture_.convert(cpu_->frame_bytes(), options_.overscan);
   declare_memory_map(host, *cpu_);
 }
 
 void CoreSession::apply_options(const Host& host, const CoreOptions& options) {
   const bool new_shape = options.overscan != options_.overscan;
+  const bool new_palette = options.palette != options_.palette;
   options_ = options;
   apply_sprite_limit();
+  if (new_palette) apply_palette(host);
   if (new_shape) {
     retro_game_geometry geometry = picture_geometry(options.overscan);
     host.ask(RETRO_ENVIRONMENT_SET_GEOMETRY, &geometry);
@@ -70,6 +74,23 @@ void CoreSession::apply_options(const Host& host, const CoreOptions& options) {
 void CoreSession::apply_sprite_limit() {
   cpu_->set_sprite_limit(options_.sprite_limit == SpriteLimit::Eight ? kHardwareSpriteLimit
                                                                      : kNoSpriteLimit);
+}
+
+// The system folder's varn.pal, read each time the option picks it; a missing or damaged file
+// is reported in the log and the built-in colours stay.
+void CoreSession::apply_palette(const Host& host) {
+  Frame::ColorTable colors = Frame::master_colors();
+  if (options_.palette == PaletteChoice::SystemFile) {
+    const char* folder = nullptr;
+    if (!host.ask(RETRO_ENVIRONMENT_GET_SYSTEM_DIRECTORY, &folder) || folder == nullptr) {
+      host.log(RETRO_LOG_WARN, "the front end names no system folder: built-in colours");
+    } else if (auto file = load_palette_file(std::string(folder) + "/varn.pal")) {
+      colors = file.value();
+    } else {
+      host.log(RETRO_LOG_WARN, "varn.pal: " + file.error() + ": built-in colours");
+    }
+  }
+  cpu_->set_colors(colors);
 }
 
 void CoreSession::run_frame(const Host& host) {

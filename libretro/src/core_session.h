@@ -41,6 +41,7 @@ class CoreSession {
   // Takes new option values; a new picture height is announced to the front end.
   void apply_options(const Host& host, const CoreOptions& options);
   void apply_sprite_limit();
+  void apply_palette(const Host& host);
 
   std::unique_ptr<Cpu> cpu_;
   CoreOptions options_;

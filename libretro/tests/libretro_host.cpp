@@ -209,6 +209,10 @@ bool LibretroHost::environment(unsigned cmd, void* data) {
       geometry_changes.push_back(*static_cast<const retro_game_geometry*>(data));
       return true;
     case RETRO_ENVIRONMENT_SET_CONTROLLER_INFO: return true;
+    case RETRO_ENVIRONMENT_GET_SYSTEM_DIRECTORY:
+      if (system_folder.empty()) return false;
+      *static_cast<const char**>(data) = system_folder.c_str();
+      return true;
     default: return false;
   }
 }

@@ -57,6 +57,8 @@ class LibretroHost {
     bool trigger = false;
   };
   void aim(Aim aim) { aim_ = aim; }
+  // What the host answers to GET_SYSTEM_DIRECTORY ("" : it does not answer).
+  std::string system_folder;
   // The batch callback takes at most this many frames per call (0: all).
   void limit_audio_batch(std::size_t frames) { audio_batch_limit_ = frames; }
 

@@ -14,9 +14,10 @@
 namespace {
 
 // The picture varn-headless saves after `frames` frames, as XRGB words.
-PngPicture headless_picture(const std::string& rom, unsigned frames, const TempDir& dir) {
+PngPicture headless_picture(const std::string& rom, unsigned frames, const TempDir& dir,
+                            const std::string& options = "") {
   const std::string png = dir / "headless.png";
-  const std::string cmd = quoted(kHeadless) + " --frames " + std::to_string(frames) +
+  const std::string cmd = quoted(kHeadless) + options + " --frames " + std::to_string(frames) +
                           " --screenshot " + quoted(png) + " " + quoted(rom) + " >/dev/null";
   EXPECT_EQ(run_command(cmd), 0) << cmd;
   return read_png_xrgb(png);
@@ -34,7 +35,7 @@ TEST(LibretroCore, picture_equals_the_headless_screenshot) {
       {"spritecans-2011/spritecans.nes", 200},  // sprites in motion
       {"instr_test-v5/official_only.nes", 90},  // MMC1, text
   };
-  if (testrom_folder().empty()) GTEST_SKIP() << "test-ROM folder not found (VARN_TESTROMS)";
+  if (testrom_folder().empty()) GTEST_SKIP() << "test-ROM folder not found (VARN_TESTROMS_DIR)";
   TempDir dir;
   for (const auto& c : cases) {
     const std::string rom = testrom(c.rom);
@@ -54,6 +55,42 @@ TEST(LibretroCore, picture_equals_the_headless_screenshot) {
       EXPECT_TRUE(host.picture == expected.pixels);
     }
   }
+}
+
+// The palette option's file is varn.pal in the front end's system folder: the picture is then
+// what varn-headless draws with that file. A damaged file is reported and the built-in colours
+// stay; switching the option back while the game runs brings them back.
+TEST(LibretroCore, palette_option_takes_varn_pal_from_the_system_folder) {
+  REQUIRE_ROM(rom, "nes15-1.0.0/nes15-NTSC.nes");
+  TempDir dir;
+  std::vector<uint8_t> colors(192);
+  for (std::size_t i = 0; i < colors.size(); ++i) colors[i] = uint8_t(i * 37);
+  write_file(dir / "varn.pal", colors);
+  const PngPicture built_in = headless_picture(rom, 60, dir);
+  const PngPicture with_file =
+      headless_picture(rom, 60, dir, " --palette " + quoted(dir / "varn.pal"));
+  ASSERT_FALSE(built_in.pixels == with_file.pixels);
+
+  LibretroHost host(kCore);
+  host.system_folder = dir.path().string();
+  host.set_option("varn_palette", "file");
+  ASSERT_TRUE(host.load_game(rom));
+  host.run(60);
+  EXPECT_TRUE(host.picture == with_file.pixels);
+  host.set_option("varn_palette", "builtin");
+  host.run(1);
+  EXPECT_TRUE(host.picture == headless_picture(rom, 61, dir).pixels);
+
+  write_file(dir / "varn.pal", std::vector<uint8_t>(10, 0));
+  LibretroHost damaged(kCore);
+  damaged.system_folder = dir.path().string();
+  damaged.set_option("varn_palette", "file");
+  ASSERT_TRUE(damaged.load_game(rom));
+  damaged.run(60);
+  EXPECT_TRUE(damaged.picture == built_in.pixels);
+  std::size_t reported = 0;
+  for (const auto& line : damaged.log) reported += line.find("varn.pal") != std::string::npos;
+  EXPECT_EQ(reported, 1u);
 }
 
 TEST(LibretroCore, zip_archive_opens_from_its_first_entry) {

@@ -100,7 +100,7 @@ TEST(RetroArch, screenshot_equals_our_picture) {
       {"stomper/smwstomp.nes", 300},
       {"spritecans-2011/spritecans.nes", 200},
   };
-  if (testrom_folder().empty()) GTEST_SKIP() << "test-ROM folder not found (VARN_TESTROMS)";
+  if (testrom_folder().empty()) GTEST_SKIP() << "test-ROM folder not found (VARN_TESTROMS_DIR)";
   for (const auto& c : cases) {
     const std::string rom = testrom(c.rom);
     if (rom.empty()) continue;
@@ -119,7 +119,7 @@ TEST(RetroArch, screenshot_equals_our_picture) {
 TEST(RetroArch, runs_a_game_from_a_zip_archive) {
   REQUIRE_RETROARCH();
   const std::string rom = testrom("stomper/smwstomp.nes");
-  if (rom.empty()) GTEST_SKIP() << "test ROM stomper/smwstomp.nes not found (VARN_TESTROMS)";
+  if (rom.empty()) GTEST_SKIP() << "test ROM stomper/smwstomp.nes not found (VARN_TESTROMS_DIR)";
   HeadlessRetroArch retroarch;
   write_zip(retroarch.dir() / "game.zip", "game.nes", read_file(rom));
   const std::string png = retroarch.dir() / "shot.png";
@@ -135,7 +135,7 @@ TEST(RetroArch, runs_a_game_from_a_zip_archive) {
 TEST(RetroArch, rewind_and_run_ahead_work_through_the_states) {
   REQUIRE_RETROARCH();
   const std::string rom = testrom("stomper/smwstomp.nes");
-  if (rom.empty()) GTEST_SKIP() << "test ROM stomper/smwstomp.nes not found (VARN_TESTROMS)";
+  if (rom.empty()) GTEST_SKIP() << "test ROM stomper/smwstomp.nes not found (VARN_TESTROMS_DIR)";
   const struct {
     const char* config;
     unsigned frames_ahead;

@@ -15,7 +15,7 @@ namespace {
 TEST(LibretroCore, state_round_trip_gives_the_same_frames) {
   const char* roms[] = {"stomper/smwstomp.nes", "spritecans-2011/spritecans.nes",
                         "instr_test-v5/official_only.nes"};
-  if (testrom_folder().empty()) GTEST_SKIP() << "test-ROM folder not found (VARN_TESTROMS)";
+  if (testrom_folder().empty()) GTEST_SKIP() << "test-ROM folder not found (VARN_TESTROMS_DIR)";
   for (const char* relative : roms) {
     const std::string rom = testrom(relative);
     if (rom.empty()) continue;

@@ -9,11 +9,12 @@
 #include <iterator>
 
 #include "image_files.h"
+#include "test_roms.h"
 #include "zip_writer.h"
 
 std::string testrom_folder() {
-  const char* dir = std::getenv("VARN_TESTROMS");
-  if (dir == nullptr || *dir == '\0' || !std::filesystem::is_directory(dir)) return "";
+  const std::string dir = test_roms_dir();
+  if (dir.empty() || !std::filesystem::is_directory(dir)) return "";
   return dir;
 }
 

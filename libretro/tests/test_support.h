@@ -60,7 +60,7 @@ inline const std::string kBatteryProgram = VARN_BATTERY_PADS_IMAGE;
   const std::string var = testrom(relative);               \
   if (var.empty())                                         \
   GTEST_SKIP() << "test ROM " << relative << " not found " \
-               << "(VARN_TESTROMS names the folder)"
+               << "(VARN_TESTROMS_DIR names the folder)"
 
 #define REQUIRE_BATTERY_PROGRAM()                                         \
   if (kBatteryProgram.empty())                                            \

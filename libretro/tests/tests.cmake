@@ -31,7 +31,8 @@ file(GLOB varn_libretro_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test
 add_executable(varn_libretro_tests ${varn_libretro_tests})
 target_include_directories(varn_libretro_tests PRIVATE ${VARN_LIBRETRO_INCLUDE_DIR}
                                                        ${CMAKE_SOURCE_DIR}/headless/src
-                                                       ${CMAKE_SOURCE_DIR}/image/tests)
+                                                       ${CMAKE_SOURCE_DIR}/image/tests
+                                                       ${CMAKE_SOURCE_DIR}/core/tests)
 target_compile_definitions(varn_libretro_tests PRIVATE
   VARN_LIBRETRO_CORE="$<TARGET_FILE:varn_libretro>"
   VARN_LIBRETRO_INFO="${CMAKE_CURRENT_BINARY_DIR}/varn_libretro.info"

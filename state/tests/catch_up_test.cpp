@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console_state_helpers.h"
+#include "test_roms.h"
 #include "test_nsf.h"
 
 namespace {
@@ -193,8 +194,8 @@ TEST(CatchUp, a_forced_lock_step_holds_across_a_state_load) {
 }
 
 TEST(CatchUp, test_roms_and_demos_run_as_in_step) {
-  const char* dir = std::getenv("VARN_TESTROMS");
-  if (dir == nullptr || *dir == '\0') GTEST_SKIP() << "VARN_TESTROMS is not set";
+  const std::string dir = test_roms_dir();
+  if (dir.empty()) GTEST_SKIP() << kNoTestRoms;
   const char* roms[] = {
       "stomper/smwstomp.nes",
       "other/nestest.nes",

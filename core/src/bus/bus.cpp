@@ -126,19 +126,23 @@ uint8_t Bus::read_cheated(uint16_t addr) {
 uint8_t Bus::read_unpaged(uint16_t addr) {
   ++activity_;
   if (addr < 0x2000) return ram[addr & 0x07FF];
-  if (addr < 0x4000) {
-    // A status poll between two flag changes is answered without running the PPU's dots first:
-    // wait-for-vertical-blank loops read $2002 every few cycles.
-    if ((addr & 0x2007) == 0x2002 && ppu.status_read_may_run_ahead(ppu_dots_behind()))
-      return ppu.read_register(0x2002);
-    sync_ppu();
-    const uint8_t value = ppu.read_register(addr & 0x2007);
-    schedule();
-    return value;
-  }
-  if (addr >= 0x4020 || (addr >= 0x4018 && cpu_hooks_.apu_test_range)) return read_cart(addr);
+  // A board that decodes $4018-$401F takes them as its own registers.
+  if (addr >= 0x4020 || (addr >= 0x4018 && cpu_hooks_.apu_test_range))
+    return read_cart(addr, bus_sync::rule_for(bus_sync::Access::Read, 0x4020));
+  const bus_sync::Rule& rule = bus_sync::rule_for(bus_sync::Access::Read, addr);
+  if (rule.before == bus_sync::Sync::PpuUnlessStatusRunsAhead &&
+      ppu.status_read_may_run_ahead(ppu_dots_behind()))
+    return ppu.read_register(0x2002);
+  sync_before(rule);
+  const uint8_t value = read_device(addr);
+  if (rule.reschedule) schedule();
+  return value;
+}
+
+uint8_t Bus::read_device(uint16_t addr) {
+  if (addr < 0x4000) return ppu.read_register(addr & 0x2007);
   switch (addr) {
-    case 0x4015: sync_apu(); return apu.read_status();
+    case 0x4015: return apu.read_status();
     case 0x4016: return read_controller_port(0);
     case 0x4017: return read_controller_port(1);
     default: return 0;  // write-only and unused registers: no open bus
@@ -154,35 +158,35 @@ uint8_t Bus::peek(uint16_t addr) {
 }
 
 void Bus::write_other(uint16_t addr, uint8_t value) {
+  // A board that decodes $4018-$401F takes them as its own registers.
+  if (addr >= 0x4020 || (addr >= 0x4018 && cpu_hooks_.apu_test_range)) {
+    write_cart(addr, value, bus_sync::rule_for(bus_sync::Access::Write, 0x4020));
+    return;
+  }
+  const bus_sync::Rule& rule = bus_sync::rule_for(bus_sync::Access::Write, addr);
+  sync_before(rule);
+  write_device(addr, value);
+  if (rule.reschedule) schedule();
+  // Starting sprite DMA and writing the APU status take one more cycle.
+  if (addr == 0x4014 || addr == 0x4015) tick();
+}
+
+void Bus::write_device(uint16_t addr, uint8_t value) {
   if (addr < 0x4000) {
-    sync_ppu();
     ppu.write_register(addr & 0x2007, value);
-    schedule();
-  } else if (addr >= 0x4020 || (addr >= 0x4018 && cpu_hooks_.apu_test_range)) {
-    write_cart(addr, value);
   } else if (addr == 0x4014) {
     oam_dma.start = uint16_t(value << 8);
     oam_dma.offset = 256;
-    tick();
-  } else if (addr == 0x4015) {
-    write_apu(addr, value);
-    tick();
   } else if (addr == 0x4016) {
     joypad.write_strobe(value);
     if (joypad.strobe) devices.strobe();
   } else if (addr == 0x4017) {
-    write_apu(addr, value);
+    apu.write_register(addr, value);
     joypad.write_strobe(value);
     if (joypad.strobe) devices.strobe();
-  } else if (addr < 0x4014) {
-    write_apu(addr, value);
+  } else if (addr <= 0x4015) {
+    apu.write_register(addr, value);
   }
-}
-
-void Bus::write_apu(uint16_t addr, uint8_t value) {
-  sync_apu();
-  apu.write_register(addr, value);
-  schedule();
 }
 
 uint8_t Bus::read_memory(const Cart& c, CpuTarget t) {
@@ -190,13 +194,13 @@ uint8_t Bus::read_memory(const Cart& c, CpuTarget t) {
   return t.enabled ? read_wrapped(c.sram, t.offset) : 0xDE;
 }
 
-uint8_t Bus::read_cart(uint16_t addr) {
+uint8_t Bus::read_cart(uint16_t addr, const bus_sync::Rule& rule) {
   Cart& c = checked_cart();
   CpuTarget t = map_cpu_addr(c, addr);
   if (t.kind != CpuTarget::Kind::None) {
     const uint8_t value = read_memory(c, t);
     if (t.kind == CpuTarget::Kind::Prg && cpu_hooks_.prg_read) {
-      sync_board();
+      sync_before(bus_sync::kPrgReadWatched);
       c.mapper->notify_prg_read(addr, value);
     }
     if (t.kind == CpuTarget::Kind::Prg && cpu_hooks_.prg_latch &&
@@ -208,14 +212,13 @@ uint8_t Bus::read_cart(uint16_t addr) {
     }
     return value;
   }
-  // The board's own registers may show what its PPU or cycle counters did.
-  sync_for_board_access();
+  sync_before(rule);
   const uint8_t value = c.mapper->cpu_read(addr);
-  schedule();
+  if (rule.reschedule) schedule();
   return value;
 }
 
-void Bus::write_cart(uint16_t addr, uint8_t value) {
+void Bus::write_cart(uint16_t addr, uint8_t value, const bus_sync::Rule& rule) {
   Cart& c = checked_cart();
   CpuTarget t = map_cpu_addr(c, addr);
   if (t.kind == CpuTarget::Kind::SRam) {
@@ -223,8 +226,7 @@ void Bus::write_cart(uint16_t addr, uint8_t value) {
     write_wrapped(c.sram, t.offset, value);
     if (!cpu_hooks_.sram_write) return;
   }
-  // A board write may switch what the PPU fetches or what the board counts.
-  sync_for_board_access();
+  sync_before(rule);
   switch (t.kind) {
     case CpuTarget::Kind::Prg:
       if (c.mapper->has_bus_conflicts(c.header)) value &= read_wrapped(c.prg, t.offset);
@@ -234,7 +236,7 @@ void Bus::write_cart(uint16_t addr, uint8_t value) {
     case CpuTarget::Kind::None: c.mapper->cpu_write(c.cfg, addr, value); break;
   }
   map_read_pages();
-  schedule();
+  if (rule.reschedule) schedule();
 }
 
 // The DMC's sample fetch stalls the CPU for 4 cycles; the byte is read after the first two. The
@@ -242,13 +244,13 @@ void Bus::write_cart(uint16_t addr, uint8_t value) {
 void Bus::dmc_fetch() {
   tick();
   tick();
-  sync_apu();
+  sync_before(bus_sync::kDmcFetch);
   uint16_t addr = apu.dmc.take_fetch_address();
   uint8_t byte = read(addr);
   tick();
-  sync_apu();
+  sync_before(bus_sync::kDmcFetch);
   apu.dmc.store_fetched(byte);
-  schedule();
+  if (bus_sync::kDmcFetch.reschedule) schedule();
   tick();
 }
 
@@ -257,8 +259,9 @@ void Bus::oam_dma_byte() {
   --oam_dma.offset;
   uint8_t byte = read(src);
   tick();
-  sync_ppu();
+  sync_before(bus_sync::kOamDmaByte);
   ppu.write_register(0x2004, byte);
+  if (bus_sync::kOamDmaByte.reschedule) schedule();
   tick();
 }
 
@@ -310,7 +313,6 @@ uint8_t Bus::read_controller_port(int port) {
 bool Bus::zapper_sees_light() {
   const PortDevices& d = devices;
   if (d.zapper_x < 0 || d.zapper_y < 0 || d.zapper_x >= 256 || d.zapper_y >= 240) return false;
-  sync_ppu();
   const int64_t line = int64_t(ppu.scanline);
   const int64_t dot = int64_t(ppu.cycle);
   const Frame& frame = ppu.frame();

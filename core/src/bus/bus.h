@@ -7,6 +7,7 @@
 #include "bus/cheats.h"
 #include "bus/joypad.h"
 #include "bus/port_devices.h"
+#include "bus/sync_rules.h"
 #include "cart/cart.h"
 #include "cart/timing.h"
 #include "mapper/board_hooks.h"
@@ -22,7 +23,8 @@
 // to its registers, a tick on which it may raise an interrupt, flag the end of a picture or need
 // a DMA fetch, and any look from outside (a state save, a reset, the end of a frame). Between
 // two such points nothing the CPU does can reach it, so running its cycles late gives the same
-// result as running them in step. The rules live in bus/catch_up.cpp.
+// result as running them in step. Which access brings what along is the table in
+// bus/sync_rules.h; the due ticks and the catch-up itself are in bus/catch_up.cpp.
 struct Bus {
   std::array<uint8_t, 2048> ram{};
   // Heap-held so that the PPU's and APU's links stay valid when the console is moved.
@@ -100,7 +102,7 @@ struct Bus {
   // their due ticks.
   bool irq_level() {
     if (cpu_hooks_.polls_irq) {
-      if (cpu_hooks_.cpu_cycle) sync_board();
+      if (cpu_hooks_.cpu_cycle) sync_before(bus_sync::kIrqLine);
       if (checked_cart().mapper->poll_irq()) return true;
     }
     return apu.irq_level();
@@ -159,12 +161,15 @@ struct Bus {
   uint32_t cheat_pages_ = 0;  // bit n: page n holds a cheated address
   void map_read_pages();
   void map_prg_pages();
+  // The accesses that are not plain memory, synced by their row of bus/sync_rules.h.
   uint8_t read_other(uint16_t addr);
   uint8_t read_unpaged(uint16_t addr);
   uint8_t read_cheated(uint16_t addr);
   uint8_t read_controller_port(int port);
   bool zapper_sees_light();
   void write_other(uint16_t addr, uint8_t value);
+  uint8_t read_device(uint16_t addr);
+  void write_device(uint16_t addr, uint8_t value);
   CpuTarget map_cpu_addr(Cart& c, uint16_t addr) {
     return cpu_hooks_.maps_cpu_addr ? c.mapper->map_cpu_addr(c.cfg, addr)
                                     : Mapper::default_cpu_target(c.cfg, addr);
@@ -176,14 +181,14 @@ struct Bus {
   void sync_board();
   bool board_takes_nmi();
   void sync_for_board_access();
+  void sync_before(const bus_sync::Rule& rule);
   uint64_t ppu_dots_behind() const;
   void schedule();
   void choose_lock_step();
   // PRG-ROM or PRG-RAM for a target that is not None.
   static uint8_t read_memory(const Cart& c, CpuTarget t);
-  uint8_t read_cart(uint16_t addr);
-  void write_cart(uint16_t addr, uint8_t value);
-  void write_apu(uint16_t addr, uint8_t value);
+  uint8_t read_cart(uint16_t addr, const bus_sync::Rule& rule);
+  void write_cart(uint16_t addr, uint8_t value, const bus_sync::Rule& rule);
   void dmc_fetch();
   void oam_dma_byte();
 };

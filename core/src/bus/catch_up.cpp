@@ -1,18 +1,12 @@
 // When the bus brings the PPU, the APU and the board's cycle counter up to the current tick.
+// Around an access it is the table of bus/sync_rules.h (the PPU, the APU, the board by address
+// range, the DMA steps and the IRQ line); besides the accesses:
 //
-//   PPU registers ($2000-$3FFF)      the PPU, before the access; a $2002 read whose answer and
-//                                    side effects the dots still to run cannot change is
-//                                    answered without it
-//   APU registers ($4000-$4017)      the APU, before the access ($4016 reads and writes do not)
-//   board calls from the CPU side    the PPU and the board's cycle counter, before the call
-//   (register writes, reads the board answers itself, PRG-RAM writes the board watches)
-//   the IRQ line                     the board's cycle counter, at every look
-//   due ticks                        whoever is due: the tick of the next vertical blank, of the
-//                                    next board notification that can raise an interrupt, of the
-//                                    next frame-sequencer or DMC output step
-//   from outside                     everything (catch_up): state saves, resets, frame ends
+//   due ticks       whoever is due: the tick of the next vertical blank, of the next board
+//                   notification that can raise an interrupt, of the next frame-sequencer or DMC
+//                   output step
+//   from outside    everything (catch_up): state saves, resets, frame ends
 //
-// After a board call the PPU re-reads the bank windows it fetches through before its next dots.
 // Plain PRG-ROM and work-RAM accesses catch up nothing. A board that makes sound, or that
 // counts CPU cycles as well as watching the PPU, is run in step on every tick instead: the
 // order of its calls within a tick is what its result depends on.
@@ -72,8 +66,22 @@ void Bus::sync_board() {
   if (cpu_hooks_.cpu_cycle) checked_cart().mapper->notify_cpu_cycles(ticks);
 }
 
+void Bus::sync_before(const bus_sync::Rule& rule) {
+  switch (rule.before) {
+    case bus_sync::Sync::Nothing: break;
+    case bus_sync::Sync::Ppu:
+    case bus_sync::Sync::PpuUnlessStatusRunsAhead: sync_ppu(); break;
+    case bus_sync::Sync::Apu: sync_apu(); break;
+    case bus_sync::Sync::BoardCall: sync_for_board_access(); break;
+    case bus_sync::Sync::BoardCycles: sync_board(); break;
+    case bus_sync::Sync::PpuForLightGun:
+      if (devices.zapper) sync_ppu();
+      break;
+  }
+}
+
 bool Bus::board_takes_nmi() {
-  sync_board();
+  sync_before(bus_sync::kNmiLine);
   return checked_cart().mapper->take_nmi();
 }
 

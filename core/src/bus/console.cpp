@@ -80,6 +80,7 @@ void Cpu::load_state(Cpu&& loaded) {
   // What is plugged in and the cheats belong to the player's setup, not to the saved machine.
   const PortDevices devices = bus.devices;
   std::vector<Cheat> cheats = bus.cheats();
+  const Frame::ColorTable colors = bus.ppu.frame().colors();
   std::vector<uint8_t> prg = std::move(old_cart.prg);
   std::vector<uint8_t> chr = std::move(old_cart.chr);
   *this = std::move(loaded);
@@ -89,6 +90,7 @@ void Cpu::load_state(Cpu&& loaded) {
   if (!cart.header.uses_chr_ram) cart.chr = std::move(chr);
   bus.devices = devices;
   bus.set_cheats(std::move(cheats));
+  bus.ppu.set_colors(colors);
   bus.relink();
   if (lock_step_forced) bus.set_lock_step(true);
 }

@@ -75,6 +75,12 @@ class Cpu : public BasicCpu<Bus> {
   void load_state(Cpu&& loaded);
   // The last picture: 256 x 240 pixels of red, green, blue, alpha.
   std::span<const uint8_t> frame_bytes() const;
+  // The colours the PPU draws with from now on: the master palette or a palette file's, per
+  // emphasis set (Frame::ColorTable). Not part of a save state: a loaded state keeps them.
+  void set_colors(const Frame::ColorTable& colors) {
+    bus.catch_up();
+    bus.ppu.set_colors(colors);
+  }
 
   // The button byte of a controller port: bit 0 A, B, Select, Start, Up, Down, Left, bit 7 Right.
   uint8_t buttons(ControllerPort port) const;

@@ -30,13 +30,27 @@ class Frame {
   [[gnu::always_inline]] void set_pixel(uint64_t x, uint64_t y, uint8_t color) {
     if (x >= kWidth || y >= kHeight) [[unlikely]]
       return;
-    std::memcpy(pixels_.data() + x * kBytesPerPixel + y * kPitch, kRgba[color & 0x3F].data(),
+    std::memcpy(pixels_.data() + x * kBytesPerPixel + y * kPitch, rgba(color).data(),
                 kBytesPerPixel);
   }
 
-  // The stored form of a colour index (cut to 6 bits), for callers that fill several pixels at
-  // once.
-  static const Rgba& rgba(uint8_t color) { return kRgba[color & 0x3F]; }
+  // The stored form of a colour index (cut to 6 bits) under the emphasis in force, for callers
+  // that fill several pixels at once.
+  const Rgba& rgba(uint8_t color) const { return colors_[emphasis_base_ + (color & 0x3F)]; }
+
+  // The colour table: 8 sets of 64 colours, one per combination of the mask register's three
+  // emphasis bits. The built-in one repeats the master palette in every set, so emphasis
+  // changes nothing unless a table with emphasis sets is given.
+  using ColorTable = std::array<Rgba, 512>;
+  static ColorTable master_colors() {
+    ColorTable table{};
+    for (std::size_t i = 0; i < table.size(); ++i) table[i] = kRgba[i & 0x3F];
+    return table;
+  }
+  const ColorTable& colors() const { return colors_; }
+  void set_colors(const ColorTable& colors) { colors_ = colors; }
+  // The mask register's emphasis bits 5-7, as 0-7: picks the set later pixels are drawn with.
+  void set_emphasis(uint8_t emphasis) { emphasis_base_ = uint16_t((emphasis & 7) * 64); }
   // Row y (y < height) for a caller that stores pixels in their stored form itself; nullptr
   // for a row outside the picture.
   uint8_t* row(uint64_t y) { return y < kHeight ? pixels_.data() + y * kPitch : nullptr; }
@@ -53,4 +67,6 @@ class Frame {
   }();
 
   std::vector<uint8_t> pixels_ = std::vector<uint8_t>(kHeight * kPitch, 0);
+  ColorTable colors_ = master_colors();
+  uint16_t emphasis_base_ = 0;  // 64 x the emphasis bits
 };

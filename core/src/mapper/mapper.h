@@ -46,6 +46,27 @@ struct PpuTarget {
 // type has a constructor taking (const CartHeader&, MemConfig&) that may re-create windows and
 // set the first banks, and a default constructor used when a save state rebuilds it.
 // Every operation has a default; a board overrides what its hardware does.
+//
+// What an override costs in speed (the bus and the PPU work out from the overrides which calls
+// a board type has, mapper/board_hooks.h, and leave the others out):
+// - Run in step on every cycle, the slowest way: get_sample (expansion sound), or a cycle
+//   counter (notify_cpu_cycle or notify_cpu_cycles) together with any PPU hook (map_ppu_addr,
+//   notify_ppu_state, notify_new_scanline, clock_scanline). The order of the calls within a
+//   cycle is what such a board's result depends on, so nothing may be caught up late.
+// - map_cpu_addr: the CPU's PRG-ROM reads lose the inline page table and each takes a call into
+//   the board; with the default, reads of a window whose banks are 2 KB or more come straight
+//   from the memory.
+// - map_ppu_addr: every background and sprite fetch takes a call into the board; none reads
+//   the pages the PPU otherwise caches from the windows.
+// - notify_ppu_state, notify_new_scanline: the PPU cannot run whole lines at once, and each call
+//   is a point where the bus must bring the PPU up to date. clock_scanline costs one such point
+//   per line and keeps the whole-line runs.
+// - A cycle counter with poll_irq: the CPU cannot skip the ticks of an idle loop, and every look
+//   at the IRQ line brings the counter up to date; notify_cpu_cycles (a count at once) is much
+//   cheaper than notify_cpu_cycle (one call per cycle).
+// - cpu_read, cpu_write, write, notify_sram_write: each call first brings the PPU and the
+//   board's counter up to date and makes the PPU look at its windows again; that is a cost per
+//   access, not per cycle.
 class Mapper {
  public:
   virtual ~Mapper() = default;

@@ -6,61 +6,36 @@
 // every dot with other work (the scroll copies, the sprite dot, the pre-render line's own dots,
 // the board's notifications, every dot of a pending $2001 write) through tick() itself. The
 // state after any span is what the ticks leave.
-#include <array>
+#include <utility>
 
 #include "ppu/ppu.h"
+#include "ppu/render/line_schedule.h"
 #include "ppu/render/tile_runs.h"
 
 namespace {
 
-constexpr uint64_t kDotsPerLine = 341;
+using line_schedule::has;
+using line_schedule::kDotsPerLine;
+using line_schedule::LineKind;
+using line_schedule::Work;
 
-// Whether a dot of a rendered line has work of its own: the fetch windows, the scroll copy, the
-// sprite dot, and on the pre-render line the vertical scroll copy and the odd-frame skip.
-constexpr bool dot_works(bool prerender, uint64_t dot) {
-  return ppu_render_detail::dot_phase(dot) != ppu_render_detail::DotPhase::Idle ||
-         (prerender && (dot == 304 || dot == 339));
+constexpr const line_schedule::SpanTables& spans_of(LineKind kind) {
+  return line_schedule::kSpans[unsigned(kind)];
 }
 
-// For a visible line (0) and the pre-render line (1): the idle dots from each dot up to the next
-// one with work or the end of the line.
-constexpr std::array<std::array<uint16_t, kDotsPerLine>, 2> kIdleRuns = [] {
-  std::array<std::array<uint16_t, kDotsPerLine>, 2> runs{};
-  for (unsigned kind = 0; kind < 2; ++kind) {
-    uint16_t run = 0;
-    for (uint64_t dot = kDotsPerLine; dot-- > 0;) {
-      run = dot_works(kind == 1, dot) ? 0 : uint16_t(run + 1);
-      runs[kind][dot] = run;
-    }
-  }
-  return runs;
-}();
-
-// Dots 1-256 and 321-336, apart from the notifications on dots 1, 3 and 321, only pop, show and
-// fetch. The pre-render line's dot 1 also clears the flags.
-constexpr bool in_fetch_window(uint64_t dot) {
-  const ppu_render_detail::DotPhase phase = ppu_render_detail::dot_phase(dot);
-  return phase == ppu_render_detail::DotPhase::Visible ||
-         phase == ppu_render_detail::DotPhase::Prefetch;
-}
-
-constexpr bool starts_tile(uint64_t dot) {
-  return (dot - 1 < 256 && (dot & 7) == 1) || dot == 321 || dot == 329;
-}
-
-// The dots after a tile's first, up to its last: a stretch that ends or starts there leaves the
+// A dot after a tile's first, up to its last: a stretch that ends or starts there leaves the
 // fetches and the queue halfway through a tile.
-constexpr bool inside_tile(uint64_t dot) {
-  return in_fetch_window(dot) && !starts_tile(dot);
+constexpr bool inside_tile(LineKind kind, uint64_t dot) {
+  return dot < kDotsPerLine && spans_of(kind).into_tile[dot] != 0;
 }
 
-// For each dot 0-341: how many tiles start on the dots before it.
-constexpr std::array<uint8_t, kDotsPerLine + 1> kTilesBefore = [] {
-  std::array<uint8_t, kDotsPerLine + 1> before{};
-  for (uint64_t dot = 1; dot <= kDotsPerLine; ++dot)
-    before[dot] = uint8_t(before[dot - 1] + (starts_tile(dot - 1) ? 1 : 0));
-  return before;
-}();
+// Whether the one dot of `kind` that carries `work` lies in [from, to).
+constexpr bool work_between(LineKind kind, Work work, uint64_t from, uint64_t to) {
+  const uint64_t dot = line_schedule::dot_of(kind, work);
+  return from <= dot && dot < to;
+}
+
+constexpr uint64_t kPixelEnd = line_schedule::kFirstPixelDot + Frame::kWidth;
 
 }  // namespace
 
@@ -92,6 +67,9 @@ uint64_t Ppu::run_span(uint64_t n) {
 
 template <bool kVisibleLine>
 uint64_t Ppu::rendered_line_span(uint64_t n) {
+  constexpr LineKind kKind = kVisibleLine ? LineKind::Visible : LineKind::Prerender;
+  const line_schedule::SpanTables& spans = spans_of(kKind);
+  const line_schedule::LineWork& work = line_schedule::kWork[unsigned(kKind)];
   // The mask cannot change inside the span: run_dots takes a pending write dot by dot.
   const bool rendering = rendering_enabled();
   const uint64_t line = scanline;
@@ -99,9 +77,8 @@ uint64_t Ppu::rendered_line_span(uint64_t n) {
   // watched tiles; for every other board the tiles read the cached pages directly.
   const bool unwatched = !hooks_.ppu_state && !hooks_.new_scanline;
   const bool direct = unwatched && fetch_pages_.complete();
-  const auto& idle_runs = kIdleRuns[kVisibleLine ? 0 : 1];
   uint64_t done = 0;
-  if constexpr (kVisibleLine) {
+  if constexpr (kVisibleLine && line_schedule::kLitLine.runs) {
     if (rendering && direct) {
       while (cycle == 0 && scanline < kVisibleLines && n - done >= kDotsPerLine &&
              tile_run_ready()) {
@@ -121,13 +98,14 @@ uint64_t Ppu::rendered_line_span(uint64_t n) {
       }
     }
     const uint64_t dot = cycle;
-    const bool draws = kVisibleLine && dot <= 256;
-    if (starts_tile(dot) && n - done >= 8 && tile_run_ready()) {
-      // As many whole tiles as the fetch window and the stretch hold.
-      const uint64_t window_end = dot <= 256 ? 257 : 337;
-      const uint64_t fit = (window_end - dot) / 8;
-      const uint64_t tiles = fit < (n - done) / 8 ? fit : (n - done) / 8;
+    // A board told of nothing lets the tiles run over its notifications.
+    const uint64_t tile_room = unwatched ? spans.quiet_tiles[dot] : spans.plain_tiles[dot];
+    if (tile_room != 0 && n - done >= 8 && tile_run_ready()) {
+      // As many whole tiles as the schedule and the stretch allow.
+      const uint64_t tiles = tile_room < (n - done) / 8 ? tile_room : (n - done) / 8;
+      const bool draws = has(work[dot], Work::Pixel);
       if (draws) refresh_bg_colors();
+      if (unwatched) quiet_work(kKind, dot, dot + 8 * tiles);
       if (!direct) {
         draws ? tile_run_watched<true>(tiles, rendering)
               : tile_run_watched<false>(tiles, rendering);
@@ -137,11 +115,11 @@ uint64_t Ppu::rendered_line_span(uint64_t n) {
       done += 8 * tiles;
       continue;
     }
-    if (unwatched && in_fetch_window(dot) && (kVisibleLine || dot != 1)) {
+    if (unwatched && spans.window_dot[dot]) {
       // The dots up to the next tile start, or a tile the queue is not aligned for.
-      const uint64_t to_tile = 8 - ((dot - 1) & 7);
+      const uint64_t to_tile = spans.to_tile_edge[dot];
       const uint64_t k = to_tile < n - done ? to_tile : n - done;
-      if (draws) {
+      if (has(work[dot], Work::Pixel)) {
         for (uint64_t i = 0; i < k; ++i) fetch_window_dot<true>(rendering);
       } else {
         for (uint64_t i = 0; i < k; ++i) fetch_window_dot<false>(rendering);
@@ -149,7 +127,7 @@ uint64_t Ppu::rendered_line_span(uint64_t n) {
       done += k;
       continue;
     }
-    if (const uint64_t idle = idle_runs[dot]; idle != 0) {
+    if (const uint64_t idle = spans.idle_run[dot]; idle != 0) {
       const uint64_t k = idle < n - done ? idle : n - done;
       cycle += k;
       done += k;
@@ -159,7 +137,7 @@ uint64_t Ppu::rendered_line_span(uint64_t n) {
       }
       continue;
     }
-    if (dot == 260) {
+    if (work[dot] == line_schedule::bit(Work::Sprites)) {
       sprite_dot(rendering);
     } else {
       tick();
@@ -168,6 +146,12 @@ uint64_t Ppu::rendered_line_span(uint64_t n) {
     if (scanline != line) return done;
   }
   return done;
+}
+
+// The work of dots [from, to) that a tile run or an unlit stretch leaves to the caller, for a
+// board told of nothing: the pre-render line's flag clearing (nothing the fetches touch).
+void Ppu::quiet_work(LineKind kind, uint64_t from, uint64_t to) {
+  if (work_between(kind, Work::ClearFlags, from, to)) clear_flags_at_end_of_vblank();
 }
 
 // Dots of a rendered line with rendering off, for a board that watches none of them, with every
@@ -179,25 +163,29 @@ uint64_t Ppu::rendered_line_span(uint64_t n) {
 // leave it.
 template <bool kVisibleLine>
 uint64_t Ppu::unlit_stretch(uint64_t n) {
+  constexpr LineKind kKind = kVisibleLine ? LineKind::Visible : LineKind::Prerender;
+  const line_schedule::SpanTables& spans = spans_of(kKind);
   const uint64_t from = cycle;
-  if (inside_tile(from)) return 0;
+  if (inside_tile(kKind, from)) return 0;
   uint64_t to = n < kDotsPerLine - from ? from + n : kDotsPerLine;
-  if (inside_tile(to)) to -= (to - 1) & 7;
+  if (inside_tile(kKind, to)) to -= spans.into_tile[to];
   if (to == from) return 0;
-  if (const unsigned tiles = kTilesBefore[to] - kTilesBefore[from]; tiles != 0) {
+  if (const unsigned tiles = spans.tiles_before[to] - spans.tiles_before[from]; tiles != 0) {
     if (!tile_run_ready()) return 0;
     unlit_fetches(tiles);
   }
   if constexpr (kVisibleLine) {
-    // Tiles 1-256 show one pixel per dot; the stretch ends at a tile's edge.
-    const uint64_t first = from > 1 ? from : 1;
-    const uint64_t last = to < 257 ? to : 257;
+    // The pixel dots show one pixel each; the stretch ends at a tile's edge.
+    const uint64_t first =
+        from > line_schedule::kFirstPixelDot ? from : line_schedule::kFirstPixelDot;
+    const uint64_t last = to < kPixelEnd ? to : kPixelEnd;
     if (first < last)
-      fill_backdrop(frame_.row(scanline) + (first - 1) * Frame::kBytesPerPixel, last - first);
-  } else if (from <= 1 && to > 1) {
-    clear_flags_at_end_of_vblank();
+      fill_backdrop(
+          frame_.row(scanline) + (first - line_schedule::kFirstPixelDot) * Frame::kBytesPerPixel,
+          last - first);
   }
-  if (from <= 260 && to > 260 && sprite_pixels_may_wait()) clear_sprite_line();
+  quiet_work(kKind, from, to);
+  if (work_between(kKind, Work::Sprites, from, to) && sprite_pixels_may_wait()) clear_sprite_line();
   cycle = to;
   if (to == kDotsPerLine) end_line();
   return to - from;
@@ -228,19 +216,33 @@ uint64_t Ppu::unlit_lines(uint64_t n) {
 // page cached and the queue as the fetches leave it: the steps the loop of rendered_line_span
 // takes for it, in their fixed order, without looking for the next one.
 void Ppu::lit_line() {
-  cycle = 1;  // dot 0 is idle
-  refresh_bg_colors();
-  tile_run_direct<true>(32);
-  start_next_row();  // dot 257
-  cycle = 260;
-  sprite_dot(true);
-  cycle = 321;
-  tile_run_direct<false>(2);
+  // The steps unrolled, so that each run's tile count is a constant where the tiles are drawn.
+  [this]<std::size_t... kStep>(std::index_sequence<kStep...>) {
+    (lit_step<line_schedule::kLitLine.steps[kStep]>(), ...);
+  }
+  (std::make_index_sequence<line_schedule::kLitLine.count>{});
   end_line();
 }
 
-// Dot 260 of a rendered line as tick() does it, with the evaluation from the table of sprites
-// per line and the fetch that stores each column once (the empty cases inline).
+template <line_schedule::LitStep kStep>
+[[gnu::always_inline]] inline void Ppu::lit_step() {
+  cycle = kStep.dot;
+  if constexpr (kStep.kind == line_schedule::LitStep::Kind::Tiles) {
+    if constexpr (kStep.draws) {
+      refresh_bg_colors();
+      tile_run_direct<true>(kStep.tiles);
+    } else {
+      tile_run_direct<false>(kStep.tiles);
+    }
+  } else if constexpr (kStep.kind == line_schedule::LitStep::Kind::RowCopy) {
+    start_next_row();
+  } else {
+    sprite_dot(true);
+  }
+}
+
+// The sprite dot of a rendered line as tick() does it, with the evaluation from the table of
+// sprites per line and the fetch that stores each column once (the empty cases inline).
 void Ppu::sprite_dot(bool rendering) {
   if (hooks_.ppu_state) board().notify_ppu_state(PpuState::FetchSpr);
   if (rendering) evaluate_sprites_from_rows();
@@ -252,13 +254,14 @@ void Ppu::sprite_dot(bool rendering) {
 
 uint64_t Ppu::vblank_line_span(uint64_t n) {
   const uint64_t dot = cycle;
-  // A board told of every dot of this line gets its calls from the ticks; otherwise only dot 1
-  // (the start of vertical blank) has work.
-  if (hooks_.ppu_state || dot == 1) {
+  // A board told of every dot of this line gets its calls from the ticks; otherwise only the
+  // start of vertical blank has work.
+  const line_schedule::WorkSet work = line_schedule::kWork[unsigned(LineKind::Vblank)][dot];
+  if ((work & ~(hooks_.ppu_state ? 0 : line_schedule::bit(Work::NotifyVblank))) != 0) {
     tick();
     return 1;
   }
-  const uint64_t idle = dot == 0 ? 1 : kDotsPerLine - dot;
+  const uint64_t idle = spans_of(LineKind::Vblank).idle_run[dot];
   const uint64_t k = idle < n ? idle : n;
   cycle += k;
   if (cycle > kLastDot) end_line();

@@ -19,7 +19,7 @@ Ppu::Ppu() = default;
 
 Ppu::Ppu(Cart* cart) {
   attach(cart);
-  last_scanline = pal_timing_ ? 311 : 261;
+  last_scanline = line_schedule::prerender_line(pal_timing_);
   // The first frame starts on the pre-render line.
   scanline = last_scanline;
 }
@@ -30,6 +30,17 @@ void Ppu::attach(Cart* linked) {
   pal_timing_ = linked->header.timing == CartTiming::PAL;
   chr_writable_ = linked->header.uses_chr_ram;
   hooks_ = linked->mapper ? board_hooks(*linked->mapper).ppu : PpuHooks{};
+  using line_schedule::bit;
+  using line_schedule::Work;
+  const line_schedule::WorkSet calls =
+      (hooks_.ppu_state ? bit(Work::NotifyFetchBg) | bit(Work::Sprites) | bit(Work::NotifyVblank)
+                        : 0) |
+      (hooks_.new_scanline ? bit(Work::NotifyNewScanline) : 0) |
+      (hooks_.scanline_clock ? bit(Work::Sprites) : 0);
+  board_call_dots_ = line_schedule::board_call_dots(calls);
+  board_calls_ = false;
+  for (const line_schedule::DotRanges& dots : board_call_dots_)
+    board_calls_ = board_calls_ || dots.count != 0;
   // A loaded state brings its own memories, windows and sprite line.
   fetch_pages_.mark_stale();
   sprite_columns_.fill(~uint64_t{0});
@@ -37,6 +48,7 @@ void Ppu::attach(Cart* linked) {
 
 void Ppu::reset() {
   mask = 0;
+  frame_.set_emphasis(0);
   w = WriteLatch::FirstWrite;
   in_odd_frame = false;
   t &= 0x8C00;
@@ -59,11 +71,12 @@ Mapper& Ppu::board() {
 
 namespace {
 
-constexpr uint64_t kDotsPerLine = 341;
+using line_schedule::kDotsPerLine;
 
 }  // namespace
 
 uint64_t Ppu::dots_until_event() const {
+  using line_schedule::LineKind;
   if (cycle > kLastDot || scanline > last_scanline) return 1;
   const uint64_t here = scanline * kDotsPerLine + cycle;
   const uint64_t frame = (last_scanline + 1) * kDotsPerLine;
@@ -80,88 +93,66 @@ uint64_t Ppu::dots_until_event() const {
     if (skip_between && d > 1) --d;
     return d;
   };
-  uint64_t best = until(kVblankLine, 1);
-  auto consider = [&](uint64_t line, uint64_t dot) {
-    const uint64_t d = until(line, dot);
-    if (d < best) best = d;
-  };
-  if (hooks_.ppu_state || hooks_.new_scanline || hooks_.scanline_clock) {
-    // Board notifications come on dots 1, 3, 260 and 321 of rendered lines (and on every dot
-    // of line 241 for the fetch phase).
-    if (hooks_.ppu_state && scanline == kVblankLine) return 1;
-    const bool rendered_line = scanline < kVisibleLines || scanline == last_scanline;
-    const uint64_t next_rendered = scanline < kVisibleLines - 1 ? scanline + 1
-                                   : scanline == last_scanline  ? 0
-                                                                : last_scanline;
-    // Only the dots of the calls the board has: the fetch phase on 1, 260 and 321, the new
-    // line on 3, the scanline clock on 260.
-    const bool wanted[4] = {hooks_.ppu_state, hooks_.new_scanline,
-                            hooks_.ppu_state || hooks_.scanline_clock, hooks_.ppu_state};
-    const uint64_t dots[4] = {1, 3, 260, 321};
-    for (int i = 0; i < 4; ++i) {
-      if (!wanted[i]) continue;
-      if (rendered_line && dots[i] >= cycle) consider(scanline, dots[i]);
-      consider(next_rendered, dots[i]);
+  uint64_t best = until(kVblankLine, line_schedule::kVblankStartDot);
+  if (!board_calls_) return best;
+  // The board's calls: the next one on this line, and the first one of the next line of each
+  // kind (an early answer for a list that did not hold them all).
+  auto consider = [&](uint64_t line, LineKind kind, uint64_t from) {
+    const line_schedule::DotRanges& calls = board_call_dots_[unsigned(kind)];
+    if (!calls.complete) best = 1;
+    for (unsigned i = 0; i < calls.count; ++i) {
+      if (calls.ranges[i].last < from) continue;
+      const uint64_t d = until(line, calls.ranges[i].first > from ? calls.ranges[i].first : from);
+      if (d < best) best = d;
+      return;
     }
-    if (hooks_.ppu_state) consider(kVblankLine, 0);
+  };
+  const bool visible = scanline < kVisibleLines;
+  if (visible || scanline == last_scanline || scanline == kVblankLine) {
+    const LineKind kind = visible                   ? LineKind::Visible
+                          : scanline == kVblankLine ? LineKind::Vblank
+                                                    : LineKind::Prerender;
+    consider(scanline, kind, cycle);
   }
+  const uint64_t next_visible = scanline < kVisibleLines - 1 ? scanline + 1 : 0;
+  consider(next_visible, LineKind::Visible, 0);
+  consider(last_scanline, LineKind::Prerender, 0);
+  consider(kVblankLine, LineKind::Vblank, 0);
   return best;
 }
 
 bool Ppu::status_read_may_run_ahead(uint64_t ahead) const {
+  using line_schedule::kVblankStartDot;
   if (cycle > kLastDot || scanline >= last_scanline || ahead > kDotsPerLine) return false;
   const uint64_t here = scanline * kDotsPerLine + cycle;
   const uint64_t there = here + ahead;
-  // Vertical blank after its first dots: nothing changes the flags until the pre-render line.
-  const uint64_t blank_from = kVblankLine * kDotsPerLine + 3;
-  const uint64_t blank_to = last_scanline * kDotsPerLine;  // exclusive
+  // Vertical blank after the dots on which a read races the flag's rise: nothing changes the
+  // flags until the dot before the pre-render line clears them (a read there races the clearing).
+  const uint64_t blank_from = kVblankLine * kDotsPerLine + kVblankStartDot + 2;
+  const uint64_t blank_to =
+      last_scanline * kDotsPerLine + line_schedule::kFlagsClearDot - 1;  // exclusive
   if (here >= blank_from) return there < blank_to;
-  // The picture lines and the line after them, up to the dot before vertical blank's race.
-  if (there >= kVblankLine * kDotsPerLine) return false;
+  // The picture lines and the lines after them, up to the dot before the flag's rise.
+  if (there >= kVblankLine * kDotsPerLine + kVblankStartDot - 1) return false;
   if (!rendering_enabled() && mask_write_delay == 0) return true;
   if (mask_write_delay != 0) return false;
   // With rendering on, a sprite-0 hit can come on any dot of a picture line, and the overflow
-  // flag on dot 260 of one.
+  // flag on the sprite dot of one.
   const bool hit_possible =
       (mask & kMaskRendering) == kMaskRendering && (stat & kStatSprite0Hit) == 0;
   if (hit_possible) return false;
   if ((stat & kStatOverflow) != 0) return true;
-  for (uint64_t line = scanline; line * kDotsPerLine + 260 < there; ++line) {
-    if (line * kDotsPerLine + 260 >= here && line < kVisibleLines) return false;
+  const uint64_t sprite_dot = line_schedule::kSpriteDot;
+  for (uint64_t line = scanline; line * kDotsPerLine + sprite_dot < there; ++line) {
+    if (line * kDotsPerLine + sprite_dot >= here && line < kVisibleLines) return false;
   }
   return true;
-}
-
-void Ppu::vblank_line_dot() {
-  if (hooks_.ppu_state) board().notify_ppu_state(PpuState::Vblank);
-  if (cycle != 1) return;
-  frame_ready.set();
-  if (vblank_suppress) {
-    stat &= uint8_t(~kStatVblank);
-  } else {
-    stat |= kStatVblank;
-  }
-  if ((ctrl & 0x80) != 0 && !nmi_suppress) nmi_tmp.set();
-}
-
-void Ppu::prerender_line_dot(bool rendering) {
-  switch (cycle) {
-    case 1: clear_flags_at_end_of_vblank(); break;
-    case 304:
-      // Vertical scroll bits (coarse Y, vertical nametable, fine Y) come back from t.
-      if (rendering) v = uint16_t((v & 0x841F) | (t & 0x7BE0));
-      break;
-    case 339:
-      // Odd frames skip the last dot of the pre-render line, except on PAL consoles.
-      if (!pal_timing_ && in_odd_frame && rendering) cycle = kLastDot;
-      break;
-    default: break;
-  }
 }
 
 void Ppu::apply_delayed_mask() {
   if (--mask_write_delay != 0) return;
   mask = mask_tmp;
+  frame_.set_emphasis(mask >> 5);
   board().notify_ppumask(mask);
 }
 

@@ -3,22 +3,16 @@
 #include <cstdint>
 
 #include "cart/cart.h"
-#include "common/fields.h"
 #include "common/presence.h"
 #include "common/state_check.h"
 #include "frame/frame.h"
 #include "mapper/board_hooks.h"
 #include "mapper/mapper.h"
 #include "ppu/fetch_pages.h"
-#include "ppu/render/renderer.h"
+#include "ppu/ppu_record.h"
+#include "ppu/render/line_schedule.h"
 #include "ppu/render/sprite_rows.h"
 #include "ppu/vram_address.h"
-
-// The shared first/second-write toggle of $2005 and $2006.
-enum class WriteLatch : uint8_t { FirstWrite = 0, SecondWrite = 1 };
-constexpr VariantNames<WriteLatch, 2> variant_names(WriteLatch) {
-  return {"FirstWrite", "SecondWrite"};
-}
 
 // How a background fetch reaches PPU memory: through the board's windows (the per-dot model) or
 // through the pages cached for the spans.
@@ -26,35 +20,14 @@ enum class FetchPath : uint8_t { Board, CachedPages };
 
 // The picture processor: the registers at $2000-$2007, scroll and address latches, palette RAM,
 // OAM, the dot and line counters, vertical blank with its NMI, and the pixel pipeline. Everything
-// it reads below $3000 goes through the cartridge board.
-class Ppu {
+// it reads below $3000 goes through the cartridge board. Its saved state is the record it
+// extends (ppu/ppu_record.h); the rest is the link to the cartridge, what it caches from it and
+// the picture. Two engines run the line schedule (ppu/render/line_schedule.h) over the record:
+// the per-dot reference, tick() (ppu/render/render_step.h, ppu/render/line_schedule.cpp), and
+// the spans, run_dots() (ppu/dot_spans.cpp, ppu/render/tile_runs.h), which take the same named
+// steps (the fetches, the scroll copies, the sprite dot) in larger pieces.
+class Ppu : public PpuRecord {
  public:
-  // Saved state, in save order.
-  Renderer renderer;
-  uint16_t v = 0;  // current VRAM address / scroll position
-  uint16_t t = 0;  // scroll latch, same layout
-  uint8_t x = 0;   // fine X scroll, 0-7
-  WriteLatch w = WriteLatch::FirstWrite;
-  uint8_t ctrl = 0;
-  uint8_t mask = 0;              // the mask in force
-  uint8_t mask_tmp = 0;          // last $2001 value, waiting out its delay
-  uint8_t mask_write_delay = 0;  // dots until mask_tmp takes effect; 0 = none pending
-  uint8_t stat = 0;              // bit 7 vblank, bit 6 sprite-0 hit, bit 5 overflow
-  uint8_t oam_addr = 0;
-  uint8_t data_buf = 0;  // $2007 read buffer
-  std::array<uint8_t, 32> palettes{};
-  std::array<uint8_t, 256> oam{};
-  uint8_t oam_sprite_limit = 255;  // in-range sprites kept per line; the front end may set 8
-  uint64_t scanline = 0;
-  uint64_t last_scanline = 261;  // the pre-render line: 261, or 311 under PAL timing
-  uint64_t cycle = 0;            // the dot the next tick processes, 0-340
-  bool in_odd_frame = false;
-  Presence nmi_tmp;
-  Presence nmi_requested;
-  bool vblank_suppress = false;
-  bool nmi_suppress = false;
-  Presence frame_ready;
-
   // Not saved: the cartridge the PPU reads through (owned by the bus) and the picture.
   Cart* cart = nullptr;
 
@@ -96,33 +69,11 @@ class Ppu {
   bool status_read_may_run_ahead(uint64_t ahead) const;
 
   const Frame& frame() const { return frame_; }
-
-  template <class V>
-  void fields(V& visit) {
-    visit("renderer", renderer);
-    visit("v", v);
-    visit("t", t);
-    visit("x", x);
-    visit("w", w);
-    visit("ctrl", ctrl);
-    visit("mask", mask);
-    visit("mask_tmp", mask_tmp);
-    visit("mask_write_delay", mask_write_delay);
-    visit("stat", stat);
-    visit("oam_addr", oam_addr);
-    visit("data_buf", data_buf);
-    visit("palettes", palettes);
-    visit("oam", oam);
-    visit("oam_sprite_limit", oam_sprite_limit);
-    visit("scanline", scanline);
-    visit("last_scanline", last_scanline);
-    visit("cycle", cycle);
-    visit("in_odd_frame", in_odd_frame);
-    visit("nmi_tmp", nmi_tmp);
-    visit("nmi_requested", nmi_requested);
-    visit("vblank_suppress", vblank_suppress);
-    visit("nmi_suppress", nmi_suppress);
-    visit("frame_ready", frame_ready);
+  // The colour table pixels are drawn with from now on (not saved: it belongs to the player).
+  void set_colors(const Frame::ColorTable& colors) {
+    frame_.set_colors(colors);
+    frame_.set_emphasis(mask >> 5);
+    bg_colors_.valid = false;
   }
 
  private:
@@ -134,11 +85,12 @@ class Ppu {
   static constexpr uint8_t kMaskBgLeft = 0x02;
   static constexpr uint8_t kMaskSpritesLeft = 0x04;
   static constexpr uint8_t kMaskBg = 0x08;
+  static constexpr uint8_t kMaskEmphasis = 0xE0;  // red, green, blue emphasis
   static constexpr uint8_t kMaskSprites = 0x10;
   static constexpr uint8_t kMaskRendering = kMaskBg | kMaskSprites;
-  static constexpr uint64_t kLastDot = 340;
-  static constexpr uint64_t kVblankLine = 241;
-  static constexpr uint64_t kVisibleLines = 240;
+  static constexpr uint64_t kLastDot = line_schedule::kLastDot;
+  static constexpr uint64_t kVblankLine = line_schedule::kVblankLine;
+  static constexpr uint64_t kVisibleLines = line_schedule::kVisibleLines;
 
   // Background colours of the palettes and mask in force, two pixels at a time: entry
   // (a + 16 * b) holds the stored form of background entry a and then of entry b (an entry is
@@ -163,6 +115,11 @@ class Ppu {
   // One bit per column of spr_scanline that may hold a sprite pixel: set for every pixel the
   // sprite fetch stores, cleared when the line is emptied, all set for a state from outside.
   ColumnBits sprite_columns_{~0ull, ~0ull, ~0ull, ~0ull};
+  // Per kind of line, the dots of the board calls this board has (for dots_until_event).
+  // Unlinked: every call.
+  line_schedule::BoardCallDots board_call_dots_ =
+      line_schedule::board_call_dots(line_schedule::kBoardCalls);
+  bool board_calls_ = true;  // whether any list above holds a dot
 
   bool rendering_enabled() const { return (mask & kMaskRendering) != 0; }
   bool sprite_pixels_may_wait() const {
@@ -175,8 +132,7 @@ class Ppu {
   // The rare dot work stays out of line (and out of the inlined dot path's registers).
   [[gnu::noinline]] void render_schedule_step(bool rendering);
   [[gnu::noinline]] void vblank_line_dot();
-  [[gnu::noinline]] void prerender_line_dot(bool rendering);
-  // Dot 1 of the pre-render line: the three status flags come down and OAMADDR goes to 0.
+  // The pre-render line's flag clearing: the three status flags come down, OAMADDR goes to 0.
   void clear_flags_at_end_of_vblank() {
     stat = 0;
     oam_addr = 0;
@@ -193,11 +149,14 @@ class Ppu {
   uint64_t unlit_stretch(uint64_t n);
   uint64_t unlit_lines(uint64_t n);
   void lit_line();
+  template <line_schedule::LitStep kStep>
+  inline void lit_step();
   uint64_t vblank_line_span(uint64_t n);
   uint64_t idle_lines_span(uint64_t n);
   void sprite_dot(bool rendering);
 
   // Whole tiles (ppu/render/tile_runs.h; their colours in ppu/render/tile_colors.cpp).
+  void quiet_work(line_schedule::LineKind kind, uint64_t from, uint64_t to);
   inline bool tile_run_ready() const;
   template <bool kDrawsPixels>
   inline void tile_run_watched(uint64_t tiles, bool rendering);
@@ -223,7 +182,7 @@ class Ppu {
                                              uint8_t* out);
   inline uint8_t fetch_byte(uint16_t addr);
   template <bool kDrawsPixels>
-  inline void fetch_window_dot(bool rendering);
+  [[gnu::always_inline]] inline void fetch_window_dot(bool rendering);
   void refresh_bg_colors();
 
   // Background (ppu/render/background.h).
@@ -295,7 +254,6 @@ class Ppu {
     vblank_line_dot();
   } else if (scanline == last_scanline) {
     render_step<false>(rendering);
-    prerender_line_dot(rendering);
   }
   if (mask_write_delay != 0) [[unlikely]]
     apply_delayed_mask();

@@ -2,7 +2,8 @@
 #include "ppu/ppu.h"
 
 void Ppu::validate(StateCheck& check) const {
-  check.one_of("last_scanline", last_scanline, {261, 311});
+  check.one_of("last_scanline", last_scanline,
+               {line_schedule::kNtscPrerenderLine, line_schedule::kPalPrerenderLine});
   check.range("scanline", scanline, 0, last_scanline);
   check.range("cycle", cycle, 0, kLastDot);
   check.range("x", x, 0, 7);

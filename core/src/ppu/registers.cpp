@@ -30,11 +30,12 @@ void Ppu::write_register(uint16_t addr, uint8_t value) {
 uint8_t Ppu::read_status() {
   // A read next to the start of vertical blank races the flag: one dot early it is never seen
   // this frame, on the dot itself or one after it is seen once; in all three cases no NMI comes.
-  // On the dot itself (dot 1 still to come) the read consumes the flag that dot would raise, so
+  // On the dot itself (still to come) the read consumes the flag that dot would raise, so
   // the flag stays down and a later NMI enable does not fire at once.
-  if (scanline == kVblankLine && cycle <= 2) {
-    if (cycle <= 1) vblank_suppress = true;
-    if (cycle == 0) {
+  using line_schedule::kVblankStartDot;
+  if (scanline == kVblankLine && cycle + 1 >= kVblankStartDot && cycle <= kVblankStartDot + 1) {
+    if (cycle <= kVblankStartDot) vblank_suppress = true;
+    if (cycle < kVblankStartDot) {
       stat &= uint8_t(~kStatVblank);
     } else {
       stat |= kStatVblank;
@@ -42,8 +43,8 @@ uint8_t Ppu::read_status() {
     nmi_suppress = true;
     nmi_tmp.clear();
     nmi_requested.clear();
-  } else if (scanline == last_scanline && cycle == 1) {
-    // Likewise at the end of vertical blank: the read already sees dot 1's clearing.
+  } else if (scanline == last_scanline && cycle == line_schedule::kFlagsClearDot) {
+    // Likewise at the end of vertical blank: the read already sees the clearing of its dot.
     stat = 0;
   }
   const uint8_t result = stat;

@@ -1,32 +1,52 @@
-// The full dot schedule of a rendered line: the fetch windows with their board notifications,
-// the scroll copy, and the sprite work of dot 260.
+// The full dispatch of one dot of a rendered line: every work the line schedule gives the dot, in
+// the schedule's order.
+#include "ppu/render/line_schedule.h"
+
 #include "ppu/ppu.h"
 #include "ppu/vram_address.h"
 
 void Ppu::render_schedule_step(bool rendering) {
+  using line_schedule::has;
+  using line_schedule::Work;
   const uint64_t dot = cycle;
-  switch (ppu_render_detail::dot_phase(dot)) {
-    case ppu_render_detail::DotPhase::Visible:
-      if (dot == 1 && hooks_.ppu_state) board().notify_ppu_state(PpuState::FetchBg);
-      pop_bg_pixel();
-      if (scanline != last_scanline) output_pixel(dot - 1, rendering);
-      if ((dot & 1) != 0) fetch_background(rendering);
-      if (dot == 3 && rendering && hooks_.new_scanline) board().notify_new_scanline();
-      break;
-    case ppu_render_detail::DotPhase::Prefetch:
-      if (dot == 321 && hooks_.ppu_state) board().notify_ppu_state(PpuState::FetchBg);
-      pop_bg_pixel();
-      if ((dot & 1) != 0) fetch_background(rendering);
-      break;
-    case ppu_render_detail::DotPhase::ScrollCopy:
-      if (rendering) start_next_row();
-      break;
-    case ppu_render_detail::DotPhase::Sprites:
-      if (hooks_.ppu_state) board().notify_ppu_state(PpuState::FetchSpr);
-      if (rendering) evaluate_sprites();
-      fetch_sprites(rendering);
-      if (rendering && hooks_.scanline_clock) board().clock_scanline();
-      break;
-    case ppu_render_detail::DotPhase::Idle: break;
+  const line_schedule::WorkSet work =
+      line_schedule::work_at(scanline == last_scanline ? line_schedule::LineKind::Prerender
+                                                       : line_schedule::LineKind::Visible,
+                             dot);
+  if (has(work, Work::NotifyFetchBg) && hooks_.ppu_state)
+    board().notify_ppu_state(PpuState::FetchBg);
+  if (has(work, Work::Shift)) pop_bg_pixel();
+  if (has(work, Work::Pixel)) output_pixel(dot - line_schedule::kFirstPixelDot, rendering);
+  if (has(work, Work::Fetch)) fetch_background(rendering);
+  if (has(work, Work::NotifyNewScanline) && rendering && hooks_.new_scanline)
+    board().notify_new_scanline();
+  if (has(work, Work::RowCopy) && rendering) start_next_row();
+  if (has(work, Work::Sprites)) {
+    if (hooks_.ppu_state) board().notify_ppu_state(PpuState::FetchSpr);
+    if (rendering) evaluate_sprites();
+    fetch_sprites(rendering);
+    if (rendering && hooks_.scanline_clock) board().clock_scanline();
   }
+  if (has(work, Work::ClearFlags)) clear_flags_at_end_of_vblank();
+  // Vertical scroll bits (coarse Y, vertical nametable, fine Y) come back from t.
+  if (has(work, Work::VerticalCopy) && rendering) v = uint16_t((v & 0x841F) | (t & 0x7BE0));
+  // PAL consoles have no odd-frame skip.
+  if (has(work, Work::OddFrameSkip) && !pal_timing_ && in_odd_frame && rendering)
+    cycle = line_schedule::kLastDot;
+}
+
+void Ppu::vblank_line_dot() {
+  using line_schedule::has;
+  using line_schedule::Work;
+  const line_schedule::WorkSet work =
+      line_schedule::work_at(line_schedule::LineKind::Vblank, cycle);
+  if (has(work, Work::NotifyVblank) && hooks_.ppu_state) board().notify_ppu_state(PpuState::Vblank);
+  if (!has(work, Work::StartVblank)) return;
+  frame_ready.set();
+  if (vblank_suppress) {
+    stat &= uint8_t(~kStatVblank);
+  } else {
+    stat |= kStatVblank;
+  }
+  if ((ctrl & 0x80) != 0 && !nmi_suppress) nmi_tmp.set();
 }

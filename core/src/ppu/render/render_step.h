@@ -1,55 +1,11 @@
 #pragma once
 // The dot path of a rendered line (lines 0-239 and the pre-render line), inline in the bus's
-// per-cycle loop: the plain visible dots and the pixel output. The rest of the line's schedule is
-// in ppu/render/line_schedule.cpp; sprite work and sprite pixel composition are out of line.
-#include <array>
-
+// per-cycle loop: the dots that only shift, show and fetch, and the pixel output. Every other dot
+// of the line schedule (ppu/render/line_schedule.h) takes the full dispatch in
+// ppu/render/line_schedule.cpp; sprite work and sprite pixel composition are out of line.
 #include "ppu/ppu.h"
+#include "ppu/render/line_schedule.h"
 #include "ppu/vram_address.h"
-
-namespace ppu_render_detail {
-
-enum class DotPhase : uint8_t {
-  Idle,        // dot 0, 258-320 except 260, 337-340
-  Visible,     // 1-256: background fetches and one pixel per dot
-  ScrollCopy,  // 257: next row, horizontal scroll back from t
-  Sprites,     // 260: evaluation and pattern fetches of the next line's sprites at once
-  Prefetch,    // 321-336: the first two tiles of the next line
-};
-
-constexpr DotPhase dot_phase(uint64_t dot) {
-  if (dot - 1 < 256) return DotPhase::Visible;
-  if (dot == 257) return DotPhase::ScrollCopy;
-  if (dot == 260) return DotPhase::Sprites;
-  if (dot - 321 < 16) return DotPhase::Prefetch;
-  return DotPhase::Idle;
-}
-
-// How the inline dot path treats a dot of a rendered line.
-enum class DotKind : uint8_t {
-  Plain,      // 4-256: queue, pixel and fetch, no board notification
-  Idle,       // nothing happens
-  Scheduled,  // the full schedule: dots 1-3, 257, 260 and the prefetch window
-};
-
-inline constexpr std::array<DotKind, 341> kDotKinds = [] {
-  std::array<DotKind, 341> kinds{};
-  for (uint64_t dot = 0; dot < kinds.size(); ++dot) {
-    if (dot >= 4 && dot <= 256) {
-      kinds[dot] = DotKind::Plain;
-    } else {
-      kinds[dot] = dot_phase(dot) == DotPhase::Idle ? DotKind::Idle : DotKind::Scheduled;
-    }
-  }
-  return kinds;
-}();
-
-// A restored cycle may lie past the last dot; such a dot does nothing until the line ends.
-constexpr DotKind dot_kind(uint64_t dot) {
-  return dot < kDotKinds.size() ? kDotKinds[dot] : DotKind::Idle;
-}
-
-}  // namespace ppu_render_detail
 
 inline void Ppu::pop_bg_pixel() {
   renderer.bg_fifo.drop_oldest();
@@ -79,20 +35,24 @@ inline uint8_t Ppu::background_entry(BgPixel bg) {
   frame_.set_pixel(px, scanline, palettes[entry]);
 }
 
-// Dots 4-256 are most of the work and call no board notification, and most other dots do
-// nothing: both stay inline. The rest follow the full schedule. Whether the line draws pixels
-// (a visible line) or only fetches (the pre-render line) is known at the call, so the plain
-// dots do not ask.
+// The dots that only shift, show and fetch are most of the work and call no board: they stay
+// inline, and so do the idle dots. The rest take the full dispatch. Whether the line draws pixels
+// (a visible line) or only fetches (the pre-render line) is known at the call, so these dots do
+// not ask.
 template <bool kDrawsPixels>
 [[gnu::always_inline]] inline void Ppu::render_step(bool rendering) {
   const uint64_t dot = cycle;
-  switch (ppu_render_detail::dot_kind(dot)) {
-    case ppu_render_detail::DotKind::Plain:
+  switch (line_schedule::dot_kind(kDrawsPixels, dot)) {
+    case line_schedule::DotKind::Shift:
       pop_bg_pixel();
-      if constexpr (kDrawsPixels) output_pixel(dot - 1, rendering);
-      if ((dot & 1) != 0) fetch_background(rendering);
+      if constexpr (kDrawsPixels) output_pixel(dot - line_schedule::kFirstPixelDot, rendering);
       break;
-    case ppu_render_detail::DotKind::Idle: break;
-    case ppu_render_detail::DotKind::Scheduled: render_schedule_step(rendering); break;
+    case line_schedule::DotKind::ShiftFetch:
+      pop_bg_pixel();
+      if constexpr (kDrawsPixels) output_pixel(dot - line_schedule::kFirstPixelDot, rendering);
+      fetch_background(rendering);
+      break;
+    case line_schedule::DotKind::Idle: break;
+    case line_schedule::DotKind::Scheduled: render_schedule_step(rendering); break;
   }
 }

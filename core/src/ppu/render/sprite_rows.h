@@ -3,6 +3,13 @@
 #include <cstdint>
 #include <cstring>
 
+// Whether a sprite at OAM Y `y` has a row on `line`: Y 240-255 is never in range, and a sprite
+// covers the `height` lines from Y on (a sprite low on the picture runs out at line 239; the
+// pre-render line lies at least 22 lines below any Y up to 239).
+constexpr bool sprite_on_line(unsigned y, uint64_t line, unsigned height) {
+  return y < 240 && line >= y && line - y < height;
+}
+
 // Which sprites lie on each visible line, as one bit per sprite (bit n = OAM entry n), so that
 // the evaluation of a line is a table look-up instead of a pass over all 64 entries. OAM changes
 // through $2004 and sprite DMA, usually once a frame; the table is rebuilt whenever the OAM
@@ -11,7 +18,7 @@ class SpriteRows {
  public:
   static constexpr unsigned kVisibleLines = 240;
 
-  // The sprites on visible line `line` (< 240): Y <= 239 and 0 <= line - Y < height.
+  // The sprites on visible line `line` (< 240), as sprite_on_line has them.
   uint64_t on_line(const std::array<uint8_t, 256>& oam, unsigned height, uint64_t line) {
     if (!valid_ || height != height_ || std::memcmp(oam.data(), oam_.data(), oam_.size()) != 0)
         [[unlikely]]
@@ -26,10 +33,10 @@ class SpriteRows {
     valid_ = true;
     rows_.fill(0);
     for (unsigned n = 0; n < 64; ++n) {
-      // Y 240-255 is never in range; a sprite low on the picture runs out at line 239.
+      // The lines from Y on are the candidates.
       const unsigned y = oam[4 * n];
       for (unsigned line = y; line < y + height && line < kVisibleLines; ++line)
-        rows_[line] |= uint64_t{1} << n;
+        if (sprite_on_line(y, line, height)) rows_[line] |= uint64_t{1} << n;
     }
   }
 

@@ -1,4 +1,5 @@
-// Sprite evaluation and sprite pattern fetches, both done at once on dot 260 for the next line.
+// Sprite evaluation and sprite pattern fetches, both done at once on the sprite dot for the next
+// line.
 #include <bit>
 #include <cstdint>
 #include <optional>
@@ -59,13 +60,10 @@ Sprite decode_sprite(const std::array<uint8_t, 256>& oam, unsigned index) {
 void Ppu::evaluate_sprites() {
   auto& found = renderer.oam_tmp;
   found.clear();
-  const int64_t height = (ctrl & 0x20) != 0 ? 16 : 8;
-  const int64_t line = int64_t(scanline);
+  const unsigned height = (ctrl & 0x20) != 0 ? 16 : 8;
   unsigned in_range = 0;
   for (unsigned index = 0; index < 256; index += 4) {
-    const uint8_t y = oam[index];
-    const int64_t row = line - int64_t(y);
-    if (y > 239 || row < 0 || row >= height) continue;
+    if (!sprite_on_line(oam[index], scanline, height)) continue;
     ++in_range;
     // The limit only decides what is drawn; the overflow flag counts every sprite in range.
     if (found.size() < oam_sprite_limit) found.push_back(decode_sprite(oam, index));
@@ -78,7 +76,6 @@ void Ppu::evaluate_sprites_from_rows() {
   auto& found = renderer.oam_tmp;
   found.clear();
   const unsigned height = (ctrl & 0x20) != 0 ? 16 : 8;
-  // The pre-render line finds nothing: it lies at least 22 lines below any Y up to 239.
   const uint64_t on_line = sprite_rows_.on_line(oam, height, scanline);
   for (uint64_t bits = on_line; bits != 0 && found.size() < oam_sprite_limit; bits &= bits - 1)
     found.push_back(decode_sprite(oam, 4 * unsigned(std::countr_zero(bits))));

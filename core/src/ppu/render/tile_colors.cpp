@@ -6,7 +6,8 @@
 #include "ppu/render/tile_runs.h"
 
 void Ppu::refresh_bg_colors() {
-  const uint8_t background_on = mask & kMaskBg;
+  // The emphasis bits pick the colour set, so they key the table too.
+  const uint8_t background_on = mask & (kMaskBg | kMaskEmphasis);
   if (bg_colors_.valid && bg_colors_.background_on == background_on &&
       std::memcmp(bg_colors_.palettes.data(), palettes.data(), bg_colors_.palettes.size()) == 0)
     return;
@@ -16,8 +17,8 @@ void Ppu::refresh_bg_colors() {
   // Pixel 0, or any pixel with the background off, shows the backdrop.
   std::array<Frame::Rgba, 16> single;
   for (unsigned entry = 0; entry < 16; ++entry) {
-    const bool opaque = background_on != 0 && (entry & 3) != 0;
-    single[entry] = Frame::rgba(palettes[opaque ? entry : 0]);
+    const bool opaque = (background_on & kMaskBg) != 0 && (entry & 3) != 0;
+    single[entry] = frame_.rgba(palettes[opaque ? entry : 0]);
   }
   for (unsigned pair = 0; pair < 256; ++pair) {
     uint8_t bytes[8];
@@ -37,6 +38,6 @@ void Ppu::draw_sprite_columns(uint64_t px0, unsigned columns, uint32_t shown, ui
     const BgPixel bg = tile_detail::queue_entry(shown >> (4 * j));
     const uint8_t entry = compose_with_sprite(px0 + j, bg, *slot);
     slot.reset();
-    std::memcpy(out + 4 * j, Frame::rgba(palettes[entry]).data(), 4);
+    std::memcpy(out + 4 * j, frame_.rgba(palettes[entry]).data(), 4);
   }
 }

@@ -1,16 +1,17 @@
 #pragma once
-// Whole tiles of a fetch window at once. A tile is the eight dots D to D + 7 that start with a
-// nametable fetch (D = 1, 9, ..., 249 and 321, 329): on them the queue gives out eight entries and
-// takes the eight pixels of the tile fetched before, the four fetches read the next tile, and a
-// visible line shows eight pixels. With the queue holding its usual nine entries, what a tile's
-// dots show is pixels x to x + 7 of the last two tiles pushed, so a run of tiles keeps those two
-// tiles as 4-bit background entries (palette * 4 + pixel) in registers and writes the queue
-// back once at the end: then it holds the last pixel of the tile before the last one and the
+// Whole tiles of a fetch window at once. A tile is the eight dots D to D + 7 of a fetch window
+// that start with a nametable fetch (ppu/render/line_schedule.h): on them the queue gives out eight
+// entries and takes the eight pixels of the tile fetched before, the four fetches read the next
+// tile, and a visible line shows eight pixels. With the queue holding its usual nine entries, what
+// a tile's dots show is pixels x to x + 7 of the last two tiles pushed, so a run of tiles keeps
+// those two tiles as 4-bit background entries (palette * 4 + pixel) in registers and writes the
+// queue back once at the end: then it holds the last pixel of the tile before the last one and the
 // last tile, as after the ticks. The board sees the same calls in the same order as from ticks.
 #include <array>
 #include <cstring>
 
 #include "ppu/ppu.h"
+#include "ppu/render/line_schedule.h"
 #include "ppu/vram_address.h"
 
 namespace tile_detail {
@@ -78,9 +79,9 @@ inline void Ppu::requeue_after_run(uint32_t older, uint32_t newer) {
 }
 
 // `tiles` (at least 1) whole tiles from the current dot, a tile start inside one fetch window, for
-// a board that sees the fetches or is told of the fetch phase, or windows not all cached: every
-// read goes the board's way and the calls come in tick order, with `cycle` on the dot a tick
-// would show.
+// a board that sees the fetches, or windows not all cached: every read goes the board's way, with
+// `cycle` on the dot a tick would show. The tiles carry no other work, or only notifications the
+// board is not told and work the caller does (quiet_work).
 template <bool kDrawsPixels>
 inline void Ppu::tile_run_watched(uint64_t tiles, bool rendering) {
   BgFetch& d = renderer.data;
@@ -94,23 +95,17 @@ inline void Ppu::tile_run_watched(uint64_t tiles, bool rendering) {
     older = newer;
     newer = tile_detail::tile_entries(d.tile_plane0, d.tile_plane1, d.palette_id);
     cycle = dot;
-    if ((dot == 1 || dot == 321) && hooks_.ppu_state) board().notify_ppu_state(PpuState::FetchBg);
     fetch_nametable_byte<FetchPath::CachedPages>();
-    if constexpr (!kDrawsPixels) {
-      // Dot 1 of a line that draws nothing is the pre-render line's: the flags come down.
-      if (dot == 1) clear_flags_at_end_of_vblank();
-    }
     cycle = dot + 2;
     fetch_attribute_byte<FetchPath::CachedPages>();
-    if (dot == 1 && rendering && hooks_.new_scanline) board().notify_new_scanline();
     cycle = dot + 4;
     fetch_pattern_low<FetchPath::CachedPages>();
     cycle = dot + 6;
     fetch_pattern_high<FetchPath::CachedPages>(rendering);
     if constexpr (kDrawsPixels) {
-      uint8_t* out = row + (dot - 1) * Frame::kBytesPerPixel;
+      uint8_t* out = row + (dot - line_schedule::kFirstPixelDot) * Frame::kBytesPerPixel;
       // Rendering off, or the left column with the background clipped: the backdrop.
-      if (!rendering || (dot == 1 && !colors.left_background)) {
+      if (!rendering || (dot == line_schedule::kFirstPixelDot && !colors.left_background)) {
         draw_backdrop(out, colors);
       } else {
         draw_tile<true>(out, (uint64_t(newer) << 32) | older, colors);
@@ -125,9 +120,6 @@ inline void Ppu::tile_run_watched(uint64_t tiles, bool rendering) {
 // cached (rendering off takes unlit_stretch).
 template <bool kDrawsPixels>
 void Ppu::tile_run_direct(uint64_t tiles) {
-  if constexpr (!kDrawsPixels) {
-    if (cycle == 1) clear_flags_at_end_of_vblank();
-  }
   const bool sprites = kDrawsPixels && sprite_pixels_may_wait();
   if (sprites) {
     direct_tiles<kDrawsPixels, true>(tiles);
@@ -163,7 +155,7 @@ template <bool kDrawsPixels, bool kSprites>
   uint32_t next = tile_detail::tile_entries(d.tile_plane0, d.tile_plane1, d.palette_id);
   // Everything the pixels need, read before the first store into the frame.
   const TileColors colors = tile_colors();
-  const uint64_t px0 = cycle - 1;
+  const uint64_t px0 = cycle - line_schedule::kFirstPixelDot;
   uint8_t* out = kDrawsPixels ? frame_.row(scanline) + px0 * Frame::kBytesPerPixel : nullptr;
   auto step = [&](bool backdrop) {
     shown = (shown >> 32) | (uint64_t(next) << 32);
@@ -230,7 +222,7 @@ inline void Ppu::fill_backdrop(uint8_t* out, uint64_t pixels) {
   constexpr uint64_t kTileBytes = 8 * Frame::kBytesPerPixel;
   uint8_t tile[kTileBytes];
   for (unsigned j = 0; j < 8; ++j)
-    std::memcpy(tile + 4 * j, Frame::rgba(palettes[0]).data(), Frame::kBytesPerPixel);
+    std::memcpy(tile + 4 * j, frame_.rgba(palettes[0]).data(), Frame::kBytesPerPixel);
   const uint64_t bytes = pixels * Frame::kBytesPerPixel;
   uint64_t at = 0;
   for (; at + 4 * kTileBytes <= bytes; at += 4 * kTileBytes)
@@ -270,7 +262,9 @@ template <bool kDrawsPixels>
 inline void Ppu::fetch_window_dot(bool rendering) {
   const uint64_t dot = cycle;
   pop_bg_pixel();
-  if constexpr (kDrawsPixels) output_pixel(dot - 1, rendering);
-  if ((dot & 1) != 0) fetch_background<FetchPath::CachedPages>(rendering);
+  if constexpr (kDrawsPixels) output_pixel(dot - line_schedule::kFirstPixelDot, rendering);
+  if (line_schedule::has(line_schedule::kWork[kDrawsPixels ? 0 : 1][dot],
+                         line_schedule::Work::Fetch))
+    fetch_background<FetchPath::CachedPages>(rendering);
   cycle = dot + 1;
 }
