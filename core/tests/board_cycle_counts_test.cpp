@@ -13,6 +13,8 @@
 
 #include "mapper/bandai_fcg.h"
 #include "mapper/namco129_163.h"
+#include "mapper/nes_event.h"
+#include "mapper/sunsoft3.h"
 #include "mapper/sunsoft_fme_7.h"
 #include "mapper/vrc2_4.h"
 #include "mapper/vrc3.h"
@@ -327,6 +329,36 @@ TEST(BoardCycleCounts, bandai_16_bit_down_counter) {
         b.irq_requested.present = uint8_t(pick(rng, 0, 1));
       },
       [](BandaiFCG& b) -> Presence& { return b.irq_requested; });
+  expect_counts_match_steps(row);
+}
+
+TEST(BoardCycleCounts, sunsoft3_16_bit_down_counter_that_stops_at_the_wrap) {
+  const CounterBoard row = counter_board<Sunsoft3>(
+      "Sunsoft-3 (mapper 67)", TestImage{.mapper = 67},
+      {{0xC800, 0, 0xFF}, {0xD800, 0, 0xFF}, {0xD800, 0x10, 0x10}, {0x8000, 0, 0}}, 200000,
+      [](Sunsoft3& b, Rng& rng) {
+        b.irq_count = near_edge(rng);
+        b.irq_enabled = pick(rng, 0, 3) != 0;
+        b.irq_low_byte_next = pick(rng, 0, 1);
+        b.irq_requested.present = uint8_t(pick(rng, 0, 1));
+      },
+      [](Sunsoft3& b) -> Presence& { return b.irq_requested; });
+  expect_counts_match_steps(row);
+}
+
+// The timer's target is half a billion cycles away; the scrambled states start next to it.
+TEST(BoardCycleCounts, nes_event_timer_with_the_mmc1_write_lock) {
+  const CounterBoard row = counter_board<NesEvent>(
+      "NES-EVENT (mapper 105)", TestImage{.mapper = 105, .prg_banks = 16, .chr_banks = 0},
+      {{0xA000, 0, 1}, {0xA000, 0x80, 0x80}, {0xE000, 0, 1}}, 200000,
+      [](NesEvent& b, Rng& rng) {
+        b.dip_switches = uint8_t(pick(rng, 0, 15));
+        b.timer = uint32_t(b.timer_target() - pick(rng, 0, 100000));
+        b.mmc1.chr_select0 = pick(rng, 0, 3) == 0 ? 0x10 : 0;
+        b.mmc1.write_lock_delay = uint8_t(pick(rng, 0, 2));
+        b.irq_requested.present = uint8_t(pick(rng, 0, 4) == 0);
+      },
+      [](NesEvent& b) -> Presence& { return b.irq_requested; });
   expect_counts_match_steps(row);
 }
 

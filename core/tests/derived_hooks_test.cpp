@@ -18,6 +18,7 @@ struct EveryCall final : Mapper {
   PpuTarget map_ppu_addr(MemConfig& cfg, uint16_t addr) override {
     return Mapper::map_ppu_addr(cfg, addr);
   }
+  void latch_prg_read(MemConfig&, uint16_t, uint8_t) override {}
   void notify_cpu_cycle() override {}
   void notify_sram_write(MemConfig&, uint16_t, uint8_t) override {}
   void notify_prg_read(uint16_t, uint8_t) override {}
@@ -40,8 +41,9 @@ struct ScanlineMember final : ScanlineFamily {
 };
 
 TEST(DerivedHooks, an_override_claims_its_call_and_a_default_does_not) {
-  constexpr BoardHooks none = {
-      {false, false, false, false, false, false, false}, {false, false, false, false}, false};
+  constexpr BoardHooks none = {{false, false, false, false, false, false, false, false},
+                               {false, false, false, false},
+                               false};
   EXPECT_EQ(hooks_of<Dummy>(), none);
   EXPECT_EQ(hooks_of<EveryCall>(), BoardHooks{});
   BoardHooks scanline_only = none;

@@ -250,27 +250,4 @@ TEST(Mmc3, latch_write_alone_does_not_restart_a_running_count) {
   EXPECT_EQ(t.counts, (std::vector<int>{4, 3, 2, 1, 0}));
 }
 
-TEST(Mapper206, banks_like_mmc3_but_never_raises_irq) {
-  Mmc3Cart cart(Mirroring::Vertical, 206);
-  auto& board = cart.board<INesMapper206>();
-  EXPECT_EQ(cart.cfg.chr.bankings.size(), 8u);
-  EXPECT_EQ(cart.prg_banks(), (std::array<int, 4>{0, 0, 14, 15}));
-  board.write(cart.cfg, 0x8000, 0x46);
-  board.write(cart.cfg, 0x8001, 0x05);
-  board.write(cart.cfg, 0x8000, 0x42);
-  board.write(cart.cfg, 0x8001, 0x21);
-  EXPECT_EQ(cart.prg_banks(), (std::array<int, 4>{14, 0, 5, 15}));
-  EXPECT_EQ(cart.chr_banks(), (std::array<int, 8>{0, 0, 0, 0, 33, 0, 0, 0}));
-
-  board.write(cart.cfg, 0xC000, 0);
-  board.write(cart.cfg, 0xC001, 0);
-  board.write(cart.cfg, 0xE001, 0);
-  Mapper& as_mapper = board;
-  Trace t = run_scanlines(as_mapper, board.mmc3.irq_count, 4);
-  EXPECT_EQ(t.irq, (std::vector<bool>{false, false, false, false}));
-  EXPECT_TRUE(board.mmc3.irq_reload);  // the counter never stepped
-  EXPECT_FALSE(board.mmc3.irq_requested.is_present());
-  EXPECT_EQ(board.type_name(), "INesMapper206");
-}
-
 }  // namespace

@@ -45,7 +45,11 @@ inline uint8_t nes2_timing(CartTiming timing) {
 inline uint8_t cpu_read(Cart& cart, uint16_t addr) {
   CpuTarget t = cart.mapper->map_cpu_addr(cart.cfg, addr);
   switch (t.kind) {
-    case CpuTarget::Kind::Prg: return read_wrapped(cart.prg, t.offset);
+    case CpuTarget::Kind::Prg: {
+      const uint8_t value = read_wrapped(cart.prg, t.offset);
+      if (cart.mapper->watches_prg_read(addr)) cart.mapper->latch_prg_read(cart.cfg, addr, value);
+      return value;
+    }
     case CpuTarget::Kind::SRam: return t.enabled ? read_wrapped(cart.sram, t.offset) : 0xDE;
     case CpuTarget::Kind::None: return cart.mapper->cpu_read(addr);
   }
@@ -56,7 +60,7 @@ inline void cpu_write(Cart& cart, uint16_t addr, uint8_t value) {
   CpuTarget t = cart.mapper->map_cpu_addr(cart.cfg, addr);
   switch (t.kind) {
     case CpuTarget::Kind::Prg:
-      if (cart.mapper->has_bus_conflicts()) value &= read_wrapped(cart.prg, t.offset);
+      if (cart.mapper->has_bus_conflicts(cart.header)) value &= read_wrapped(cart.prg, t.offset);
       cart.mapper->write(cart.cfg, addr, value);
       break;
     case CpuTarget::Kind::SRam:

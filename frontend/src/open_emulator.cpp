@@ -7,6 +7,7 @@
 #include "image/entry_name.h"
 #include "image/game_image.h"
 #include "image/open_console.h"
+#include "image/region.h"
 #include "persist/run_ahead.h"
 #include "persist/snapshot.h"
 #include "persist/state_file.h"
@@ -121,18 +122,24 @@ std::uint8_t nes2_expansion_device(std::span<const std::uint8_t> image) {
 }
 
 EmulatorResult open_emulator(const std::string& path, const PowerUpOptions& options, Pipes pipes) {
-  auto bytes = open_game_image(path, pipes);
-  if (!bytes) return EmulatorResult::failure(bytes.error());
-  auto cpu = Cpu::create(bytes.value(), options);
+  auto image = open_named_game_image(path, pipes);
+  if (!image) return EmulatorResult::failure(image.error());
+  const std::vector<std::uint8_t>& bytes = image.value().bytes;
+  // The player's region setting, or for Auto what an old iNES image's names say.
+  PowerUpOptions power_up = options;
+  if (!power_up.timing) {
+    power_up.timing = timing_from_names(bytes, image.value().file_name, image.value().entry_name);
+  }
+  auto cpu = Cpu::create(bytes, power_up);
   if (!cpu) {
     // Only the archive's first entry is tried: say which one was refused.
-    if (std::optional<std::string> entry = image_entry_name(path)) {
-      return EmulatorResult::failure("its first entry " + *entry + ": " + cpu.error());
+    if (const std::string& entry = image.value().entry_name; !entry.empty()) {
+      return EmulatorResult::failure("its first entry " + entry + ": " + cpu.error());
     }
     return EmulatorResult::failure(cpu.error());
   }
   return std::unique_ptr<Emulator>(std::make_unique<ConsoleEmulator>(
-      std::make_unique<Cpu>(std::move(cpu).value()), nes2_expansion_device(bytes.value())));
+      std::make_unique<Cpu>(std::move(cpu).value()), nes2_expansion_device(bytes)));
 }
 
 std::unique_ptr<Emulator> make_empty_emulator() {

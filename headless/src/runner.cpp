@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bus/console.h"
-#include "image/game_image.h"
+#include "image/open_console.h"
 #include "image/palette_file.h"
 #include "image_files.h"
 #include "input_script.h"
@@ -114,11 +114,11 @@ struct HeadlessRun {
 Result<HeadlessRun> set_up(const Options& options) {
   using Setup = Result<HeadlessRun>;
   HeadlessRun run;
-  auto bytes = open_game_image(options.image, Pipes::Accept);
-  if (!bytes) return Setup::failure(bytes.error());
-  auto cpu = Cpu::create(bytes.value(), {options.region});
+  // Auto (no region given) lets an old iNES image's file name choose PAL. The image may be a
+  // pipe the user named on the command line.
+  auto cpu = open_console(options.image, {options.region}, Pipes::Accept);
   if (!cpu) return Setup::failure(cpu.error());
-  run.cpu = std::make_unique<Cpu>(std::move(cpu).value());
+  run.cpu = std::move(cpu).value();
   set_up_ports(options, *run.cpu);
   if (!options.palette.empty()) {
     auto colors = load_palette_file(options.palette);

@@ -16,33 +16,40 @@ macro(varn_skip_without_cc65 test_name)
   endif()
 endmacro()
 
-# varn_assemble_program(NAME SOURCE file.s CONFIG file.cfg): builds programs/NAME.nes and sets
-# the variable NAME_image to its path.
+# varn_assemble_program(NAME SOURCE file.s CONFIG file.cfg [LINK_SYMBOLS sym=value ...]): builds
+# programs/NAME.nes and sets the variable NAME_image to its path. LINK_SYMBOLS set the config's
+# symbols (ld65 -D), for configs shared by images of different shapes.
 function(varn_assemble_program name)
-  cmake_parse_arguments(P "" "SOURCE;CONFIG" "" ${ARGN})
+  cmake_parse_arguments(P "" "SOURCE;CONFIG" "LINK_SYMBOLS" ${ARGN})
   set(obj ${varn_programs_out}/${name}.o)
   set(image ${varn_programs_out}/${name}.nes)
+  set(symbols "")
+  foreach(symbol ${P_LINK_SYMBOLS})
+    list(APPEND symbols -D ${symbol})
+  endforeach()
   add_custom_command(OUTPUT ${image}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${varn_programs_out}
     COMMAND ${VARN_CA65} -I ${varn_programs_dir} -o ${obj} ${varn_programs_dir}/${P_SOURCE}
-    COMMAND ${VARN_LD65} -C ${varn_programs_dir}/${P_CONFIG} -o ${image} ${obj}
+    COMMAND ${VARN_LD65} -C ${varn_programs_dir}/${P_CONFIG} ${symbols} -o ${image} ${obj}
     DEPENDS ${varn_programs_dir}/${P_SOURCE} ${varn_programs_dir}/${P_CONFIG} ${varn_programs_includes}
     COMMENT "Assembling test program ${name}")
   add_custom_target(program_${name} ALL DEPENDS ${image})
   set(${name}_image ${image} PARENT_SCOPE)
 endfunction()
 
-# varn_add_test_program(NAME SOURCE file.s CONFIG file.cfg [FRAMES n] [RESULT_BYTE addr]):
+# varn_add_test_program(NAME SOURCE file.s CONFIG file.cfg [FRAMES n] [RESULT_BYTE addr]
+# [ARGS ...] [LINK_SYMBOLS ...]):
 # assembles the program and adds the test "program:NAME", which passes when the program reports
 # $00 within n frames. With RESULT_BYTE (for boards that cannot show PRG-RAM at $6000) the program
 # leaves $01 for a pass at that address instead, read after n frames.
 function(varn_add_test_program name)
-  cmake_parse_arguments(P "" "SOURCE;CONFIG;FRAMES;RESULT_BYTE" "ARGS" ${ARGN})
+  cmake_parse_arguments(P "" "SOURCE;CONFIG;FRAMES;RESULT_BYTE" "ARGS;LINK_SYMBOLS" ${ARGN})
   if(NOT P_FRAMES)
     set(P_FRAMES 600)
   endif()
   varn_skip_without_cc65("program:${name}")
-  varn_assemble_program(${name} SOURCE ${P_SOURCE} CONFIG ${P_CONFIG})
+  varn_assemble_program(${name} SOURCE ${P_SOURCE} CONFIG ${P_CONFIG}
+    LINK_SYMBOLS ${P_LINK_SYMBOLS})
   if(P_RESULT_BYTE)
     set(protocol --result-byte ${P_RESULT_BYTE})
   else()
@@ -166,6 +173,66 @@ varn_add_audio_program(vrc6_sound SOURCE vrc6_sound.s CONFIG konami.cfg FRAMES 2
          "2.15 2.45 --expect-silent"
          "2.6 2.98 --expect-freq 27.31 --tolerance 0.5"
          "3.15 3.45 --expect-silent")
+# Programs that run from work RAM (ram_program.inc, ram_program.cfg): the image's shape comes
+# from the config's symbols. 8 KB PRG banks with the code in the last, 128 KB CHR-ROM.
+set(varn_prg8k_last __PRE_SIZE__=0x1E000 __CODE_START__=0xE000 __CHR_SIZE__=0x20000)
+foreach(mapper 206 88 154 76 95)
+  varn_add_test_program(namco108_${mapper} SOURCE namco108_${mapper}.s CONFIG ram_program.cfg
+    FRAMES 30 LINK_SYMBOLS ${varn_prg8k_last})
+endforeach()
+# 16 KB PRG banks, 128 KB CHR-ROM: JF-17 with the code in its last bank at $C000, JF-19 with it
+# in its first, seen at $C000 at power-on.
+varn_add_test_program(jaleco_jf17_72 SOURCE jaleco_jf17_72.s CONFIG ram_program.cfg FRAMES 30
+  LINK_SYMBOLS __PRE_SIZE__=0x1C000 __CODE_START__=0xC000 __CHR_SIZE__=0x20000)
+varn_add_test_program(jaleco_jf17_92 SOURCE jaleco_jf17_92.s CONFIG ram_program.cfg FRAMES 30
+  LINK_SYMBOLS __CODE_START__=0xC000 __POST_SIZE__=0x3C000 __CHR_SIZE__=0x20000)
+# 16 KB PRG banks with the code in bank 3; CHR-RAM. Both wirings of the block bits.
+foreach(submapper 0 1)
+  varn_add_test_program(bf9096_${submapper} SOURCE bf9096_${submapper}.s CONFIG ram_program.cfg
+    FRAMES 30 LINK_SYMBOLS __PRE_SIZE__=0xC000 __CODE_START__=0xC000 __POST_SIZE__=0x30000)
+endforeach()
+# 16 KB PRG banks with the code in the last, at $C000: Sunsoft-2 with 128 KB CHR-ROM (89) or
+# CHR-RAM (93), Sunsoft-3 with 128 KB CHR-ROM.
+varn_add_test_program(sunsoft2_89 SOURCE sunsoft2_89.s CONFIG ram_program.cfg FRAMES 30
+  LINK_SYMBOLS __PRE_SIZE__=0x1C000 __CODE_START__=0xC000 __CHR_SIZE__=0x20000)
+varn_add_test_program(sunsoft2_93 SOURCE sunsoft2_93.s CONFIG ram_program.cfg FRAMES 30
+  LINK_SYMBOLS __PRE_SIZE__=0x1C000 __CODE_START__=0xC000)
+varn_add_test_program(sunsoft3 SOURCE sunsoft3.s CONFIG ram_program.cfg FRAMES 60
+  LINK_SYMBOLS __PRE_SIZE__=0x3C000 __CODE_START__=0xC000 __CHR_SIZE__=0x20000)
+# 32 KB PRG banks with the code in bank 0; the result in zero page (no PRG-RAM).
+varn_add_test_program(jaleco_jf13 SOURCE jaleco_jf13.s CONFIG ram_program.cfg FRAMES 10
+  RESULT_BYTE 10 LINK_SYMBOLS __CODE_START__=0x8000 __POST_SIZE__=0x18000 __CHR_SIZE__=0x10000)
+# 8 KB PRG banks with the code in the bank $E000 shows at power-on (7 on PAL-ZZ, 15 on NES-QJ),
+# 256 KB CHR-ROM; the result in zero page ($6000 is the outer register).
+varn_add_test_program(mmc3_multicart_37 SOURCE mmc3_multicart_37.s CONFIG ram_program.cfg
+  FRAMES 10 RESULT_BYTE 10
+  LINK_SYMBOLS __PRE_SIZE__=0xE000 __CODE_START__=0xE000 __POST_SIZE__=0x30000 __CHR_SIZE__=0x40000)
+varn_add_test_program(mmc3_multicart_47 SOURCE mmc3_multicart_47.s CONFIG ram_program.cfg
+  FRAMES 10 RESULT_BYTE 10
+  LINK_SYMBOLS __PRE_SIZE__=0x1E000 __CODE_START__=0xE000 __POST_SIZE__=0x20000 __CHR_SIZE__=0x40000)
+varn_add_test_program(ntdec_tc112 SOURCE ntdec_tc112.s CONFIG ram_program.cfg FRAMES 10
+  RESULT_BYTE 10 LINK_SYMBOLS ${varn_prg8k_last})
+# 32 KB PRG banks with the code in bank 0, 256 KB CHR-ROM.
+varn_add_test_program(ave_d1012 SOURCE ave_d1012.s CONFIG ram_program.cfg FRAMES 10
+  LINK_SYMBOLS __CODE_START__=0x8000 __POST_SIZE__=0x38000 __CHR_SIZE__=0x40000)
+# 16 KB PRG banks with the code in bank 1, CHR-RAM.
+varn_add_test_program(nes_event SOURCE nes_event.s CONFIG ram_program.cfg FRAMES 10
+  LINK_SYMBOLS __PRE_SIZE__=0x4000 __CODE_START__=0xC000 __POST_SIZE__=0x38000)
+# 16 KB PRG banks (1.5 MB) with the code in bank 1, 512 KB CHR-ROM.
+varn_add_test_program(active_enterprises SOURCE active_enterprises.s CONFIG ram_program.cfg
+  FRAMES 10 LINK_SYMBOLS __PRE_SIZE__=0x4000 __CODE_START__=0xC000 __POST_SIZE__=0x178000
+    __CHR_SIZE__=0x80000)
+varn_add_test_program(irem_lrog017 SOURCE irem_lrog017.s CONFIG ram_program.cfg FRAMES 10
+  LINK_SYMBOLS __CODE_START__=0x8000 __POST_SIZE__=0x18000 __CHR_SIZE__=0x8000)
+varn_add_test_program(un1rom SOURCE un1rom.s CONFIG ram_program.cfg FRAMES 10
+  LINK_SYMBOLS __PRE_SIZE__=0x1C000 __CODE_START__=0xC000)
+varn_add_test_program(irem_tam_s1 SOURCE irem_tam_s1.s CONFIG ram_program.cfg FRAMES 10
+  LINK_SYMBOLS __PRE_SIZE__=0x3C000 __CODE_START__=0xC000)
+# CNROM's bus conflicts by header: none for an old iNES header and for submapper 1, the AND for 2.
+foreach(variant ines 1 2)
+  varn_add_test_program(cnrom_bus_conflicts_${variant} SOURCE cnrom_bus_conflicts_${variant}.s
+    CONFIG ram_program.cfg FRAMES 10 LINK_SYMBOLS __CODE_START__=0x8000 __CHR_SIZE__=0x8000)
+endforeach()
 # Cartridge sound chips: the Namco 163's sound RAM ports and its channels' turns (one, two and
 # eight in use) and sound disable; the VRC7's FM chip held in reset (silent, deaf to its ports, its
 # registers cleared); the Sunsoft 5B's envelope shapes.
@@ -236,6 +303,32 @@ function(varn_add_run_ahead_test)
   set_tests_properties(run_ahead_press PROPERTIES TIMEOUT 120)
 endfunction()
 varn_add_run_ahead_test()
+
+# The television system from the file name of an old iNES image and from --region: the program
+# names the system whose frame length it measures; copies of its image carry region tags.
+function(varn_add_region_tests)
+  varn_skip_without_cc65("region:frame_length")
+  varn_assemble_program(frame_length SOURCE frame_length.s CONFIG nrom.cfg)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/region)
+  # (The console runs a Dendy image with the NTSC picture timing, so --region dendy is not
+  # told apart by the frame length here.)
+  set(cases "Game (Europe).nes|auto|PAL" "Game (USA).nes|auto|NTSC" "Game (Europe).nes|ntsc|NTSC"
+            "Game (USA).nes|pal|PAL" "Game (E) [!].nes|auto|PAL")
+  set(index 0)
+  foreach(c ${cases})
+    string(REPLACE "|" ";" parts "${c}")
+    list(GET parts 0 file)
+    list(GET parts 1 region)
+    list(GET parts 2 expected)
+    math(EXPR index "${index} + 1")
+    # A folder per case: the tests run at once.
+    set(case_dir ${dir}/${index})
+    set(script "set -e; mkdir -p '${case_dir}'; cp '${frame_length_image}' '${case_dir}/${file}'; out=$($<TARGET_FILE:varn-headless> --test-result --frames 10 --region ${region} '${case_dir}/${file}'); echo \"$out\" | tail -1; test \"$(echo \"$out\" | tail -1)\" = '${expected}'")
+    add_test(NAME "region:${file} --region ${region}" COMMAND sh -c "${script}")
+    set_tests_properties("region:${file} --region ${region}" PROPERTIES TIMEOUT 60)
+  endforeach()
+endfunction()
+varn_add_region_tests()
 
 # Boards of the Japanese catalogue: banking, mirroring, RAM enables and the cycle of the IRQ.
 varn_add_test_program(jaleco_ss88006 SOURCE jaleco_ss88006.s CONFIG banks_8k.cfg FRAMES 30)

@@ -6,6 +6,7 @@
 #include "image/game_image.h"
 #include "image/open_console.h"
 #include "image/palette_file.h"
+#include "image/region.h"
 
 namespace {
 
@@ -25,19 +26,22 @@ PowerUpOptions power_up(const CoreOptions& options) {
 }
 
 // The console from the front end's content: the bytes in memory go through the same choice
-// between archive entry and plain image as a file does.
+// between archive entry and plain image as a file does, and with the region from the header,
+// an old iNES image's file name may choose PAL as it does for a file.
 Result<std::unique_ptr<Cpu>> open_content(const retro_game_info& game, const CoreOptions& options) {
   using Opened = Result<std::unique_ptr<Cpu>>;
-  Result<std::vector<uint8_t>> bytes = std::vector<uint8_t>{};
-  if (game.data != nullptr) {
-    bytes = game_image_from_bytes(std::span(static_cast<const uint8_t*>(game.data), game.size));
-  } else if (game.path != nullptr) {
-    bytes = open_game_image(game.path);
-    if (!bytes) return Opened::failure(bytes.error());
-  } else {
-    return Opened::failure("the front end gave neither bytes nor a path");
+  PowerUpOptions up = power_up(options);
+  if (game.data == nullptr) {
+    if (game.path == nullptr) return Opened::failure("the front end gave neither bytes nor a path");
+    return open_console(game.path, up);
   }
-  auto created = Cpu::create(bytes.value(), power_up(options));
+  const std::vector<uint8_t> bytes =
+      game_image_from_bytes(std::span(static_cast<const uint8_t*>(game.data), game.size));
+  if (!up.timing && game.path != nullptr) {
+    const std::string path = game.path;
+    up.timing = timing_from_names(bytes, path.substr(path.find_last_of('/') + 1), {});
+  }
+  auto created = Cpu::create(bytes, up);
   if (!created) return Opened::failure(created.error());
   return std::make_unique<Cpu>(std::move(created).value());
 }

@@ -86,6 +86,12 @@ Cart& Bus::checked_cart() const {
   return *cart;
 }
 
+void Bus::reset_board() {
+  Cart& c = checked_cart();
+  c.mapper->reset(c.cfg);
+  map_read_pages();
+}
+
 void Bus::relink() {
   ppu.attach(&checked_cart());
   apu.attach(&checked_cart());
@@ -197,6 +203,13 @@ uint8_t Bus::read_cart(uint16_t addr, const bus_sync::Rule& rule) {
       sync_before(bus_sync::kPrgReadWatched);
       c.mapper->notify_prg_read(addr, value);
     }
+    if (t.kind == CpuTarget::Kind::Prg && cpu_hooks_.prg_latch &&
+        c.mapper->watches_prg_read(addr)) {
+      // A board whose registers latch reads may switch what the PPU fetches.
+      sync_for_board_access();
+      c.mapper->latch_prg_read(c.cfg, addr, value);
+      schedule();
+    }
     return value;
   }
   sync_before(rule);
@@ -216,7 +229,7 @@ void Bus::write_cart(uint16_t addr, uint8_t value, const bus_sync::Rule& rule) {
   sync_before(rule);
   switch (t.kind) {
     case CpuTarget::Kind::Prg:
-      if (c.mapper->has_bus_conflicts()) value &= read_wrapped(c.prg, t.offset);
+      if (c.mapper->has_bus_conflicts(c.header)) value &= read_wrapped(c.prg, t.offset);
       c.mapper->write(c.cfg, addr, value);
       break;
     case CpuTarget::Kind::SRam: c.mapper->notify_sram_write(c.cfg, addr, value); break;

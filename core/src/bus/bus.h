@@ -110,6 +110,8 @@ struct Bus {
 
   // The cartridge; a bus without one is a broken internal invariant.
   Cart& checked_cart() const;
+  // The console's reset line as the board sees it (call once caught up).
+  void reset_board();
   // Points the PPU's and APU's cartridge links at this bus's cartridge (after a load).
   void relink();
   // Runs every tick in step, as if nothing could be caught up later (for comparisons in tests).

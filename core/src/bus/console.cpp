@@ -57,6 +57,7 @@ void Cpu::reset() {
   bus.catch_up();
   bus.ppu.reset();
   bus.apu.reset();
+  bus.reset_board();
   bus.catch_up();
 }
 

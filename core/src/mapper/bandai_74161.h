@@ -24,7 +24,7 @@ struct Bandai74161 final : Mapper {
   Bandai74161(const CartHeader& header, MemConfig& cfg);
 
   void write(MemConfig& cfg, uint16_t addr, uint8_t value) override;
-  bool has_bus_conflicts() const override { return true; }
+  bool has_bus_conflicts(const CartHeader&) const override { return true; }
   std::string_view type_name() const override { return kTypeName; }
 
   template <class V>

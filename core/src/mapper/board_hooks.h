@@ -8,14 +8,15 @@
 #include "mapper/mapper.h"
 
 // The CPU side: map_cpu_addr, notify_cpu_cycle (or its count form), notify_sram_write,
-// notify_prg_read, poll_irq and take_nmi; and whether the board answers at $4018-$401F, where
-// the console's own chip has only its disabled test registers (a board claims that with
-// `kDecodesApuTestRange`).
+// notify_prg_read, latch_prg_read, poll_irq and take_nmi; and whether the board answers at
+// $4018-$401F, where the console's own chip has only its disabled test registers (a board claims
+// that with `kDecodesApuTestRange`).
 struct CpuHooks {
   bool maps_cpu_addr = true;
   bool cpu_cycle = true;
   bool sram_write = true;
   bool prg_read = true;
+  bool prg_latch = true;
   bool polls_irq = true;
   bool raises_nmi = true;
   bool apu_test_range = false;
@@ -60,11 +61,13 @@ template <class B>
 constexpr BoardHooks hooks_of() {
   using M = Mapper;
   return {
-      .cpu = {.maps_cpu_addr = overrides(&B::map_cpu_addr, &M::map_cpu_addr),
+      .cpu = {.maps_cpu_addr = overrides(&B::map_cpu_addr, &M::map_cpu_addr) ||
+                               overrides(&B::latch_prg_read, &M::latch_prg_read),
               .cpu_cycle = overrides(&B::notify_cpu_cycle, &M::notify_cpu_cycle) ||
                            overrides(&B::notify_cpu_cycles, &M::notify_cpu_cycles),
               .sram_write = overrides(&B::notify_sram_write, &M::notify_sram_write),
               .prg_read = overrides(&B::notify_prg_read, &M::notify_prg_read),
+              .prg_latch = overrides(&B::latch_prg_read, &M::latch_prg_read),
               .polls_irq = overrides(&B::poll_irq, &M::poll_irq),
               .raises_nmi = overrides(&B::take_nmi, &M::take_nmi),
               .apu_test_range = decodes_apu_test_range<B>()},

@@ -5,9 +5,12 @@
 #include <array>
 #include <cstdint>
 
+#include "mapper/active_enterprises.h"
+#include "mapper/ave_d1012.h"
 #include "mapper/axrom.h"
 #include "mapper/bandai_74161.h"
 #include "mapper/bandai_fcg.h"
+#include "mapper/bf9096.h"
 #include "mapper/cnrom.h"
 #include "mapper/cnrom_protect.h"
 #include "mapper/codemasters.h"
@@ -21,21 +24,31 @@
 #include "mapper/ines_mapper087.h"
 #include "mapper/irem_g101.h"
 #include "mapper/irem_h3001.h"
+#include "mapper/irem_lrog017.h"
+#include "mapper/irem_tam_s1.h"
 #include "mapper/jaleco_jf11.h"
+#include "mapper/jaleco_jf13.h"
+#include "mapper/jaleco_jf17.h"
 #include "mapper/jaleco_ss88006.h"
 #include "mapper/mapper.h"
 #include "mapper/mmc1.h"
 #include "mapper/mmc2.h"
 #include "mapper/mmc3.h"
+#include "mapper/mmc3_multicart.h"
 #include "mapper/mmc3_variants.h"
 #include "mapper/mmc5.h"
+#include "mapper/namco108.h"
 #include "mapper/namco129_163.h"
 #include "mapper/namco175_340.h"
+#include "mapper/nes_event.h"
 #include "mapper/nina03_06.h"
 #include "mapper/nrom.h"
 #include "mapper/nsf_player.h"
+#include "mapper/ntdec_tc112.h"
 #include "mapper/rambo1.h"
 #include "mapper/sunsoft1.h"
+#include "mapper/sunsoft2.h"
+#include "mapper/sunsoft3.h"
 #include "mapper/sunsoft4.h"
 #include "mapper/sunsoft_fme_7.h"
 #include "mapper/taito_tc0190.h"
@@ -43,6 +56,7 @@
 #include "mapper/taito_x1_017.h"
 #include "mapper/tqrom.h"
 #include "mapper/txsrom.h"
+#include "mapper/un1rom.h"
 #include "mapper/unrom512.h"
 #include "mapper/uxrom.h"
 #include "mapper/vrc1.h"
@@ -102,30 +116,44 @@ using BoardTable = TypeList<
     BoardRow<IremG101, 32>,
     BoardRow<TaitoTC0190, 33>,
     BoardRow<INesMapper034, 34>,
+    BoardRow<MMC3Multicart, 37, 47>,
     BoardRow<TaitoTC0690, 48>,
     BoardRow<Rambo1, 64>,
     BoardRow<IremH3001, 65>,
     BoardRow<GxROM, 66>,
+    BoardRow<Sunsoft3, 67>,
     BoardRow<Sunsoft4, 68>,
     BoardRow<SunsoftFME7, 69>,
     BoardRow<Bandai74161, 70, 152>,
     BoardRow<Codemasters, 71>,
+    BoardRow<JalecoJF17, 72, 92>,
     BoardRow<VRC3, 73>,
     BoardRow<VRC1, 75>,
+    BoardRow<Namco108, 76, 88, 95, 154>,
+    BoardRow<IremLROG017, 77>,
     BoardRow<INesMapper078, 78>,
     BoardRow<NINA03_06, 79, 113>,
     BoardRow<TaitoX1005, 80, 207>,
     BoardRow<TaitoX1017, 82>,
     BoardRow<VRC7, 85>,
+    BoardRow<JalecoJF13, 86>,
     BoardRow<INesMapper087, 87>,
+    BoardRow<Sunsoft2, 89, 93>,
+    BoardRow<UN1ROM, 94>,
+    BoardRow<IremTamS1, 97>,
+    BoardRow<NesEvent, 105>,
     BoardRow<GTROM, 111>,
     BoardRow<TxSROM, 118>,
     BoardRow<TQROM, 119>,
     BoardRow<JalecoJF11, 140>,
     BoardRow<Sunsoft1, 184>,
     BoardRow<INesMapper185, 185>,
+    BoardRow<NtdecTC112, 193>,
     BoardRow<INesMapper206, 206>,
-    BoardRow<Namco175_340, 210>>;
+    BoardRow<Namco175_340, 210>,
+    BoardRow<ActiveEnterprises, 228>,
+    BoardRow<BF9096, 232>,
+    BoardRow<AveD1012, 234>>;
 // clang-format on
 
 // Calls f(Row{}) for every row, in table order.

@@ -3,6 +3,7 @@
 // bank.
 //
 //   $8000-$FFFF  CCCCCCCC  CHR bank at PPU $0000
+#include "mapper/bus_conflicts.h"
 #include "mapper/mapper.h"
 
 struct CNROM final : Mapper {
@@ -10,6 +11,9 @@ struct CNROM final : Mapper {
 
   CNROM() = default;
   CNROM(const CartHeader& header, MemConfig& cfg);
+  bool has_bus_conflicts(const CartHeader& header) const override {
+    return bus_conflicts_by_submapper(header);
+  }
   std::string_view type_name() const override { return kTypeName; }
   void write(MemConfig& cfg, uint16_t addr, uint8_t value) override;
 

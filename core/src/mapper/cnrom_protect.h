@@ -30,7 +30,7 @@ struct INesMapper185 final : Mapper {
   INesMapper185(const CartHeader& header, MemConfig&) : submapper(header.submapper) {}
 
   void write(MemConfig& cfg, uint16_t addr, uint8_t value) override;
-  bool has_bus_conflicts() const override { return true; }
+  bool has_bus_conflicts(const CartHeader&) const override { return true; }
   PpuTarget map_ppu_addr(MemConfig& cfg, uint16_t addr) override {
     if (addr < 0x2000) {
       return chr_enabled ? PpuTarget::chr(cfg.chr.translate(addr)) : PpuTarget::byte(kUndrivenChr);

@@ -75,9 +75,26 @@ class Mapper {
   virtual void write(MemConfig& cfg, uint16_t addr, uint8_t value) {
     (void)cfg, (void)addr, (void)value;
   }
-  // A latch board whose ROM drives the data bus during a write: `write` then receives the value
-  // ANDed with the ROM byte at the address.
-  virtual bool has_bus_conflicts() const { return false; }
+  // Whether the PRG-ROM keeps driving the data bus during a CPU write to $8000-$FFFF, so that
+  // `write` receives the value ANDed with the ROM byte at the address. Asked with the cartridge's
+  // header, which says which board a shared mapper number is built on.
+  virtual bool has_bus_conflicts(const CartHeader& header) const {
+    (void)header;
+    return false;
+  }
+  // For boards whose bank registers latch the data bus on reads too: whether a CPU read of
+  // PRG-ROM at `addr` reaches a latch, and then, once the rest of the machine has been brought up
+  // to the read, the byte read (unlike notify_prg_read, this may switch banks). A board that
+  // overrides latch_prg_read has all its reads go through map_cpu_addr.
+  virtual bool watches_prg_read(uint16_t addr) const {
+    (void)addr;
+    return false;
+  }
+  virtual void latch_prg_read(MemConfig& cfg, uint16_t addr, uint8_t value) {
+    (void)cfg, (void)addr, (void)value;
+  }
+  // The console's reset line (the lockout chip's reset), for boards whose registers it clears.
+  virtual void reset(MemConfig& cfg) { (void)cfg; }
   virtual uint64_t prg_addr(const MemConfig& cfg, uint16_t addr) { return cfg.prg.translate(addr); }
   virtual uint64_t sram_addr(const MemConfig& cfg, uint16_t addr) {
     return cfg.sram.translate(addr);

@@ -1,6 +1,6 @@
 #pragma once
 // MMC3 (mapper 4): 8 KB PRG pages, 1 KB / 2 KB CHR pages, switchable mirroring and a scanline
-// IRQ counter. Mapper 206 (INesMapper206) is the same banking without the IRQ.
+// IRQ counter.
 //
 // Writes to $8000-$FFFF, split by address bit 0:
 //   $8000 even  bank select: bits 0-2 register, bit 6 PRG mode, bit 7 CHR mode
@@ -77,26 +77,4 @@ struct MMC3 final : Mapper {
   void select_bank(MemConfig& cfg, uint8_t value);
   void write_bank_data(MemConfig& cfg, uint8_t value);
   void write_mirroring(MemConfig& cfg, uint8_t value);
-};
-
-// Mapper 206: the MMC3's bank registers alone. Its counter never steps and it never asserts
-// the IRQ line, whatever is written to the IRQ registers.
-struct INesMapper206 final : Mapper {
-  static constexpr std::string_view kTypeName = "INesMapper206";
-
-  MMC3 mmc3;
-
-  INesMapper206() = default;
-  INesMapper206(const CartHeader& header, MemConfig& cfg) : mmc3(header, cfg) {}
-
-  void write(MemConfig& cfg, uint16_t addr, uint8_t value) override {
-    mmc3.write(cfg, addr, value);
-  }
-  std::string_view type_name() const override { return kTypeName; }
-  void validate(StateCheck& check) const override { check.record("mmc3", mmc3); }
-
-  template <class V>
-  void fields(V& v) {
-    v("mmc3", mmc3);
-  }
 };

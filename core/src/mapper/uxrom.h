@@ -6,6 +6,7 @@
 //   $8000-$FFFF  ....PPPP  PRG bank for page banked_page
 #include <cstdint>
 
+#include "mapper/bus_conflicts.h"
 #include "mapper/mapper.h"
 
 struct UxROM final : Mapper {
@@ -14,6 +15,9 @@ struct UxROM final : Mapper {
 
   UxROM() = default;
   UxROM(const CartHeader& header, MemConfig& cfg);
+  bool has_bus_conflicts(const CartHeader& header) const override {
+    return header.mapper == 2 && bus_conflicts_by_submapper(header);
+  }
   std::string_view type_name() const override { return kTypeName; }
   void validate(StateCheck& check) const override { check.range("banked_page", banked_page, 0, 1); }
   void write(MemConfig& cfg, uint16_t addr, uint8_t value) override;

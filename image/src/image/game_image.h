@@ -16,6 +16,15 @@
 // bytes make a game is the console's to judge.
 Result<std::vector<uint8_t>> open_game_image(const std::string& path, Pipes pipes = Pipes::Refuse);
 
+// The image bytes with the names that may tell where the game was sold: the path's last
+// component and, when the bytes came out of an archive, its first entry's stored name.
+struct NamedGameImage {
+  std::vector<uint8_t> bytes;
+  std::string file_name;
+  std::string entry_name;  // empty for a plain file
+};
+Result<NamedGameImage> open_named_game_image(const std::string& path, Pipes pipes = Pipes::Refuse);
+
 // The same choice over bytes already in memory: entry 0 of the archive they hold, or else the
 // bytes themselves.
 std::vector<uint8_t> game_image_from_bytes(std::span<const uint8_t> bytes);

@@ -1,0 +1,3 @@
+; BF9096 (mapper 232), submapper 1.
+SUBMAPPER = 1
+.include "bf9096.inc"

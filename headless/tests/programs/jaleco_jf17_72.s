@@ -1,0 +1,3 @@
+; Jaleco latch board, mapper 72.
+MAPPER = 72
+.include "jaleco_jf17.inc"

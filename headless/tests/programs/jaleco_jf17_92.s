@@ -1,0 +1,3 @@
+; Jaleco latch board, mapper 92.
+MAPPER = 92
+.include "jaleco_jf17.inc"

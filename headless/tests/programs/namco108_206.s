@@ -1,0 +1,3 @@
+; Namco 108 family, mapper 206.
+MAPPER = 206
+.include "namco108.inc"

@@ -1,0 +1,3 @@
+; Namco 108 family, mapper 88.
+MAPPER = 88
+.include "namco108.inc"

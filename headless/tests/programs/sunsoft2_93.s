@@ -1,0 +1,3 @@
+; Sunsoft-2 chip, mapper 93.
+MAPPER = 93
+.include "sunsoft2.inc"
