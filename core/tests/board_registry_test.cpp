@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "cart/mapper_names.h"
 #include "mapper/board_table.h"
 #include "mapper/registry.h"
 #include "test_cart.h"
@@ -39,6 +40,13 @@ TEST(BoardRegistry, every_listed_number_builds_its_board) {
     }
   });
   EXPECT_TRUE(tags.count("Dummy")) << "the empty cartridge's board must be restorable";
+}
+
+// The load report names every board the table builds.
+TEST(BoardRegistry, every_listed_number_has_a_name) {
+  for_each_board_row(BoardTable{}, [&](auto row) {
+    for (uint16_t mapper : row.mappers) EXPECT_NE(mapper_name(mapper), "Not implemented") << mapper;
+  });
 }
 
 TEST(BoardRegistry, refuses_every_number_without_a_board) {
