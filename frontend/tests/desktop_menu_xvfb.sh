@@ -12,27 +12,10 @@ outdir=$3
 command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
 /usr/bin/python3 -c "import Xlib" 2>/dev/null || { echo "SKIP: python3-xlib is not installed"; exit 77; }
 
-work=$(mktemp -d)
-xvfb_pid=""
-varn_pid=""
-cleanup() {
-  [ -n "$varn_pid" ] && kill "$varn_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; [ -f "$work/err" ] && cat "$work/err"; exit 1; }
+. "$here/xvfb_session.sh"
 press() { /usr/bin/python3 "$here/press_key.py" "VARN Emulator" "$@" || fail "could not press $*"; sleep 0.4; }
 menu() { /usr/bin/python3 "$here/check_menu.py" "$1" "$outdir/desktop_menu_xvfb_$2.png" menu "$3" "$4" | tail -n1; }
 picture() { /usr/bin/python3 "$here/check_menu.py" "$1" "$outdir/desktop_menu_xvfb_$2.png" picture | tail -n1; }
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
 
 # A home of its own: the settings file and the browser's start are there.
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local"

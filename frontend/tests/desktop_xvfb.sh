@@ -14,25 +14,7 @@ command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
   { echo "SKIP: no desktop tools in $tools"; exit 77; }
 /usr/bin/python3 -c "import Xlib" 2>/dev/null || { echo "SKIP: python3-xlib is not installed"; exit 77; }
 
-work=$(mktemp -d)
-xvfb_pid=""
-varn_pid=""
-cleanup() {
-  [ -n "$varn_pid" ] && kill "$varn_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; [ -f "$work/err" ] && cat "$work/err"; exit 1; }
-
-# Xvfb picks a free display itself and writes its number to the descriptor.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
+. "$here/xvfb_session.sh"
 
 python3 "$here/make_test_image.py" "$work/Game.nes" || fail "could not write the test image"
 echo "just some notes" >"$work/notes.txt"
