@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 #include <span>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "devices.h"
 #include "emulator.h"
 #include "game_files.h"
+#include "session.h"
 
 // Calls that must happen in a given order are written to one shared log.
 using CallLog = std::vector<std::string>;
@@ -221,5 +223,20 @@ struct FakeGameFiles final : GameFiles {
  private:
   void record(const std::string& what, const LoadedGame& game) {
     if (log) log->push_back(what + " [" + game.game_path + "]");
+  }
+};
+
+// The devices a session runs with, all fakes, and the session's view of them.
+struct FakeDevices {
+  FakeAudio audio;
+  FakeWindow window;
+  FakeControllers controllers;
+  FakeGameFiles files;
+  FakeClock clock;
+  std::ostringstream out;
+  std::ostringstream err;
+
+  SessionDevices devices(SettingsFile* settings_file = nullptr) {
+    return SessionDevices{audio, window, controllers, files, clock, out, err, settings_file};
   }
 };

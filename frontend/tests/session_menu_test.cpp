@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using K = InputEvent::Kind;
 
-class SessionMenu : public ::testing::Test {
+class SessionMenu : public ::testing::Test, public FakeDevices {
  protected:
   SessionMenu() {
     settings_path =
@@ -34,7 +34,7 @@ class SessionMenu : public ::testing::Test {
           opened = console.get();
           return EmulatorResult(std::move(console));
         },
-        SessionDevices{audio, window, controllers, files, clock, out, err, settings_file.get()});
+        devices(settings_file.get()));
     session->set_menu_available(true);
   }
   ~SessionMenu() override { fs::remove(settings_path); }
@@ -50,13 +50,6 @@ class SessionMenu : public ::testing::Test {
     session->handle_input({K::KeyUp, key});
   }
 
-  FakeAudio audio;
-  FakeWindow window;
-  FakeControllers controllers;
-  FakeGameFiles files;
-  FakeClock clock;
-  std::ostringstream out;
-  std::ostringstream err;
   std::string settings_path;
   std::unique_ptr<SettingsFile> settings_file;
   FakeEmulator* opened = nullptr;

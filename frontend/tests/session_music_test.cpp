@@ -29,13 +29,12 @@ struct FakeMusic final : FakeEmulator {
   }
 };
 
-class SessionMusicTest : public ::testing::Test {
+class SessionMusicTest : public ::testing::Test, public FakeDevices {
  protected:
   SessionMusicTest()
       : session(
             std::make_unique<FakeEmulator>("empty"),
-            [this](const std::string& path) { return open(path); },
-            SessionDevices{audio, window, controllers, files, clock, out, err}) {}
+            [this](const std::string& path) { return open(path); }, devices()) {}
 
   EmulatorResult open(const std::string& path) {
     if (path == "game.nes") return EmulatorResult(std::make_unique<FakeEmulator>(path));
@@ -52,13 +51,6 @@ class SessionMusicTest : public ::testing::Test {
     return lines.empty() ? "" : lines.back().text;
   }
 
-  FakeAudio audio;
-  FakeWindow window;
-  FakeControllers controllers;
-  FakeGameFiles files;
-  FakeClock clock;
-  std::ostringstream out;
-  std::ostringstream err;
   FakeMusic* tune = nullptr;
   Session session;
 };

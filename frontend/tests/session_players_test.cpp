@@ -14,7 +14,7 @@ namespace {
 
 using K = InputEvent::Kind;
 
-class SettingsSession : public ::testing::Test {
+class SettingsSession : public ::testing::Test, public FakeDevices {
  protected:
   void start(const Settings& settings = default_settings(), std::uint8_t expansion = 0) {
     files.log = &log;
@@ -26,7 +26,7 @@ class SettingsSession : public ::testing::Test {
           game = console.get();
           return EmulatorResult(std::move(console));
         },
-        SessionDevices{audio, window, controllers, files, clock, out, err}, settings);
+        devices(), settings);
     session->drop_file("dir/game.nes");
     log.clear();
   }
@@ -48,13 +48,6 @@ class SettingsSession : public ::testing::Test {
   std::string last_shown() const { return session->messages().lines().back().text; }
 
   CallLog log;
-  FakeAudio audio;
-  FakeWindow window;
-  FakeControllers controllers;
-  FakeGameFiles files;
-  FakeClock clock;
-  std::ostringstream out;
-  std::ostringstream err;
   FakeEmulator* game = nullptr;
   std::unique_ptr<Session> session;
 };
@@ -349,8 +342,7 @@ TEST_F(SettingsSession, cheat_entries_apply_at_once_and_are_saved) {
 TEST_F(SettingsSession, the_empty_window_says_how_to_start_a_game) {
   Session empty(
       std::make_unique<FakeEmulator>("empty"),
-      [](const std::string&) { return EmulatorResult::failure("no"); },
-      SessionDevices{audio, window, controllers, files, clock, out, err});
+      [](const std::string&) { return EmulatorResult::failure("no"); }, devices());
   EXPECT_EQ(empty.messages().standing(), Session::kStartHint);
   start();
   EXPECT_EQ(session->messages().standing(), "");
@@ -374,7 +366,7 @@ TEST_F(SettingsSession, sound_and_sprite_limit_choices_are_remembered_on_quit) {
         game = console.get();
         return EmulatorResult(std::move(console));
       },
-      SessionDevices{audio, window, controllers, files, clock, out, err, &file});
+      devices(&file));
   session->quit();
   EXPECT_FALSE(std::filesystem::exists(path)) << "nothing changed, nothing written";
   session->drop_file("dir/game.nes");

@@ -14,7 +14,7 @@ using std::chrono::nanoseconds;
 
 constexpr char kJamText[] = "System jammed! (reached JAM instruction)";
 
-class SessionTest : public ::testing::Test {
+class SessionTest : public ::testing::Test, public FakeDevices {
  protected:
   SessionTest() {
     audio.log = &log;
@@ -23,7 +23,7 @@ class SessionTest : public ::testing::Test {
     empty = empty_console.get();
     session = std::make_unique<Session>(
         std::move(empty_console), [this](const std::string& path) { return open(path); },
-        SessionDevices{audio, window, controllers, files, clock, out, err});
+        devices());
   }
 
   // "bad" paths are not game images; "pal" paths are 50.007 frames per second.
@@ -67,13 +67,6 @@ class SessionTest : public ::testing::Test {
   }
 
   CallLog log;
-  FakeAudio audio;
-  FakeWindow window;
-  FakeControllers controllers;
-  FakeGameFiles files;
-  FakeClock clock;
-  std::ostringstream out;
-  std::ostringstream err;
   FakeEmulator* empty = nullptr;
   FakeEmulator* opened = nullptr;
   std::unique_ptr<Session> session;
