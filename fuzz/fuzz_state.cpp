@@ -6,10 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "bus/console.h"
 #include "bus/state_check.h"
+#include "persist/snapshot.h"
 #include "persist/state_file.h"
 #include "quiet_stdout.h"
 #include "seed_images.h"
@@ -67,6 +70,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemorySource probe({data, size});
   auto decoded = read_state(probe);
+  // The memory decoder (snapshots, the libretro core's states) must give the stream decoder's
+  // verdict, and below the same machine.
+  const std::span<const uint8_t> bytes(data, size);
+  auto in_memory = read_state(bytes);
+  if (bool(decoded) != bool(in_memory) || (!decoded && decoded.error() != in_memory.error())) {
+    fail("the memory and stream decoders disagree",
+         (decoded ? std::string("loaded") : decoded.error()) + " / " +
+             (in_memory ? std::string("loaded") : in_memory.error()));
+  }
   if (!decoded) return 0;
   const KnownGame* game = game_of(*decoded.value());
   if (!game) return 0;
@@ -76,6 +88,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemorySource source({data, size});
   if (auto failure = load_state_from(*running, source)) {
     fail("a state that decoded and matched the game was refused", *failure);
+  }
+  // The snapshot road into another console of the game: the same machine.
+  std::unique_ptr<Cpu> restored = fresh_console(*game);
+  if (auto failure = restore_snapshot(*restored, bytes)) fail("a snapshot was refused", *failure);
+  MemorySink loaded_bytes, restored_bytes;
+  if (write_state(*running, loaded_bytes) || write_state(*restored, restored_bytes) ||
+      loaded_bytes.bytes() != restored_bytes.bytes()) {
+    fail("the snapshot road gave another machine than the load", "");
   }
   running->run_until_frame();
   running->take_samples();
