@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "bus/console.h"
-#include "image/entry_name.h"
 #include "image/game_image.h"
 #include "image/open_console.h"
 #include "image/region.h"

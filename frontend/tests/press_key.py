@@ -6,18 +6,7 @@ import sys, time
 from Xlib import X, XK, display
 from Xlib.ext import xtest
 
-def find(w, title):
-    try:
-        name = w.get_wm_name()
-        if isinstance(name, str) and name.startswith(title):
-            return w
-        for c in w.query_tree().children:
-            r = find(c, title)
-            if r:
-                return r
-    except Exception:
-        return None
-    return None
+from check_window import find  # the window whose title begins so
 
 def main():
     title, keys = sys.argv[1], sys.argv[2:]

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <random>
 
-#include "image/entry_name.h"
 #include "image/entry_stream.h"
+#include "image/game_image.h"
 #include "image/zip_entry_reader.h"
 #include "zip_writer.h"
 
@@ -138,13 +138,18 @@ TEST(ZipArchive, the_first_entry_is_named_for_messages) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
-  EXPECT_EQ(image_entry_name(path), std::optional<std::string>("notes.txt"));
-  EXPECT_EQ(image_entry_name(path + ".missing"), std::nullopt);
+  // The opener names the entry the image came from, for messages about it.
+  auto named = open_named_game_image(path);
+  ASSERT_TRUE(named.ok()) << named.error();
+  EXPECT_EQ(named.value().entry_name, "notes.txt");
+  EXPECT_FALSE(open_named_game_image(path + ".missing").ok());
   {
     std::ofstream out(path, std::ios::binary);
     out << "not an archive at all, just some text";
   }
-  EXPECT_EQ(image_entry_name(path), std::nullopt) << "the image is the file itself";
+  named = open_named_game_image(path);
+  ASSERT_TRUE(named.ok()) << named.error();
+  EXPECT_EQ(named.value().entry_name, "") << "the image is the file itself";
   std::remove(path.c_str());
 }
 

@@ -12,7 +12,7 @@ struct OptionValue {
   const char* value;
   const char* label;
 };
-struct OptionSpec {
+struct OptionEntry {
   const char* key;
   const char* category;
   const char* desc;
@@ -26,7 +26,7 @@ constexpr const char* kOverscanKey = "varn_overscan";
 constexpr const char* kPaletteKey = "varn_palette";
 constexpr const char* kFourPlayersKey = "varn_four_players";
 
-constexpr std::array<OptionSpec, 5> kOptions = {{
+constexpr std::array<OptionEntry, 5> kOptions = {{
     {kRegionKey,
      "system",
      "Region",
@@ -79,16 +79,16 @@ std::array<retro_core_option_v2_definition, kOptions.size() + 1>& v2_definitions
   static std::array<retro_core_option_v2_definition, kOptions.size() + 1> defs = [] {
     std::array<retro_core_option_v2_definition, kOptions.size() + 1> out{};
     for (std::size_t i = 0; i < kOptions.size(); ++i) {
-      const OptionSpec& spec = kOptions[i];
+      const OptionEntry& entry = kOptions[i];
       retro_core_option_v2_definition& d = out[i];
-      d.key = spec.key;
-      d.desc = spec.desc;
-      d.desc_categorized = spec.desc;
-      d.info = spec.info;
-      d.category_key = spec.category;
-      for (std::size_t v = 0; v < spec.values.size() && spec.values[v].value; ++v)
-        d.values[v] = {spec.values[v].value, spec.values[v].label};
-      d.default_value = spec.values[0].value;
+      d.key = entry.key;
+      d.desc = entry.desc;
+      d.desc_categorized = entry.desc;
+      d.info = entry.info;
+      d.category_key = entry.category;
+      for (std::size_t v = 0; v < entry.values.size() && entry.values[v].value; ++v)
+        d.values[v] = {entry.values[v].value, entry.values[v].label};
+      d.default_value = entry.values[0].value;
     }
     return out;  // the last entry stays all null: the end of the list
   }();
@@ -101,14 +101,14 @@ std::array<retro_variable, kOptions.size() + 1>& plain_variables() {
   static std::array<retro_variable, kOptions.size() + 1> vars = [] {
     std::array<retro_variable, kOptions.size() + 1> out{};
     for (std::size_t i = 0; i < kOptions.size(); ++i) {
-      const OptionSpec& spec = kOptions[i];
-      std::string text = std::string(spec.desc) + "; ";
-      for (std::size_t v = 0; v < spec.values.size() && spec.values[v].value; ++v) {
+      const OptionEntry& entry = kOptions[i];
+      std::string text = std::string(entry.desc) + "; ";
+      for (std::size_t v = 0; v < entry.values.size() && entry.values[v].value; ++v) {
         if (v > 0) text += "|";
-        text += spec.values[v].value;
+        text += entry.values[v].value;
       }
       texts[i] = std::move(text);
-      out[i] = {spec.key, texts[i].c_str()};
+      out[i] = {entry.key, texts[i].c_str()};
     }
     return out;
   }();

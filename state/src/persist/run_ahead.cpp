@@ -3,11 +3,6 @@
 std::optional<std::string> RunAhead::run_frame(Cpu& cpu) {
   if (auto jam = cpu.run_until_frame()) return jam;
   samples_ = cpu.take_samples();
-  if (frames_ == 0) {
-    const auto frame = cpu.frame_bytes();
-    picture_.assign(frame.begin(), frame.end());
-    return std::nullopt;
-  }
   if (auto failure = snapshot_.take(cpu)) return failure;
   for (unsigned ahead = 0; ahead < frames_; ++ahead) {
     if (cpu.run_until_frame()) break;

@@ -16,7 +16,11 @@ class RunAhead {
  public:
   static constexpr unsigned kMaxFrames = 2;
 
-  explicit RunAhead(unsigned frames) : frames_(frames < kMaxFrames ? frames : kMaxFrames) {}
+  // 1 to kMaxFrames frames (a console without run-ahead runs its frames itself).
+  explicit RunAhead(unsigned frames)
+      : frames_(frames == 0           ? 1
+                : frames < kMaxFrames ? frames
+                                      : kMaxFrames) {}
 
   unsigned frames() const { return frames_; }
 
@@ -26,7 +30,7 @@ class RunAhead {
   std::optional<std::string> run_frame(Cpu& cpu);
 
   // What the last run_frame leaves for the player: the picture and the samples of the last
-  // frame it ran (the game's own frame when there is nothing to run ahead).
+  // frame it ran ahead (as far as it got, when that frame jammed).
   std::span<const uint8_t> picture() const { return picture_; }
   const std::vector<float>& samples() const { return samples_; }
 

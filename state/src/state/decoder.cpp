@@ -319,7 +319,7 @@ void Decoder::skip_value() {
         charge(atom.arg);
         discard(atom.arg);
         break;
-      case AtomKind::Symbol: symbol_name(atom); break;
+      case AtomKind::Symbol: symbol_view(atom); break;
       case AtomKind::Sequence: open({atom.arg, false}); break;
       case AtomKind::Map:
         open({atom.arg > UINT64_MAX / 2 ? UINT64_MAX : atom.arg * 2, false});
