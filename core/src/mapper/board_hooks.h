@@ -24,12 +24,15 @@ struct CpuHooks {
 };
 
 // The PPU side: map_ppu_addr (also for boards whose latches move on fetches), notify_ppu_state,
-// notify_new_scanline and clock_scanline.
+// notify_new_scanline and clock_scanline; whether the board gives its fetch pages (fetch_page)
+// and says when its notifications may move its IRQ line (ppu_note_events).
 struct PpuHooks {
   bool maps_ppu_addr = true;
   bool ppu_state = true;
   bool new_scanline = true;
   bool scanline_clock = true;
+  bool fetch_pages = false;
+  bool note_events = false;
   friend bool operator==(const PpuHooks&, const PpuHooks&) = default;
 };
 
@@ -74,7 +77,9 @@ constexpr BoardHooks hooks_of() {
       .ppu = {.maps_ppu_addr = overrides(&B::map_ppu_addr, &M::map_ppu_addr),
               .ppu_state = overrides(&B::notify_ppu_state, &M::notify_ppu_state),
               .new_scanline = overrides(&B::notify_new_scanline, &M::notify_new_scanline),
-              .scanline_clock = overrides(&B::clock_scanline, &M::clock_scanline)},
+              .scanline_clock = overrides(&B::clock_scanline, &M::clock_scanline),
+              .fetch_pages = overrides(&B::fetch_page, &M::fetch_page),
+              .note_events = overrides(&B::ppu_note_events, &M::ppu_note_events)},
       .audio = overrides(&B::get_sample, &M::get_sample),
   };
 }

@@ -45,7 +45,7 @@ void Ppu::run_dots(uint64_t n) {
     return;
   }
   if (n == 0) return;
-  fetch_pages_.refresh_if_needed(linked_cart(), hooks_.maps_ppu_addr);
+  Cart& linked = linked_cart();
   while (n != 0) {
     // A pending mask write lands on an exact dot, and a restored position past the line's end
     // only counts: both dot by dot.
@@ -54,7 +54,62 @@ void Ppu::run_dots(uint64_t n) {
       --n;
       continue;
     }
-    n -= run_span(n);
+    // A mask that landed may have changed a board's pages.
+    fetch_pages_.refresh_if_needed(linked, hooks_.maps_ppu_addr);
+    if (fetch_pages_.board_pages_complete() && !hooks_.scanline_clock) [[unlikely]] {
+      n -= run_span_deferring_notes(n);
+    } else {
+      n -= run_span(n);
+    }
+  }
+}
+
+// The board's fetches read its pages, so its notifications, which change only what it maps and
+// its own counters, may come after the fetches; in their own order they come at the span's end,
+// before anything outside can look at the board.
+uint64_t Ppu::run_span_deferring_notes(uint64_t n) {
+  const uint64_t line = scanline;
+  const uint64_t from = cycle;
+  // The mask holds for the whole span: a pending write is taken dot by dot.
+  const bool rendering = rendering_enabled();
+  defer_notes_ = true;
+  const uint64_t done = run_span(n);
+  defer_notes_ = false;
+  deliver_notes(line, from, rendering);
+  return done;
+}
+
+// The notifications of the dots from (line, from) to the current position, which is at most the
+// start of the next frame.
+void Ppu::deliver_notes(uint64_t line, uint64_t from, bool rendering) {
+  const uint64_t last = scanline < line ? last_scanline + 1 : scanline;
+  for (; line <= last; ++line, from = 0) {
+    const uint64_t to = line == last ? cycle : kDotsPerLine;
+    if (from < to) deliver_line_notes(line, from, to, rendering);
+  }
+}
+
+void Ppu::deliver_line_notes(uint64_t line, uint64_t from, uint64_t to, bool rendering) {
+  const bool visible = line < kVisibleLines;
+  if (!visible && line != last_scanline && line != kVblankLine) return;
+  const LineKind kind = visible               ? LineKind::Visible
+                        : line == kVblankLine ? LineKind::Vblank
+                                              : LineKind::Prerender;
+  const line_schedule::DotRanges& calls = board_call_dots_[unsigned(kind)];
+  const line_schedule::LineWork& work = line_schedule::kWork[unsigned(kind)];
+  Mapper& mapper = board();
+  for (unsigned i = 0; i < calls.count; ++i) {
+    const uint64_t first = calls.ranges[i].first > from ? calls.ranges[i].first : from;
+    const uint64_t end = calls.ranges[i].last < to ? calls.ranges[i].last + 1u : to;
+    for (uint64_t dot = first; dot < end; ++dot) {
+      const line_schedule::WorkSet w = work[dot];
+      if (has(w, Work::NotifyFetchBg) && hooks_.ppu_state)
+        mapper.notify_ppu_state(PpuState::FetchBg);
+      if (has(w, Work::NotifyNewScanline) && rendering && hooks_.new_scanline)
+        mapper.notify_new_scanline();
+      if (has(w, Work::Sprites) && hooks_.ppu_state) mapper.notify_ppu_state(PpuState::FetchSpr);
+      if (has(w, Work::NotifyVblank) && hooks_.ppu_state) mapper.notify_ppu_state(PpuState::Vblank);
+    }
   }
 }
 
@@ -75,7 +130,7 @@ uint64_t Ppu::rendered_line_span(uint64_t n) {
   const uint64_t line = scanline;
   // A board that is told of the fetch phase or the new line, or sees the fetches, gets the
   // watched tiles; for every other board the tiles read the cached pages directly.
-  const bool unwatched = !hooks_.ppu_state && !hooks_.new_scanline;
+  const bool unwatched = !notes_phase_now() && !notes_line_now();
   const bool direct = unwatched && fetch_pages_.complete();
   uint64_t done = 0;
   if constexpr (kVisibleLine && line_schedule::kLitLine.runs) {
@@ -244,7 +299,7 @@ template <line_schedule::LitStep kStep>
 // The sprite dot of a rendered line as tick() does it, with the evaluation from the table of
 // sprites per line and the fetch that stores each column once (the empty cases inline).
 void Ppu::sprite_dot(bool rendering) {
-  if (hooks_.ppu_state) board().notify_ppu_state(PpuState::FetchSpr);
+  if (notes_phase_now()) board().notify_ppu_state(PpuState::FetchSpr);
   if (rendering) evaluate_sprites_from_rows();
   if (sprite_pixels_may_wait()) clear_sprite_line();
   if (rendering && !renderer.oam_tmp.empty()) fetch_sprites_once();
@@ -257,7 +312,7 @@ uint64_t Ppu::vblank_line_span(uint64_t n) {
   // A board told of every dot of this line gets its calls from the ticks; otherwise only the
   // start of vertical blank has work.
   const line_schedule::WorkSet work = line_schedule::kWork[unsigned(LineKind::Vblank)][dot];
-  if ((work & ~(hooks_.ppu_state ? 0 : line_schedule::bit(Work::NotifyVblank))) != 0) {
+  if ((work & ~(notes_phase_now() ? 0 : line_schedule::bit(Work::NotifyVblank))) != 0) {
     tick();
     return 1;
   }

@@ -42,7 +42,7 @@ void Ppu::attach(Cart* linked) {
   for (const line_schedule::DotRanges& dots : board_call_dots_)
     board_calls_ = board_calls_ || dots.count != 0;
   // A loaded state brings its own memories, windows and sprite line.
-  fetch_pages_.mark_stale();
+  fetch_pages_.set_board_pages(hooks_.fetch_pages);
   sprite_columns_.fill(~uint64_t{0});
 }
 
@@ -77,6 +77,7 @@ using line_schedule::kDotsPerLine;
 
 uint64_t Ppu::dots_until_event() const {
   using line_schedule::LineKind;
+  constexpr line_schedule::Work kLineNote = line_schedule::Work::NotifyNewScanline;
   if (cycle > kLastDot || scanline > last_scanline) return 1;
   const uint64_t here = scanline * kDotsPerLine + cycle;
   const uint64_t frame = (last_scanline + 1) * kDotsPerLine;
@@ -95,6 +96,35 @@ uint64_t Ppu::dots_until_event() const {
   };
   uint64_t best = until(kVblankLine, line_schedule::kVblankStartDot);
   if (!board_calls_) return best;
+  if (hooks_.note_events) {
+    const PpuNoteEvents events = cart->mapper->ppu_note_events();
+    // A mask about to land tells the board too.
+    if (mask_write_delay != 0 && mask_write_delay < best) best = mask_write_delay;
+    if (events.vblank_note) {
+      // The line of vertical blank tells the board on every dot.
+      const uint64_t d = scanline == kVblankLine ? 1 : until(kVblankLine, 0);
+      if (d < best) best = d;
+    }
+    if (events.scanline_notes != 0) {
+      // The rendered lines of a frame in order: 0-239, then the pre-render line as number 240.
+      // The note that count ahead, at most a frame ahead (an early answer only costs a look).
+      const uint64_t visible_dot = line_schedule::dot_of(LineKind::Visible, kLineNote);
+      const uint64_t prerender_dot = line_schedule::dot_of(LineKind::Prerender, kLineNote);
+      uint64_t next = kVisibleLines;
+      if (scanline < kVisibleLines) {
+        next = scanline + (cycle > visible_dot ? 1 : 0);
+      } else if (scanline == last_scanline) {
+        next = kVisibleLines + (cycle > prerender_dot ? 1 : 0);
+      }
+      const uint64_t ahead =
+          events.scanline_notes < kVisibleLines + 1 ? events.scanline_notes : kVisibleLines + 1;
+      const uint64_t index = (next + ahead - 1) % (kVisibleLines + 1);
+      const uint64_t d =
+          index < kVisibleLines ? until(index, visible_dot) : until(last_scanline, prerender_dot);
+      if (d < best) best = d;
+    }
+    if (!hooks_.scanline_clock) return best;
+  }
   // The board's calls: the next one on this line, and the first one of the next line of each
   // kind (an early answer for a list that did not hold them all).
   auto consider = [&](uint64_t line, LineKind kind, uint64_t from) {
@@ -154,6 +184,8 @@ void Ppu::apply_delayed_mask() {
   mask = mask_tmp;
   frame_.set_emphasis(mask >> 5);
   board().notify_ppumask(mask);
+  // A board that names its pages may show others now.
+  if (hooks_.fetch_pages) fetch_pages_.mark_stale();
 }
 
 void Ppu::end_line() {

@@ -110,6 +110,9 @@ class Ppu : public PpuRecord {
   PpuHooks hooks_;
   bool per_dot_ = false;
   FetchPages fetch_pages_;
+  // Inside a span for a board that gives all its fetch pages: its fetch-phase and line
+  // notifications wait until the span's end (deliver_notes) instead of stopping the span.
+  bool defer_notes_ = false;
   BgColors bg_colors_;
   SpriteRows sprite_rows_;
   // One bit per column of spr_scanline that may hold a sprite pixel: set for every pixel the
@@ -122,6 +125,9 @@ class Ppu : public PpuRecord {
   bool board_calls_ = true;  // whether any list above holds a dot
 
   bool rendering_enabled() const { return (mask & kMaskRendering) != 0; }
+  // Whether a dot tells the board of the fetch phase, and of the new line, in place.
+  bool notes_phase_now() const { return hooks_.ppu_state && !defer_notes_; }
+  bool notes_line_now() const { return hooks_.new_scanline && !defer_notes_; }
   bool sprite_pixels_may_wait() const {
     return (sprite_columns_[0] | sprite_columns_[1] | sprite_columns_[2] | sprite_columns_[3]) != 0;
   }
@@ -143,6 +149,10 @@ class Ppu : public PpuRecord {
   // Spans (ppu/dot_spans.cpp): each processes 1 to n dots, stopping at the end of a line, except
   // that whole lines nothing watches may run on (lit_line, unlit_lines).
   uint64_t run_span(uint64_t n);
+  // A span for a board whose notifications wait: run_span, then the notifications of its dots.
+  uint64_t run_span_deferring_notes(uint64_t n);
+  void deliver_notes(uint64_t line, uint64_t from, bool rendering);
+  void deliver_line_notes(uint64_t line, uint64_t from, uint64_t to, bool rendering);
   template <bool kVisibleLine>
   uint64_t rendered_line_span(uint64_t n);
   template <bool kVisibleLine>
@@ -192,6 +202,8 @@ class Ppu : public PpuRecord {
   inline void push_tile_pixels();
   template <FetchPath kPath>
   inline uint8_t fetch_read(uint16_t addr);
+  template <FetchPath kPath>
+  inline uint8_t sprite_fetch_read(uint16_t addr);
   template <FetchPath kPath>
   inline void fetch_nametable_byte();
   template <FetchPath kPath>

@@ -77,6 +77,8 @@ void Ppu::write_ctrl(uint8_t value) {
   // Enabling NMI while the vertical-blank flag is up fires at once.
   if ((value & 0x80) != 0 && nmi_was_off && (stat & kStatVblank) != 0) nmi_tmp.set();
   board().notify_ppuctrl(value);
+  // A board that names its pages may show others now (8x16 sprites).
+  if (hooks_.fetch_pages) fetch_pages_.mark_stale();
 }
 
 void Ppu::write_scroll(uint8_t value) {
