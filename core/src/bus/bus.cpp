@@ -62,7 +62,8 @@ void Bus::map_read_pages() {
 }
 
 void Bus::map_prg_pages() {
-  if (!cart || cpu_hooks_.maps_cpu_addr) return;
+  // A board that maps reads itself may still name pages it leaves plain.
+  if (!cart || (cpu_hooks_.maps_cpu_addr && !cpu_hooks_.plain_prg_pages)) return;
   const Cart& c = *cart;
   // A page reads from one piece of PRG-ROM when the window's pages are at least as large and the
   // bank lies wholly inside the memory; otherwise read_other wraps the offset. A window that is
@@ -72,7 +73,9 @@ void Bus::map_prg_pages() {
       w.pages_start != 0x8000 || w.bank_size < kReadPageSize)
     return;
   for (unsigned page = 0x8000 / kReadPageSize; page < read_pages_.size(); ++page) {
-    const uint64_t offset = w.translate(uint16_t(page * kReadPageSize));
+    const uint16_t first = uint16_t(page * kReadPageSize);
+    if (cpu_hooks_.maps_cpu_addr && !c.mapper->prg_reads_plain(first, kReadPageSize)) continue;
+    const uint64_t offset = w.translate(first);
     if (offset <= c.prg.size() && c.prg.size() - offset >= kReadPageSize)
       read_pages_[page] = c.prg.data() + offset;
   }

@@ -20,6 +20,7 @@ struct CpuHooks {
   bool polls_irq = true;
   bool raises_nmi = true;
   bool apu_test_range = false;
+  bool plain_prg_pages = false;  // prg_reads_plain
   friend bool operator==(const CpuHooks&, const CpuHooks&) = default;
 };
 
@@ -73,7 +74,8 @@ constexpr BoardHooks hooks_of() {
               .prg_latch = overrides(&B::latch_prg_read, &M::latch_prg_read),
               .polls_irq = overrides(&B::poll_irq, &M::poll_irq),
               .raises_nmi = overrides(&B::take_nmi, &M::take_nmi),
-              .apu_test_range = decodes_apu_test_range<B>()},
+              .apu_test_range = decodes_apu_test_range<B>(),
+              .plain_prg_pages = overrides(&B::prg_reads_plain, &M::prg_reads_plain)},
       .ppu = {.maps_ppu_addr = overrides(&B::map_ppu_addr, &M::map_ppu_addr),
               .ppu_state = overrides(&B::notify_ppu_state, &M::notify_ppu_state),
               .new_scanline = overrides(&B::notify_new_scanline, &M::notify_new_scanline),

@@ -77,8 +77,8 @@ struct PpuNoteEvents {
 //   notify_ppu_state, notify_new_scanline, clock_scanline). The order of the calls within a
 //   cycle is what such a board's result depends on, so nothing may be caught up late.
 // - map_cpu_addr: the CPU's PRG-ROM reads lose the inline page table and each takes a call into
-//   the board; with the default, reads of a window whose banks are 2 KB or more come straight
-//   from the memory.
+//   the board (except where prg_reads_plain says they are plain); with the default, reads of a
+//   window whose banks are 2 KB or more come straight from the memory.
 // - map_ppu_addr: every background and sprite fetch takes a call into the board; none reads
 //   the pages the PPU otherwise caches from the windows.
 // - notify_ppu_state, notify_new_scanline: the PPU cannot run whole lines at once, and each call
@@ -132,6 +132,14 @@ class Mapper {
   // CPU $4020-$FFFF: $6000-$7FFF is enabled PRG-RAM, $8000-$FFFF PRG-ROM, the rest nothing.
   virtual CpuTarget map_cpu_addr(MemConfig& cfg, uint16_t addr) {
     return default_cpu_target(cfg, addr);
+  }
+  // For a board that overrides map_cpu_addr: whether the CPU's reads of [first, first + size) in
+  // $8000-$FFFF are, until the next CPU-side board call, plain reads of PRG-ROM through cfg.prg
+  // that the board needs neither to map nor to see (notify_prg_read). The bus then answers them
+  // from its page table.
+  virtual bool prg_reads_plain(uint16_t first, uint16_t size) const {
+    (void)first, (void)size;
+    return false;
   }
   [[gnu::always_inline]] static CpuTarget default_cpu_target(const MemConfig& cfg, uint16_t addr) {
     if (addr >= 0x8000) return CpuTarget::prg(cfg.prg.translate(addr));

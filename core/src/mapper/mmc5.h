@@ -98,6 +98,7 @@ struct MMC5 final : Mapper {
   MMC5(const CartHeader& header, MemConfig& cfg);
 
   CpuTarget map_cpu_addr(MemConfig& cfg, uint16_t addr) override;
+  bool prg_reads_plain(uint16_t first, uint16_t size) const override;
   uint8_t cpu_read(uint16_t addr) override;
   void cpu_write(MemConfig& cfg, uint16_t addr, uint8_t value) override;
   PpuTarget map_ppu_addr(MemConfig& cfg, uint16_t addr) override;
