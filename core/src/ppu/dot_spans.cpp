@@ -45,47 +45,45 @@ void Ppu::run_dots(uint64_t n) {
     return;
   }
   if (n == 0) return;
-  Cart& linked = linked_cart();
+  fetch_pages_.refresh_if_needed(linked_cart(), hooks_.maps_ppu_addr);
   while (n != 0) {
     // A pending mask write lands on an exact dot, and a restored position past the line's end
     // only counts: both dot by dot.
     if (mask_write_delay != 0 || cycle > kLastDot || scanline > last_scanline) [[unlikely]] {
       tick();
       --n;
+      // A mask that landed may have changed a board's pages.
+      if (hooks_.fetch_pages) fetch_pages_.refresh_if_needed(linked_cart(), hooks_.maps_ppu_addr);
       continue;
     }
-    // A mask that landed may have changed a board's pages.
-    fetch_pages_.refresh_if_needed(linked, hooks_.maps_ppu_addr);
-    if (fetch_pages_.board_pages_complete() && !hooks_.scanline_clock) [[unlikely]] {
-      n -= run_span_deferring_notes(n);
-    } else {
-      n -= run_span(n);
-    }
+    const bool defer = fetch_pages_.board_pages_complete();
+    if (defer) [[unlikely]]
+      defer_notes();
+    n -= run_span(n);
+    if (defer) [[unlikely]]
+      deliver_notes();
   }
 }
 
 // The board's fetches read its pages, so its notifications, which change only what it maps and
 // its own counters, may come after the fetches; in their own order they come at the span's end,
-// before anything outside can look at the board.
-uint64_t Ppu::run_span_deferring_notes(uint64_t n) {
-  const uint64_t line = scanline;
-  const uint64_t from = cycle;
-  // The mask holds for the whole span: a pending write is taken dot by dot.
-  const bool rendering = rendering_enabled();
+// before anything outside can look at the board. The mask holds for the whole span: a pending
+// write is taken dot by dot.
+void Ppu::defer_notes() {
+  notes_from_ = {scanline, cycle, rendering_enabled()};
   defer_notes_ = true;
-  const uint64_t done = run_span(n);
-  defer_notes_ = false;
-  deliver_notes(line, from, rendering);
-  return done;
 }
 
-// The notifications of the dots from (line, from) to the current position, which is at most the
-// start of the next frame.
-void Ppu::deliver_notes(uint64_t line, uint64_t from, bool rendering) {
+// The notifications of the dots from where the span started to the current position, which is at
+// most the start of the next frame.
+void Ppu::deliver_notes() {
+  defer_notes_ = false;
+  uint64_t line = notes_from_.line;
+  uint64_t from = notes_from_.dot;
   const uint64_t last = scanline < line ? last_scanline + 1 : scanline;
   for (; line <= last; ++line, from = 0) {
     const uint64_t to = line == last ? cycle : kDotsPerLine;
-    if (from < to) deliver_line_notes(line, from, to, rendering);
+    if (from < to) deliver_line_notes(line, from, to, notes_from_.rendering);
   }
 }
 
@@ -130,7 +128,7 @@ uint64_t Ppu::rendered_line_span(uint64_t n) {
   const uint64_t line = scanline;
   // A board that is told of the fetch phase or the new line, or sees the fetches, gets the
   // watched tiles; for every other board the tiles read the cached pages directly.
-  const bool unwatched = !notes_phase_now() && !notes_line_now();
+  const bool unwatched = (!hooks_.ppu_state && !hooks_.new_scanline) || defer_notes_;
   const bool direct = unwatched && fetch_pages_.complete();
   uint64_t done = 0;
   if constexpr (kVisibleLine && line_schedule::kLitLine.runs) {

@@ -66,6 +66,7 @@ void FetchPages::refresh(const Cart& cart, bool board_maps_fetches) {
   chr_size_ = cart.chr.size();
   ciram_data_ = cart.ciram.data();
   ciram_size_ = cart.ciram.size();
+  board_pages_complete_ = board_pages_ && complete_;
   stale_ = false;
 }
 

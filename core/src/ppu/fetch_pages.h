@@ -35,7 +35,7 @@ class FetchPages {
   // Whether every page of $0000-$2FFF has a pointer, in both sets.
   bool complete() const { return complete_; }
   // Whether the pages are the board's own and every one is given: its fetches need no call.
-  bool board_pages_complete() const { return board_pages_ && complete_; }
+  bool board_pages_complete() const { return board_pages_complete_; }
   // The page holding addr, or nullptr when the full read must be taken: for background fetches,
   // and for sprite fetches.
   const uint8_t* page(uint16_t addr) const { return pages_[addr >> kPageShift]; }
@@ -56,4 +56,5 @@ class FetchPages {
   bool stale_ = true;
   bool complete_ = false;
   bool board_pages_ = false;
+  bool board_pages_complete_ = false;
 };

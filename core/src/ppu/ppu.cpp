@@ -42,7 +42,8 @@ void Ppu::attach(Cart* linked) {
   for (const line_schedule::DotRanges& dots : board_call_dots_)
     board_calls_ = board_calls_ || dots.count != 0;
   // A loaded state brings its own memories, windows and sprite line.
-  fetch_pages_.set_board_pages(hooks_.fetch_pages);
+  // Notifications wait only for a board that is not clocked on a dot of the line as well.
+  fetch_pages_.set_board_pages(hooks_.fetch_pages && !hooks_.scanline_clock);
   sprite_columns_.fill(~uint64_t{0});
 }
 
@@ -75,54 +76,30 @@ using line_schedule::kDotsPerLine;
 
 }  // namespace
 
-uint64_t Ppu::dots_until_event() const {
-  using line_schedule::LineKind;
-  constexpr line_schedule::Work kLineNote = line_schedule::Work::NotifyNewScanline;
-  if (cycle > kLastDot || scanline > last_scanline) return 1;
+// Dots from here until (line, dot) has been processed, wrapping into the next frame. The
+// odd-frame skip of the pre-render line's last dot is taken to happen when it lies between: an
+// early answer only costs one more look.
+uint64_t Ppu::dots_until(uint64_t line, uint64_t dot) const {
   const uint64_t here = scanline * kDotsPerLine + cycle;
   const uint64_t frame = (last_scanline + 1) * kDotsPerLine;
-  // Dots from here until (line, dot) has been processed, wrapping into the next frame. The
-  // odd-frame skip of the pre-render line's last dot is taken to happen when it lies between:
-  // an early answer only costs one more look.
   const uint64_t skipped = last_scanline * kDotsPerLine + kLastDot;
-  auto until = [&](uint64_t line, uint64_t dot) {
-    const uint64_t there = line * kDotsPerLine + dot;
-    const bool wraps = there < here;
-    uint64_t d = wraps ? frame - here + there + 1 : there - here + 1;
-    const bool skip_between =
-        wraps ? (skipped >= here || skipped < there) : (skipped >= here && skipped < there);
-    if (skip_between && d > 1) --d;
-    return d;
-  };
+  const uint64_t there = line * kDotsPerLine + dot;
+  const bool wraps = there < here;
+  uint64_t d = wraps ? frame - here + there + 1 : there - here + 1;
+  const bool skip_between =
+      wraps ? (skipped >= here || skipped < there) : (skipped >= here && skipped < there);
+  if (skip_between && d > 1) --d;
+  return d;
+}
+
+uint64_t Ppu::dots_until_event() const {
+  using line_schedule::LineKind;
+  if (cycle > kLastDot || scanline > last_scanline) return 1;
+  auto until = [this](uint64_t line, uint64_t dot) { return dots_until(line, dot); };
   uint64_t best = until(kVblankLine, line_schedule::kVblankStartDot);
   if (!board_calls_) return best;
   if (hooks_.note_events) {
-    const PpuNoteEvents events = cart->mapper->ppu_note_events();
-    // A mask about to land tells the board too.
-    if (mask_write_delay != 0 && mask_write_delay < best) best = mask_write_delay;
-    if (events.vblank_note) {
-      // The line of vertical blank tells the board on every dot.
-      const uint64_t d = scanline == kVblankLine ? 1 : until(kVblankLine, 0);
-      if (d < best) best = d;
-    }
-    if (events.scanline_notes != 0) {
-      // The rendered lines of a frame in order: 0-239, then the pre-render line as number 240.
-      // The note that count ahead, at most a frame ahead (an early answer only costs a look).
-      const uint64_t visible_dot = line_schedule::dot_of(LineKind::Visible, kLineNote);
-      const uint64_t prerender_dot = line_schedule::dot_of(LineKind::Prerender, kLineNote);
-      uint64_t next = kVisibleLines;
-      if (scanline < kVisibleLines) {
-        next = scanline + (cycle > visible_dot ? 1 : 0);
-      } else if (scanline == last_scanline) {
-        next = kVisibleLines + (cycle > prerender_dot ? 1 : 0);
-      }
-      const uint64_t ahead =
-          events.scanline_notes < kVisibleLines + 1 ? events.scanline_notes : kVisibleLines + 1;
-      const uint64_t index = (next + ahead - 1) % (kVisibleLines + 1);
-      const uint64_t d =
-          index < kVisibleLines ? until(index, visible_dot) : until(last_scanline, prerender_dot);
-      if (d < best) best = d;
-    }
+    best = dots_until_note_event(best);
     if (!hooks_.scanline_clock) return best;
   }
   // The board's calls: the next one on this line, and the first one of the next line of each
@@ -148,6 +125,40 @@ uint64_t Ppu::dots_until_event() const {
   consider(next_visible, LineKind::Visible, 0);
   consider(last_scanline, LineKind::Prerender, 0);
   consider(kVblankLine, LineKind::Vblank, 0);
+  return best;
+}
+
+// For a board that says which of its notifications may move its IRQ line: the first of those
+// ahead, or a mask write about to land (the board is told of it), if sooner than `best`.
+uint64_t Ppu::dots_until_note_event(uint64_t best) const {
+  using line_schedule::LineKind;
+  constexpr line_schedule::Work kLineNote = line_schedule::Work::NotifyNewScanline;
+  const PpuNoteEvents events = cart->mapper->ppu_note_events();
+  // A mask about to land tells the board too.
+  if (mask_write_delay != 0 && mask_write_delay < best) best = mask_write_delay;
+  if (events.vblank_note) {
+    // The line of vertical blank tells the board on every dot.
+    const uint64_t d = scanline == kVblankLine ? 1 : dots_until(kVblankLine, 0);
+    if (d < best) best = d;
+  }
+  if (events.scanline_notes != 0) {
+    // The rendered lines of a frame in order: 0-239, then the pre-render line as number 240.
+    // The note that count ahead, at most a frame ahead (an early answer only costs a look).
+    const uint64_t visible_dot = line_schedule::dot_of(LineKind::Visible, kLineNote);
+    const uint64_t prerender_dot = line_schedule::dot_of(LineKind::Prerender, kLineNote);
+    uint64_t next = kVisibleLines;
+    if (scanline < kVisibleLines) {
+      next = scanline + (cycle > visible_dot ? 1 : 0);
+    } else if (scanline == last_scanline) {
+      next = kVisibleLines + (cycle > prerender_dot ? 1 : 0);
+    }
+    const uint64_t ahead =
+        events.scanline_notes < kVisibleLines + 1 ? events.scanline_notes : kVisibleLines + 1;
+    const uint64_t index = (next + ahead - 1) % (kVisibleLines + 1);
+    const uint64_t d = index < kVisibleLines ? dots_until(index, visible_dot)
+                                             : dots_until(last_scanline, prerender_dot);
+    if (d < best) best = d;
+  }
   return best;
 }
 

@@ -113,6 +113,12 @@ class Ppu : public PpuRecord {
   // Inside a span for a board that gives all its fetch pages: its fetch-phase and line
   // notifications wait until the span's end (deliver_notes) instead of stopping the span.
   bool defer_notes_ = false;
+  struct NotesFrom {
+    uint64_t line = 0;
+    uint64_t dot = 0;
+    bool rendering = false;
+  };
+  NotesFrom notes_from_;
   BgColors bg_colors_;
   SpriteRows sprite_rows_;
   // One bit per column of spr_scanline that may hold a sprite pixel: set for every pixel the
@@ -149,10 +155,13 @@ class Ppu : public PpuRecord {
   // Spans (ppu/dot_spans.cpp): each processes 1 to n dots, stopping at the end of a line, except
   // that whole lines nothing watches may run on (lit_line, unlit_lines).
   uint64_t run_span(uint64_t n);
-  // A span for a board whose notifications wait: run_span, then the notifications of its dots.
-  uint64_t run_span_deferring_notes(uint64_t n);
-  void deliver_notes(uint64_t line, uint64_t from, bool rendering);
+  // Around a span for a board whose notifications wait: where it starts, and then the
+  // notifications of its dots.
+  [[gnu::noinline]] void defer_notes();
+  [[gnu::noinline]] void deliver_notes();
   void deliver_line_notes(uint64_t line, uint64_t from, uint64_t to, bool rendering);
+  uint64_t dots_until(uint64_t line, uint64_t dot) const;
+  [[gnu::noinline]] uint64_t dots_until_note_event(uint64_t best) const;
   template <bool kVisibleLine>
   uint64_t rendered_line_span(uint64_t n);
   template <bool kVisibleLine>
