@@ -6,6 +6,7 @@
 // every dot with other work (the scroll copies, the sprite dot, the pre-render line's own dots,
 // the board's notifications, every dot of a pending $2001 write) through tick() itself. The
 // state after any span is what the ticks leave.
+#include <array>
 #include <utility>
 
 #include "ppu/ppu.h"
@@ -36,6 +37,33 @@ constexpr bool work_between(LineKind kind, Work work, uint64_t from, uint64_t to
 }
 
 constexpr uint64_t kPixelEnd = line_schedule::kFirstPixelDot + Frame::kWidth;
+
+// The notifications of a rendered line in the schedule's order, for handing them over late.
+enum class Note : uint8_t { FetchBg, NewScanline, FetchSpr };
+struct LineNotes {
+  struct At {
+    uint16_t dot;
+    Note note;
+  };
+  std::array<At, 8> notes{};
+  unsigned count = 0;
+};
+constexpr LineNotes line_notes(LineKind kind) {
+  LineNotes list{};
+  for (uint64_t dot = 0; dot < kDotsPerLine; ++dot) {
+    const line_schedule::WorkSet w = line_schedule::kWork[unsigned(kind)][dot];
+    for (const auto& [work, note] : {std::pair{Work::NotifyFetchBg, Note::FetchBg},
+                                     std::pair{Work::NotifyNewScanline, Note::NewScanline},
+                                     std::pair{Work::Sprites, Note::FetchSpr}}) {
+      if (has(w, work) && list.count < list.notes.size())
+        list.notes[list.count++] = {uint16_t(dot), note};
+    }
+  }
+  return list;
+}
+constexpr std::array<LineNotes, 2> kRenderedLineNotes{line_notes(LineKind::Visible),
+                                                      line_notes(LineKind::Prerender)};
+static_assert(kRenderedLineNotes[0].count < 8 && kRenderedLineNotes[1].count < 8);
 
 }  // namespace
 
@@ -88,25 +116,30 @@ void Ppu::deliver_notes() {
 }
 
 void Ppu::deliver_line_notes(uint64_t line, uint64_t from, uint64_t to, bool rendering) {
-  const bool visible = line < kVisibleLines;
-  if (!visible && line != last_scanline && line != kVblankLine) return;
-  const LineKind kind = visible               ? LineKind::Visible
-                        : line == kVblankLine ? LineKind::Vblank
-                                              : LineKind::Prerender;
-  const line_schedule::DotRanges& calls = board_call_dots_[unsigned(kind)];
-  const line_schedule::LineWork& work = line_schedule::kWork[unsigned(kind)];
   Mapper& mapper = board();
-  for (unsigned i = 0; i < calls.count; ++i) {
-    const uint64_t first = calls.ranges[i].first > from ? calls.ranges[i].first : from;
-    const uint64_t end = calls.ranges[i].last < to ? calls.ranges[i].last + 1u : to;
-    for (uint64_t dot = first; dot < end; ++dot) {
-      const line_schedule::WorkSet w = work[dot];
-      if (has(w, Work::NotifyFetchBg) && hooks_.ppu_state)
-        mapper.notify_ppu_state(PpuState::FetchBg);
-      if (has(w, Work::NotifyNewScanline) && rendering && hooks_.new_scanline)
-        mapper.notify_new_scanline();
-      if (has(w, Work::Sprites) && hooks_.ppu_state) mapper.notify_ppu_state(PpuState::FetchSpr);
-      if (has(w, Work::NotifyVblank) && hooks_.ppu_state) mapper.notify_ppu_state(PpuState::Vblank);
+  if (line == kVblankLine) {
+    if (!hooks_.ppu_state) return;
+    const line_schedule::LineWork& work = line_schedule::kWork[unsigned(LineKind::Vblank)];
+    for (uint64_t dot = from; dot < to; ++dot)
+      if (has(work[dot], Work::NotifyVblank)) mapper.notify_ppu_state(PpuState::Vblank);
+    return;
+  }
+  if (line >= kVisibleLines && line != last_scanline) return;
+  const LineNotes& notes = kRenderedLineNotes[line < kVisibleLines ? 0 : 1];
+  for (unsigned i = 0; i < notes.count; ++i) {
+    const LineNotes::At at = notes.notes[i];
+    if (at.dot < from) continue;
+    if (at.dot >= to) return;
+    switch (at.note) {
+      case Note::FetchBg:
+        if (hooks_.ppu_state) mapper.notify_ppu_state(PpuState::FetchBg);
+        break;
+      case Note::NewScanline:
+        if (rendering && hooks_.new_scanline) mapper.notify_new_scanline();
+        break;
+      case Note::FetchSpr:
+        if (hooks_.ppu_state) mapper.notify_ppu_state(PpuState::FetchSpr);
+        break;
     }
   }
 }
