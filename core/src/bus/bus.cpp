@@ -26,6 +26,7 @@ Bus::Bus(Bus&& other) noexcept
       oam_dma(other.oam_dma),
       devices(other.devices),
       clock_(other.clock_),
+      accuracy_(other.accuracy_),
       cpu_hooks_(other.cpu_hooks_),
       cheats_(std::move(other.cheats_)),
       cheat_pages_(other.cheat_pages_) {
@@ -46,6 +47,7 @@ Bus& Bus::operator=(Bus&& other) noexcept {
   cheats_ = std::move(other.cheats_);
   cheat_pages_ = other.cheat_pages_;
   clock_ = other.clock_;
+  accuracy_ = other.accuracy_;
   cpu_hooks_ = other.cpu_hooks_;
   // The table points into the arrays: the cartridge's moved with it, the work RAM did not.
   map_read_pages();
