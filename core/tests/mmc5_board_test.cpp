@@ -297,18 +297,18 @@ TEST(Mmc5, note_events_name_the_line_call_that_raises_the_irq) {
     cpu_write(cart, 0x5204, 0x80);
     const PpuNoteEvents events = board.ppu_note_events();
     EXPECT_FALSE(events.vblank_note);
-    ASSERT_GE(events.scanline_notes, 1u);
-    for (uint64_t call = 1; call < events.scanline_notes; ++call) {
+    ASSERT_LT(events.steady_scanline_notes, 300u);
+    for (uint64_t call = 0; call < events.steady_scanline_notes; ++call) {
       board.notify_new_scanline();
       ASSERT_FALSE(board.poll_irq()) << "call " << call;
     }
     board.notify_new_scanline();
     EXPECT_TRUE(board.poll_irq());
     // Raised, the line falls with the next frame's end or start.
-    EXPECT_EQ(board.ppu_note_events().scanline_notes, 1u);
+    EXPECT_EQ(board.ppu_note_events().steady_scanline_notes, 0u);
     EXPECT_TRUE(board.ppu_note_events().vblank_note);
     cpu_write(cart, 0x5204, 0x00);
-    EXPECT_EQ(board.ppu_note_events().scanline_notes, 0u);
+    EXPECT_EQ(board.ppu_note_events().steady_scanline_notes, Mapper::kIrqSteady);
   }
 }
 

@@ -91,15 +91,15 @@ FetchPage MMC5::fetch_page(const MemConfig& cfg, PpuState phase, unsigned page) 
 // The line compare raises the IRQ only from a notify_new_scanline; a raised IRQ falls on the
 // next frame's start or end.
 PpuNoteEvents MMC5::ppu_note_events() const {
-  if (irq_requested.is_present()) return {1, true};
-  if (!irq_enabled) return {0, false};
-  // The first call of a frame starts the count at 0; each later one counts one, wrapping at 256.
-  const auto calls_to = [](uint8_t from, uint8_t to) {
-    const uint8_t calls = uint8_t(to - from);
-    return calls == 0 ? uint64_t{256} : uint64_t{calls};
+  if (irq_requested.is_present()) return {0, true};
+  if (!irq_enabled) return {kIrqSteady, false};
+  // The first call of a frame starts the count at 0; each later one counts one, wrapping at 256:
+  // the call that makes it the compare value raises the IRQ.
+  const auto calls_before = [](uint8_t from, uint8_t to) {
+    return uint64_t(uint8_t(to - from - 1));
   };
-  if (ppu_in_frame) return {calls_to(irq_count, irq_value), false};
-  return {1 + calls_to(0, irq_value), false};
+  if (ppu_in_frame) return {calls_before(irq_count, irq_value), false};
+  return {1 + calls_before(0, irq_value), false};
 }
 
 void MMC5::notify_ppumask(uint8_t value) {

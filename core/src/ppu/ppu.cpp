@@ -1,5 +1,6 @@
 #include "ppu/ppu.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -41,6 +42,7 @@ void Ppu::attach(Cart* linked) {
   board_calls_ = false;
   for (const line_schedule::DotRanges& dots : board_call_dots_)
     board_calls_ = board_calls_ || dots.count != 0;
+  scanline_clocks_only_ = hooks_.scanline_clock && !hooks_.ppu_state && !hooks_.new_scanline;
   // A loaded state brings its own memories, windows and sprite line.
   // Notifications wait only for a board that is not clocked on a dot of the line as well.
   fetch_pages_.set_board_pages(hooks_.fetch_pages && !hooks_.scanline_clock);
@@ -92,11 +94,32 @@ uint64_t Ppu::dots_until(uint64_t line, uint64_t dot) const {
   return d;
 }
 
+// The lines with a board call on `dot` (the same dot on both) in a frame's order: the picture
+// lines (0-239), then the pre-render line. A call `ahead` of the next lies this frame or the
+// next; where the next frame's call has the same line as one still to come this frame, the
+// earlier one is answered.
+uint64_t Ppu::dots_until_line_call(uint64_t ahead, uint64_t dot) const {
+  uint64_t next = 0;  // the next clock's place in that order, counted from this frame's first
+  if (scanline < kVisibleLines) {
+    next = cycle <= dot ? scanline : scanline + 1;
+  } else {
+    next = scanline < last_scanline || cycle <= dot ? kVisibleLines : kClockedLines;
+  }
+  const uint64_t place = (next + ahead) % kClockedLines;
+  return dots_until(place < kVisibleLines ? place : last_scanline, dot);
+}
+
 uint64_t Ppu::dots_until_event() const {
   using line_schedule::LineKind;
   if (cycle > kLastDot || scanline > last_scanline) return 1;
   auto until = [this](uint64_t line, uint64_t dot) { return dots_until(line, dot); };
   uint64_t best = until(kVblankLine, line_schedule::kVblankStartDot);
+  if (scanline_clocks_only_) {
+    const uint64_t steady = cart->mapper->scanline_clocks_until_irq();
+    return steady < kClockedLines
+               ? std::min(best, dots_until_line_call(steady, line_schedule::kSpriteDot))
+               : best;
+  }
   if (!board_calls_) return best;
   if (hooks_.note_events) {
     best = dots_until_note_event(best);
@@ -132,7 +155,10 @@ uint64_t Ppu::dots_until_event() const {
 // ahead, or a mask write about to land (the board is told of it), if sooner than `best`.
 uint64_t Ppu::dots_until_note_event(uint64_t best) const {
   using line_schedule::LineKind;
-  constexpr line_schedule::Work kLineNote = line_schedule::Work::NotifyNewScanline;
+  constexpr uint64_t kLineNoteDot =
+      line_schedule::dot_of(LineKind::Visible, line_schedule::Work::NotifyNewScanline);
+  static_assert(kLineNoteDot ==
+                line_schedule::dot_of(LineKind::Prerender, line_schedule::Work::NotifyNewScanline));
   const PpuNoteEvents events = cart->mapper->ppu_note_events();
   // A mask about to land tells the board too.
   if (mask_write_delay != 0 && mask_write_delay < best) best = mask_write_delay;
@@ -141,23 +167,8 @@ uint64_t Ppu::dots_until_note_event(uint64_t best) const {
     const uint64_t d = scanline == kVblankLine ? 1 : dots_until(kVblankLine, 0);
     if (d < best) best = d;
   }
-  if (events.scanline_notes != 0) {
-    // The rendered lines of a frame in order: 0-239, then the pre-render line as number 240.
-    // The note that count ahead, at most a frame ahead (an early answer only costs a look).
-    const uint64_t visible_dot = line_schedule::dot_of(LineKind::Visible, kLineNote);
-    const uint64_t prerender_dot = line_schedule::dot_of(LineKind::Prerender, kLineNote);
-    uint64_t next = kVisibleLines;
-    if (scanline < kVisibleLines) {
-      next = scanline + (cycle > visible_dot ? 1 : 0);
-    } else if (scanline == last_scanline) {
-      next = kVisibleLines + (cycle > prerender_dot ? 1 : 0);
-    }
-    const uint64_t ahead =
-        events.scanline_notes < kVisibleLines + 1 ? events.scanline_notes : kVisibleLines + 1;
-    const uint64_t index = (next + ahead - 1) % (kVisibleLines + 1);
-    const uint64_t d = index < kVisibleLines ? dots_until(index, visible_dot)
-                                             : dots_until(last_scanline, prerender_dot);
-    if (d < best) best = d;
+  if (events.steady_scanline_notes < kClockedLines) {
+    best = std::min(best, dots_until_line_call(events.steady_scanline_notes, kLineNoteDot));
   }
   return best;
 }

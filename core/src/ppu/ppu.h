@@ -129,6 +129,15 @@ class Ppu : public PpuRecord {
   line_schedule::BoardCallDots board_call_dots_ =
       line_schedule::board_call_dots(line_schedule::kBoardCalls);
   bool board_calls_ = true;  // whether any list above holds a dot
+  // The board's only calls are its scanline clocks: the next event is the clock that may raise
+  // its IRQ (Mapper::scanline_clocks_until_irq), not every line's.
+  bool scanline_clocks_only_ = false;
+  // Dots from here until the board call on `dot` of the rendered line `ahead` lines after the
+  // next one has been processed; an early answer when it lies beyond the next frame's picture.
+  uint64_t dots_until_line_call(uint64_t ahead, uint64_t dot) const;
+  uint64_t dots_until(uint64_t line, uint64_t dot) const;
+  // The lines whose sprite dot clocks the board's counter: the picture's and the pre-render.
+  static constexpr uint64_t kClockedLines = 241;
 
   bool rendering_enabled() const { return (mask & kMaskRendering) != 0; }
   // Whether a dot tells the board of the fetch phase, and of the new line, in place.
@@ -160,7 +169,6 @@ class Ppu : public PpuRecord {
   [[gnu::noinline]] void defer_notes();
   [[gnu::noinline]] void deliver_notes();
   void deliver_line_notes(uint64_t line, uint64_t from, uint64_t to, bool rendering);
-  uint64_t dots_until(uint64_t line, uint64_t dot) const;
   [[gnu::noinline]] uint64_t dots_until_note_event(uint64_t best) const;
   template <bool kVisibleLine>
   uint64_t rendered_line_span(uint64_t n);
