@@ -158,7 +158,9 @@ class Mapper {
   // registers and not of the fetches themselves. Asked again after every CPU-side board call and
   // every notify_ppuctrl and notify_ppumask. While every page is given, the fetches read the
   // pages, and notify_ppu_state and notify_new_scanline may come after the fetches they would
-  // have preceded (still in their own order): nothing but the mapping may depend on that order.
+  // have preceded: of a stretch's fetch phases (FetchBg, FetchSpr) the board is told only the
+  // last, after its line calls, and its vertical-blank and line calls come in their own order.
+  // Nothing but the mapping may depend on the phase.
   virtual FetchPage fetch_page(const MemConfig& cfg, PpuState phase, unsigned page) {
     (void)cfg, (void)phase, (void)page;
     return FetchPage::none();

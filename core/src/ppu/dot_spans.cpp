@@ -7,6 +7,7 @@
 // the board's notifications, every dot of a pending $2001 write) through tick() itself. The
 // state after any span is what the ticks leave.
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "ppu/ppu.h"
@@ -109,19 +110,25 @@ void Ppu::deliver_notes() {
   uint64_t line = notes_from_.line;
   uint64_t from = notes_from_.dot;
   const uint64_t last = scanline < line ? last_scanline + 1 : scanline;
+  std::optional<PpuState> phase;  // the last fetch phase passed since the last vertical blank
   for (; line <= last; ++line, from = 0) {
     const uint64_t to = line == last ? cycle : kDotsPerLine;
-    if (from < to) deliver_line_notes(line, from, to, notes_from_.rendering);
+    if (from < to) deliver_line_notes(line, from, to, phase);
   }
+  if (phase && hooks_.ppu_state) board().notify_ppu_state(*phase);
 }
 
-void Ppu::deliver_line_notes(uint64_t line, uint64_t from, uint64_t to, bool rendering) {
+void Ppu::deliver_line_notes(uint64_t line, uint64_t from, uint64_t to,
+                             std::optional<PpuState>& phase) {
   Mapper& mapper = board();
   if (line == kVblankLine) {
     if (!hooks_.ppu_state) return;
     const line_schedule::LineWork& work = line_schedule::kWork[unsigned(LineKind::Vblank)];
-    for (uint64_t dot = from; dot < to; ++dot)
-      if (has(work[dot], Work::NotifyVblank)) mapper.notify_ppu_state(PpuState::Vblank);
+    for (uint64_t dot = from; dot < to; ++dot) {
+      if (!has(work[dot], Work::NotifyVblank)) continue;
+      mapper.notify_ppu_state(PpuState::Vblank);
+      phase.reset();
+    }
     return;
   }
   if (line >= kVisibleLines && line != last_scanline) return;
@@ -131,15 +138,11 @@ void Ppu::deliver_line_notes(uint64_t line, uint64_t from, uint64_t to, bool ren
     if (at.dot < from) continue;
     if (at.dot >= to) return;
     switch (at.note) {
-      case Note::FetchBg:
-        if (hooks_.ppu_state) mapper.notify_ppu_state(PpuState::FetchBg);
-        break;
+      case Note::FetchBg: phase = PpuState::FetchBg; break;
       case Note::NewScanline:
-        if (rendering && hooks_.new_scanline) mapper.notify_new_scanline();
+        if (notes_from_.rendering && hooks_.new_scanline) mapper.notify_new_scanline();
         break;
-      case Note::FetchSpr:
-        if (hooks_.ppu_state) mapper.notify_ppu_state(PpuState::FetchSpr);
-        break;
+      case Note::FetchSpr: phase = PpuState::FetchSpr; break;
     }
   }
 }

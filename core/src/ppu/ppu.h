@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "cart/cart.h"
 #include "common/presence.h"
@@ -168,7 +169,8 @@ class Ppu : public PpuRecord {
   // notifications of its dots.
   [[gnu::noinline]] void defer_notes();
   [[gnu::noinline]] void deliver_notes();
-  void deliver_line_notes(uint64_t line, uint64_t from, uint64_t to, bool rendering);
+  void deliver_line_notes(uint64_t line, uint64_t from, uint64_t to,
+                          std::optional<PpuState>& phase);
   [[gnu::noinline]] uint64_t dots_until_note_event(uint64_t best) const;
   template <bool kVisibleLine>
   uint64_t rendered_line_span(uint64_t n);
