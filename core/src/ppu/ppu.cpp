@@ -81,7 +81,7 @@ using line_schedule::kDotsPerLine;
 // Dots from here until (line, dot) has been processed, wrapping into the next frame. The
 // odd-frame skip of the pre-render line's last dot is taken to happen when it lies between: an
 // early answer only costs one more look.
-uint64_t Ppu::dots_until(uint64_t line, uint64_t dot) const {
+inline uint64_t Ppu::dots_until(uint64_t line, uint64_t dot) const {
   const uint64_t here = scanline * kDotsPerLine + cycle;
   const uint64_t frame = (last_scanline + 1) * kDotsPerLine;
   const uint64_t skipped = last_scanline * kDotsPerLine + kLastDot;

@@ -136,7 +136,8 @@ class Ppu : public PpuRecord {
   // Dots from here until the board call on `dot` of the rendered line `ahead` lines after the
   // next one has been processed; an early answer when it lies beyond the next frame's picture.
   uint64_t dots_until_line_call(uint64_t ahead, uint64_t dot) const;
-  uint64_t dots_until(uint64_t line, uint64_t dot) const;
+  // Inlined where the bus asks for the next event (ppu/ppu.cpp).
+  [[gnu::always_inline]] inline uint64_t dots_until(uint64_t line, uint64_t dot) const;
   // The lines whose sprite dot clocks the board's counter: the picture's and the pre-render.
   static constexpr uint64_t kClockedLines = 241;
 
@@ -223,6 +224,7 @@ class Ppu : public PpuRecord {
   inline uint8_t fetch_read(uint16_t addr);
   template <FetchPath kPath>
   inline uint8_t sprite_fetch_read(uint16_t addr);
+  inline uint8_t sprite_fetch_byte(uint16_t addr);
   template <FetchPath kPath>
   inline void fetch_nametable_byte();
   template <FetchPath kPath>

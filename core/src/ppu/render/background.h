@@ -60,13 +60,22 @@ template <FetchPath kPath>
 }
 
 // A sprite fetch reads the sprite set of the pages where a board keeps two.
+[[gnu::always_inline]] inline uint8_t Ppu::sprite_fetch_byte(uint16_t addr) {
+  const uint8_t* page = fetch_pages_.sprite_page(addr);
+  if (page != nullptr) [[likely]]
+    return page[addr & FetchPages::kPageMask];
+  return read_memory(addr);
+}
+
 template <FetchPath kPath>
 [[gnu::always_inline]] inline uint8_t Ppu::sprite_fetch_read(uint16_t addr) {
-  if (kPath == FetchPath::CachedPages || defer_notes_) {
-    if (const uint8_t* page = fetch_pages_.sprite_page(addr)) [[likely]]
-      return page[addr & FetchPages::kPageMask];
+  if constexpr (kPath == FetchPath::CachedPages) {
+    return sprite_fetch_byte(addr);
+  } else {
+    if (defer_notes_) [[unlikely]]
+      return sprite_fetch_byte(addr);
+    return addr < 0x3000 ? read_board(addr) : read_memory(addr);
   }
-  return addr < 0x3000 ? read_board(addr) : read_memory(addr);
 }
 
 template <FetchPath kPath>
