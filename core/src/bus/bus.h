@@ -11,6 +11,7 @@
 #include "cart/cart.h"
 #include "cart/timing.h"
 #include "common/accuracy.h"
+#include "common/fields.h"
 #include "mapper/board_hooks.h"
 #include "ppu/ppu.h"
 
@@ -36,6 +37,9 @@ struct Bus {
   Apu apu;
   Joypad joypad;
   OamDma oam_dma;
+  // The last byte on the CPU's data bus, which reads of unmapped places return under the
+  // hardware rules. Kept only under those rules; 0 (its power-up value) under the spec rules.
+  uint8_t data_bus = 0;
   // Not saved: the adapter or Zapper on the ports, kept by the console across state loads.
   PortDevices devices;
 
@@ -46,15 +50,23 @@ struct Bus {
 
   // Work RAM and PRG-ROM behind a default-mapped board are most of the CPU's reads; they are
   // answered inline from the page table, everything else by read_other.
+  // Under the hardware rules every read also leaves its byte on the data bus (`data_bus`), which
+  // is what the unmapped places answer.
+  template <Accuracy kA = Accuracy::Spec>
   [[gnu::always_inline]] uint8_t read(uint16_t addr) {
-    if (const uint8_t* page = read_pages_[addr >> kReadPageShift]) [[likely]]
+    if (const uint8_t* page = read_pages_[addr >> kReadPageShift]) [[likely]] {
+      if constexpr (kA == Accuracy::Hardware) data_bus = page[addr & (kReadPageSize - 1)];
       return page[addr & (kReadPageSize - 1)];
+    }
+    if constexpr (kA == Accuracy::Hardware) return read_other_on_data_bus(addr);
     return read_other(addr);
   }
   // Work-RAM writes (the stack, the zero page) are answered inline, the rest by write_other.
   // A work-RAM write of the value already there changes nothing, so it does not count as
   // activity: an interrupt that pushes the same three bytes each time can still repeat.
+  template <Accuracy kA = Accuracy::Spec>
   [[gnu::always_inline]] void write(uint16_t addr, uint8_t value) {
+    if constexpr (kA == Accuracy::Hardware) data_bus = value;
     if (addr < 0x2000) [[likely]] {
       uint8_t& cell = ram[addr & 0x07FF];
       activity_ += cell != value;
@@ -98,6 +110,9 @@ struct Bus {
       requested = board_takes_nmi() || requested;
     return requested;
   }
+  // Hardware rules (bus/nmi_timing.cpp): true, and the NMI taken, if one is pending that the
+  // CPU has seen by now: raised before the last cycle and one dot, as the 6502 polls.
+  bool take_seen_nmi();
   // The IRQ line: board, APU frame interrupt, DMC interrupt. A board that drives the line and
   // counts CPU cycles is brought up to date first; the PPU and APU sources are kept current by
   // their due ticks.
@@ -136,6 +151,8 @@ struct Bus {
     v("apu", apu);
     v("joypad", joypad);
     v("oam_dma", oam_dma);
+    AddedField data_bus_field{data_bus};
+    v("data_bus", data_bus_field);
   }
 
  private:
@@ -168,6 +185,11 @@ struct Bus {
   void map_prg_pages();
   // The accesses that are not plain memory, synced by their row of bus/sync_rules.h.
   uint8_t read_other(uint16_t addr);
+  uint8_t read_other_on_data_bus(uint16_t addr);
+  // The tick of a $2000 write that raised an NMI during vertical blank, or kNoNmiWrite.
+  static constexpr uint64_t kNoNmiWrite = ~uint64_t{0};
+  uint64_t nmi_write_tick_ = kNoNmiWrite;
+  uint64_t dots_since_nmi() const;
   uint8_t read_unpaged(uint16_t addr);
   uint8_t read_cheated(uint16_t addr);
   uint8_t read_controller_port(int port);
@@ -194,6 +216,10 @@ struct Bus {
   static uint8_t read_memory(const Cart& c, CpuTarget t);
   uint8_t read_cart(uint16_t addr, const bus_sync::Rule& rule);
   void write_cart(uint16_t addr, uint8_t value, const bus_sync::Rule& rule);
+  // DMA reads leave their byte on the data bus like the CPU's own.
+  uint8_t dma_read(uint16_t addr) {
+    return accuracy_ == Accuracy::Hardware ? read<Accuracy::Hardware>(addr) : read(addr);
+  }
   void dmc_fetch();
   void oam_dma_byte();
 };

@@ -8,8 +8,8 @@
 #include "mapper/mapper.h"
 
 // The CPU side: map_cpu_addr, notify_cpu_cycle (or its count form), notify_sram_write,
-// notify_prg_read, latch_prg_read, poll_irq and take_nmi; and whether the board answers at
-// $4018-$401F, where the console's own chip has only its disabled test registers (a board claims
+// notify_prg_read, latch_prg_read, poll_irq, take_nmi and cpu_read; and whether the board answers
+// at $4018-$401F, where the console's own chip has only its disabled test registers (a board claims
 // that with `kDecodesApuTestRange`).
 struct CpuHooks {
   bool maps_cpu_addr = true;
@@ -19,6 +19,7 @@ struct CpuHooks {
   bool prg_latch = true;
   bool polls_irq = true;
   bool raises_nmi = true;
+  bool cpu_read = true;  // answers reads of addresses it maps to nothing (else open bus)
   bool apu_test_range = false;
   friend bool operator==(const CpuHooks&, const CpuHooks&) = default;
 };
@@ -70,6 +71,7 @@ constexpr BoardHooks hooks_of() {
               .prg_latch = overrides(&B::latch_prg_read, &M::latch_prg_read),
               .polls_irq = overrides(&B::poll_irq, &M::poll_irq),
               .raises_nmi = overrides(&B::take_nmi, &M::take_nmi),
+              .cpu_read = overrides(&B::cpu_read, &M::cpu_read),
               .apu_test_range = decodes_apu_test_range<B>()},
       .ppu = {.maps_ppu_addr = overrides(&B::map_ppu_addr, &M::map_ppu_addr),
               .ppu_state = overrides(&B::notify_ppu_state, &M::notify_ppu_state),
