@@ -43,6 +43,7 @@ struct FlatBus {
     if (logging) log.push_back({BusAccess::Kind::Read, addr, v, ticks});
     return v;
   }
+  void read_discarded(uint16_t addr) { (void)read(addr); }
   template <Accuracy = Accuracy::Spec>
   void write(uint16_t addr, uint8_t value) {
     mem[addr] = value;

@@ -192,10 +192,9 @@ void Bus::write_other(uint16_t addr, uint8_t value) {
   sync_before(rule);
   const bool nmi_was_raised = ppu.nmi_tmp.is_present();
   write_device(addr, value);
-  // Enabling the NMI in vertical blank raises it at this access; the CPU's poll needs when.
   if (accuracy_ == Accuracy::Hardware && addr < 0x4000 && !nmi_was_raised &&
       ppu.nmi_tmp.is_present())
-    nmi_write_tick_ = clock_.now;
+    note_nmi_enabled_in_vblank();
   if (rule.reschedule) schedule();
   // Starting sprite DMA and writing the APU status take one more cycle.
   if (addr == 0x4014 || addr == 0x4015) tick();

@@ -61,6 +61,15 @@ struct Bus {
     if constexpr (kA == Accuracy::Hardware) return read_other_on_data_bus(addr);
     return read_other(addr);
   }
+  // Hardware rules: a read whose byte the CPU discards, on a cycle the spec rules spend without
+  // an access. The next access always puts its own byte on the data bus, so only a read's side
+  // effects count, and work RAM and PRG-ROM have none unless the board watches its reads.
+  [[gnu::always_inline]] void read_discarded(uint16_t addr) {
+    if (addr < 0x2000) return;
+    if (addr >= 0x8000 && !cpu_hooks_.prg_read && !cpu_hooks_.prg_latch && !cpu_hooks_.cpu_read)
+      return;
+    (void)read<Accuracy::Hardware>(addr);
+  }
   // Work-RAM writes (the stack, the zero page) are answered inline, the rest by write_other.
   // A work-RAM write of the value already there changes nothing, so it does not count as
   // activity: an interrupt that pushes the same three bytes each time can still repeat.
@@ -112,7 +121,12 @@ struct Bus {
   }
   // Hardware rules (bus/nmi_timing.cpp): true, and the NMI taken, if one is pending that the
   // CPU has seen by now: raised before the last cycle and one dot, as the 6502 polls.
-  bool take_seen_nmi();
+  [[gnu::always_inline]] bool take_seen_nmi() {
+    if (!ppu.nmi_tmp.is_present() && !ppu.nmi_requested.is_present() && !cpu_hooks_.raises_nmi)
+        [[likely]]
+      return false;
+    return take_pending_nmi_if_seen();
+  }
   // The IRQ line: board, APU frame interrupt, DMC interrupt. A board that drives the line and
   // counts CPU cycles is brought up to date first; the PPU and APU sources are kept current by
   // their due ticks.
@@ -190,6 +204,8 @@ struct Bus {
   static constexpr uint64_t kNoNmiWrite = ~uint64_t{0};
   uint64_t nmi_write_tick_ = kNoNmiWrite;
   uint64_t dots_since_nmi() const;
+  bool take_pending_nmi_if_seen();
+  void note_nmi_enabled_in_vblank();
   uint8_t read_unpaged(uint16_t addr);
   uint8_t read_cheated(uint16_t addr);
   uint8_t read_controller_port(int port);

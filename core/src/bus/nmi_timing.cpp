@@ -7,6 +7,8 @@
 // dots ago the pending NMI was raised from where it already knows: vertical blank raises it on a
 // fixed dot, whose tick the catch-up is due on anyway; a $2000 write raises it at its own access.
 // Nothing is caught up for it.
+#include <algorithm>
+
 #include "bus/bus.h"
 
 namespace {
@@ -19,15 +21,31 @@ constexpr uint64_t kLongAgo = ~uint64_t{0};
 
 }  // namespace
 
-uint64_t Bus::dots_since_nmi() const {
-  if (nmi_write_tick_ != kNoNmiWrite) return kDotsPerTick * (clock_.now - nmi_write_tick_);
-  // Raised on the vertical-blank dot: the PPU's dots since then, with those still to run.
-  constexpr uint64_t kAfterRaise = line_schedule::kVblankStartDot + 1;
-  if (ppu.scanline != line_schedule::kVblankLine || ppu.cycle < kAfterRaise) return kLongAgo;
-  return ppu.cycle - kAfterRaise + ppu_dots_behind();
+// A $2000 write has just enabled the NMI while the vertical-blank flag was up.
+void Bus::note_nmi_enabled_in_vblank() {
+  // On the console the flag is already down for a write in the pre-render line's first dots,
+  // where the PPU has not yet cleared it: no NMI.
+  if (ppu.scanline == ppu.last_scanline && ppu.cycle <= line_schedule::kFlagsClearDot) {
+    ppu.nmi_tmp.clear();
+    return;
+  }
+  // Raised at this access: the poll counts from here.
+  nmi_write_tick_ = clock_.now;
 }
 
-bool Bus::take_seen_nmi() {
+// The pending NMI was raised on the vertical-blank dot or by the $2000 write noted, whichever
+// came last (a note left by an NMI the CPU never took predates the vertical blank).
+uint64_t Bus::dots_since_nmi() const {
+  uint64_t since = kLongAgo;
+  if (nmi_write_tick_ != kNoNmiWrite) since = kDotsPerTick * (clock_.now - nmi_write_tick_);
+  // Raised on the vertical-blank dot: the PPU's dots since then, with those still to run.
+  constexpr uint64_t kAfterRaise = line_schedule::kVblankStartDot + 1;
+  if (ppu.scanline == line_schedule::kVblankLine && ppu.cycle >= kAfterRaise)
+    since = std::min(since, ppu.cycle - kAfterRaise + ppu_dots_behind());
+  return since;
+}
+
+bool Bus::take_pending_nmi_if_seen() {
   bool seen = false;
   if (ppu.nmi_requested.is_present()) {
     // Latched under the spec rules before they were left: long seen.

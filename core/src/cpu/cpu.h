@@ -7,6 +7,8 @@
 //   void write<A>(uint16_t addr, uint8_t v)  the memory map, write side; takes no time by itself
 //                                        (A = Accuracy::Hardware: with open bus, the value
 //                                        left on the data bus)
+//   void read_discarded(uint16_t addr)   hardware rules: a read whose byte is thrown away (the
+//                                        next access drives the bus); takes no time by itself
 //   Accuracy accuracy()                  which rules the step follows, looked at once per step
 //   void tick()                          one machine cycle (PPU dots, APU, board); does not touch
 //                                        the CPU's `cycles`
@@ -39,6 +41,7 @@ template <class B>
 concept CpuBus = requires(B b, uint16_t addr, uint8_t value) {
   { b.read(addr) } -> std::same_as<uint8_t>;
   { b.template read<Accuracy::Hardware>(addr) } -> std::same_as<uint8_t>;
+  b.read_discarded(addr);
   b.write(addr, value);
   b.template write<Accuracy::Hardware>(addr, value);
   { b.accuracy() } -> std::same_as<Accuracy>;

@@ -39,7 +39,8 @@ template <class BusT>
 template <Accuracy kA>
 [[gnu::always_inline]] inline void BasicCpu<BusT>::idle_read(uint16_t addr) {
   if constexpr (kA == Accuracy::Hardware) {
-    read_cycle<kA>(addr);
+    bus.read_discarded(addr);
+    end_cycle();
   } else {
     (void)addr;
     internal_cycle();
