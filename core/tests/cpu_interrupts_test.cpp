@@ -121,11 +121,10 @@ TEST(CpuInterrupts, hardware_rules_interrupt_entry_reads_pc_twice) {
   cpu->step();
   cpu->bus.log.clear();
   cpu->step();
-  EXPECT_EQ(cpu->bus.log,
-            (std::vector<BusAccess>{rd(0x201, kNop, 2), rd(0x201, kNop, 3), wr(0x1FD, 0x02, 4),
-                                    wr(0x1FC, 0x01, 5), wr(0x1FB, 0x24, 6), rd(0xFFFA, 0x00, 7),
-                                    rd(0xFFFB, 0x05, 8), rd(0x0500, kNop, 9),
-                                    rd(0x0501, 0x00, 10)}));
+  EXPECT_EQ(cpu->bus.log, (std::vector<BusAccess>{
+                              rd(0x201, kNop, 2), rd(0x201, kNop, 3), wr(0x1FD, 0x02, 4),
+                              wr(0x1FC, 0x01, 5), wr(0x1FB, 0x24, 6), rd(0xFFFA, 0x00, 7),
+                              rd(0xFFFB, 0x05, 8), rd(0x0500, kNop, 9), rd(0x0501, 0x00, 10)}));
 }
 
 // CLI, SEI and PLP change I after the poll: the IRQ comes one instruction after CLI, and one

@@ -23,10 +23,8 @@ using nestest::read_trace;
 using nestest::rereads_operand;
 using nestest::TraceLine;
 
-class CpuNestest : public testing::TestWithParam<Accuracy> {};
-
-TEST_P(CpuNestest, trace_matches_reference_log_and_reports_no_errors) {
-  const bool hardware = GetParam() == Accuracy::Hardware;
+void run_against_the_log(Accuracy rules) {
+  const bool hardware = rules == Accuracy::Hardware;
   const std::string dir = test_roms_dir();
   if (dir.empty()) GTEST_SKIP() << kNoTestRoms;
   std::filesystem::path rom_path = std::filesystem::path(dir) / "other/nestest.nes";
@@ -42,7 +40,7 @@ TEST_P(CpuNestest, trace_matches_reference_log_and_reports_no_errors) {
 
   auto cpu = std::make_unique<TestCpu>();
   cpu->bus.logging = false;
-  cpu->bus.mode = GetParam();
+  cpu->bus.mode = rules;
   std::copy_n(rom.begin() + kHeader, kBank, cpu->bus.mem.begin() + 0x8000);
   std::copy_n(rom.begin() + kHeader, kBank, cpu->bus.mem.begin() + 0xC000);
   cpu->power_up(true);
@@ -73,9 +71,12 @@ TEST_P(CpuNestest, trace_matches_reference_log_and_reports_no_errors) {
   EXPECT_EQ(cpu->bus.mem[0x03], 0) << "unofficial-opcode error code";
 }
 
-INSTANTIATE_TEST_SUITE_P(BothRules, CpuNestest, testing::Values(Accuracy::Spec, Accuracy::Hardware),
-                         [](const testing::TestParamInfo<Accuracy>& info) {
-                           return std::string(accuracy_name(info.param));
-                         });
+TEST(CpuNestest, trace_matches_reference_log_and_reports_no_errors) {
+  run_against_the_log(Accuracy::Spec);
+}
+
+TEST(CpuNestestHardware, trace_matches_reference_log_cycle_for_cycle) {
+  run_against_the_log(Accuracy::Hardware);
+}
 
 }  // namespace
