@@ -265,7 +265,7 @@ inline StepResult BasicCpu<BusT>::execute() {
   auto do_rol = [this](uint8_t v) { return rol(v); };
   auto do_ror = [this](uint8_t v) { return ror(v); };
   // CLI, SEI and PLP change I after the poll of the instruction's last cycle.
-  auto delay_i_for_poll = [this] {
+  auto delay_i_for_poll = [&] {
     if constexpr (kA == Accuracy::Hardware) {
       poll_carry_.i_delayed = true;
       poll_carry_.i_before = p & flag::kInterrupt;
