@@ -127,6 +127,26 @@ TEST(CpuInterrupts, hardware_rules_interrupt_entry_reads_pc_twice) {
                               rd(0xFFFB, 0x05, 8), rd(0x0500, kNop, 9), rd(0x0501, 0x00, 10)}));
 }
 
+TEST(CpuInterrupts, hardware_rules_see_an_irq_raised_in_the_last_cycle_one_instruction_later) {
+  struct Case {
+    std::string name;
+    uint64_t raise_tick;  // NOP, NOP, ...: the first NOP spends ticks 1 and 2
+    uint16_t pc_after_two_steps;
+  };
+  const std::vector<Case> cases = {{"raised in the first NOP's first cycle", 1, 0x0601},
+                                   {"raised in its last cycle", 2, 0x0202}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto cpu = cpu_with_handlers({kNop, kNop, kNop});
+    cpu->bus.mode = Accuracy::Hardware;
+    cpu->p = 0x20;
+    cpu->bus.irq_at_tick = c.raise_tick;
+    cpu->step();
+    cpu->step();
+    EXPECT_EQ(cpu->pc, c.pc_after_two_steps);
+  }
+}
+
 // CLI, SEI and PLP change I after the poll: the IRQ comes one instruction after CLI, and one
 // arriving during SEI is still entered after it.
 TEST(CpuInterrupts, hardware_rules_poll_before_cli_and_sei_change_i) {

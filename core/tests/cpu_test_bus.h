@@ -51,6 +51,7 @@ struct FlatBus {
   }
   void tick() {
     if (++ticks == nmi_at_tick) nmi_tmp.set();
+    if (ticks == irq_at_tick) irq = true;
   }
   bool dma_step() {
     if (dma_steps_pending == 0) return false;
@@ -76,6 +77,8 @@ struct FlatBus {
     ++irq_polls;
     return irq;
   }
+  uint64_t irq_at_tick = kNever;  // hardware rules: raises `irq` when `ticks` reaches it
+  bool irq_line_seen() { return irq_level() && irq_at_tick != ticks; }
 };
 
 extern template class BasicCpu<FlatBus>;

@@ -31,7 +31,8 @@ Bus::Bus(Bus&& other) noexcept
       cpu_hooks_(other.cpu_hooks_),
       cheats_(std::move(other.cheats_)),
       cheat_pages_(other.cheat_pages_),
-      nmi_write_tick_(other.nmi_write_tick_) {
+      nmi_write_tick_(other.nmi_write_tick_),
+      apu_irq_rise_tick_(other.apu_irq_rise_tick_) {
   // The table points into the arrays: the cartridge's moved with it, the work RAM did not.
   map_read_pages();
 }
@@ -50,6 +51,7 @@ Bus& Bus::operator=(Bus&& other) noexcept {
   cheats_ = std::move(other.cheats_);
   cheat_pages_ = other.cheat_pages_;
   nmi_write_tick_ = other.nmi_write_tick_;
+  apu_irq_rise_tick_ = other.apu_irq_rise_tick_;
   clock_ = other.clock_;
   accuracy_ = other.accuracy_;
   cpu_hooks_ = other.cpu_hooks_;
@@ -105,7 +107,8 @@ void Bus::relink() {
   apu.attach(&checked_cart());
   cpu_hooks_ = board_hooks(*checked_cart().mapper).cpu;
   clock_ = CatchUpClock{};
-  nmi_write_tick_ = kNoNmiWrite;
+  nmi_write_tick_ = kNoTick;
+  apu_irq_rise_tick_ = kNoTick;
   map_read_pages();
   choose_lock_step();
 }

@@ -137,6 +137,16 @@ struct Bus {
     }
     return apu.irq_level();
   }
+  // Hardware rules: the line as the CPU's poll sees it, before the last cycle's access. The
+  // APU's frame interrupt is raised on its due tick, so one raised on the last cycle's tick
+  // waits for the next poll. A board's line is taken as it stands.
+  bool irq_line_seen() {
+    if (cpu_hooks_.polls_irq) {
+      if (cpu_hooks_.cpu_cycle) sync_before(bus_sync::kIrqLine);
+      if (checked_cart().mapper->poll_irq()) return true;
+    }
+    return apu.irq_level() && apu_irq_rise_tick_ != clock_.now;
+  }
 
   // The cartridge; a bus without one is a broken internal invariant.
   Cart& checked_cart() const;
@@ -200,9 +210,11 @@ struct Bus {
   // The accesses that are not plain memory, synced by their row of bus/sync_rules.h.
   uint8_t read_other(uint16_t addr);
   uint8_t read_other_on_data_bus(uint16_t addr);
-  // The tick of a $2000 write that raised an NMI during vertical blank, or kNoNmiWrite.
-  static constexpr uint64_t kNoNmiWrite = ~uint64_t{0};
-  uint64_t nmi_write_tick_ = kNoNmiWrite;
+  // The tick of a $2000 write that raised an NMI during vertical blank, or kNoTick.
+  static constexpr uint64_t kNoTick = ~uint64_t{0};
+  uint64_t nmi_write_tick_ = kNoTick;
+  // Hardware rules: the tick on which the APU's interrupt line last went up.
+  uint64_t apu_irq_rise_tick_ = kNoTick;
   uint64_t dots_since_nmi() const;
   bool take_pending_nmi_if_seen();
   void note_nmi_enabled_in_vblank();

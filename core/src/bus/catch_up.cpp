@@ -58,7 +58,10 @@ void Bus::sync_apu() {
   const uint64_t ticks = clock_.now - clock_.apu;
   if (ticks == 0) return;
   clock_.apu = clock_.now;
+  const bool irq_was_up = apu.irq_level();
   apu.run(ticks);
+  if (accuracy_ == Accuracy::Hardware && !irq_was_up && apu.irq_level())
+    apu_irq_rise_tick_ = clock_.now;
 }
 
 void Bus::sync_board() {

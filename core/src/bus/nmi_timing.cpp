@@ -37,7 +37,7 @@ void Bus::note_nmi_enabled_in_vblank() {
 // came last (a note left by an NMI the CPU never took predates the vertical blank).
 uint64_t Bus::dots_since_nmi() const {
   uint64_t since = kLongAgo;
-  if (nmi_write_tick_ != kNoNmiWrite) since = kDotsPerTick * (clock_.now - nmi_write_tick_);
+  if (nmi_write_tick_ != kNoTick) since = kDotsPerTick * (clock_.now - nmi_write_tick_);
   // Raised on the vertical-blank dot: the PPU's dots since then, with those still to run.
   constexpr uint64_t kAfterRaise = line_schedule::kVblankStartDot + 1;
   if (ppu.scanline == line_schedule::kVblankLine && ppu.cycle >= kAfterRaise)
@@ -55,7 +55,7 @@ bool Bus::take_pending_nmi_if_seen() {
     seen = dots_since_nmi() >= kNmiSeenAfterDots;
     if (seen) ppu.nmi_tmp.clear();
   }
-  if (!ppu.nmi_tmp.is_present()) nmi_write_tick_ = kNoNmiWrite;
+  if (!ppu.nmi_tmp.is_present()) nmi_write_tick_ = kNoTick;
   if (cpu_hooks_.raises_nmi) [[unlikely]]
     seen = board_takes_nmi() || seen;
   return seen;

@@ -20,6 +20,8 @@
 //                                        pending that the CPU's edge detector has seen by now,
 //                                        i.e. raised before the last cycle (+ one dot)
 //   bool irq_level()                     board IRQ OR APU frame IRQ OR DMC IRQ
+//   bool irq_line_seen()                 hardware rules: the line as the poll before the last
+//                                        cycle's access saw it
 // Every access the CPU makes, and every internal cycle, is followed by exactly one `cycles`
 // increment and one tick(), in BasicCpu::end_cycle and nowhere else; instruction code never
 // counts cycles, so the machine sees each access on the cycle where it happens.
@@ -50,6 +52,7 @@ concept CpuBus = requires(B b, uint16_t addr, uint8_t value) {
   { b.take_nmi() } -> std::same_as<bool>;
   { b.take_seen_nmi() } -> std::same_as<bool>;
   { b.irq_level() } -> std::same_as<bool>;
+  { b.irq_line_seen() } -> std::same_as<bool>;
 };
 
 // Status register bits.

@@ -167,7 +167,7 @@ template <Accuracy kA>
       return true;
     }
     const uint8_t i = carry.i_delayed ? carry.i_before : (p & flag::kInterrupt);
-    if (bus.irq_level() && i == 0) {
+    if (bus.irq_line_seen() && i == 0) {
       enter_interrupt<kA>(cpu_detail::kIrqVector);
       return true;
     }
