@@ -63,7 +63,7 @@ TEST(Bus, hardware_rules_read_the_last_bus_byte_where_nothing_answers) {
   disabled.set_accuracy(kHw);
   disabled.write<kHw>(0x0000, 0x33);
   EXPECT_EQ(disabled.read<kHw>(0x6000), 0x33) << "disabled PRG-RAM";
-  // The spec rules keep their fixed answers, and do not follow the bus.
+  // The default rules keep their fixed answers, and do not follow the bus.
   bus.set_accuracy(Accuracy::Spec);
   EXPECT_EQ(bus.read(0x4000), 0);
   EXPECT_EQ(bus.read(0x5000), 0xFF);

@@ -350,7 +350,7 @@ TEST(CpuBusCycles, hardware_rules_make_the_chips_accesses) {
   }
 }
 
-TEST(CpuBusCycles, hardware_rules_rts_and_rti_read_what_the_spec_rules_skip) {
+TEST(CpuBusCycles, hardware_rules_rts_and_rti_read_what_the_default_rules_skip) {
   // RTS to $3000 (pushed $2FFF), RTI to $3000 with p = $20.
   for (const bool rti : {false, true}) {
     SCOPED_TRACE(rti ? "RTI" : "RTS");

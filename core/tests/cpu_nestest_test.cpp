@@ -1,5 +1,5 @@
 // Runs the nestest program in its automation mode (pc = $C000) on the flat bus and compares the
-// registers and cycle count before every instruction with the reference trace. Under the spec
+// registers and cycle count before every instruction with the reference trace. Under the default
 // rules LAX and the combined read-modify-write unofficials take one cycle more than the
 // reference chip (see nestest_log.h); under the hardware rules every cycle matches.
 #include <gtest/gtest.h>

@@ -161,7 +161,7 @@ uint8_t Bus::read_unpaged(uint16_t addr) {
 
 uint8_t Bus::read_device(uint16_t addr) {
   if (addr < 0x4000) return ppu.read_register(addr & 0x2007);
-  // Under the spec rules there is no open bus: write-only and unused registers read 0. On the
+  // Under the default rules there is no open bus: write-only and unused registers read 0. On the
   // console nothing drives the bus there, so the last byte on it is read back.
   const bool open_bus = accuracy_ == Accuracy::Hardware;
   switch (addr) {

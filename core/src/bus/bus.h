@@ -38,7 +38,7 @@ struct Bus {
   Joypad joypad;
   OamDma oam_dma;
   // The last byte on the CPU's data bus, which reads of unmapped places return under the
-  // hardware rules. Kept only under those rules; 0 (its power-up value) under the spec rules.
+  // hardware rules. Kept only under those rules; 0 (its power-up value) under the default rules.
   uint8_t data_bus = 0;
   // Not saved: the adapter or Zapper on the ports, kept by the console across state loads.
   PortDevices devices;
@@ -61,7 +61,7 @@ struct Bus {
     if constexpr (kA == Accuracy::Hardware) return read_other_on_data_bus(addr);
     return read_other(addr);
   }
-  // Hardware rules: a read whose byte the CPU discards, on a cycle the spec rules spend without
+  // Hardware rules: a read whose byte the CPU discards, on a cycle the default rules spend without
   // an access. The next access always puts its own byte on the data bus, so only a read's side
   // effects count, and work RAM and PRG-ROM have none unless the board watches its reads.
   [[gnu::always_inline]] void read_discarded(uint16_t addr) {

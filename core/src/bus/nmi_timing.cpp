@@ -48,7 +48,7 @@ uint64_t Bus::dots_since_nmi() const {
 bool Bus::take_pending_nmi_if_seen() {
   bool seen = false;
   if (ppu.nmi_requested.is_present()) {
-    // Latched under the spec rules before they were left: long seen.
+    // Latched under the default rules before they were left: long seen.
     ppu.nmi_requested.clear();
     seen = true;
   } else if (ppu.nmi_tmp.is_present()) {

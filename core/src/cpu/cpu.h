@@ -150,7 +150,8 @@ class BasicCpu {
   template <Accuracy kA>
   [[gnu::always_inline]] void write_cycle(uint16_t addr, uint8_t value);
   void internal_cycle() { end_cycle(); }
-  // An internal cycle: none in spec rules; the hardware reads `addr` and discards the byte.
+  // An internal cycle: none under the default rules; the hardware reads `addr` and discards the
+  // byte.
   template <Accuracy kA>
   [[gnu::always_inline]] void idle_read(uint16_t addr);
   template <Accuracy kA>
@@ -180,7 +181,7 @@ class BasicCpu {
       std::index_sequence<kOpcodes...>) {
     return {&BasicCpu::template run_opcode<uint8_t(kOpcodes), kA>...};
   }
-  static const std::array<OpcodeRoutine, 256> kSpecRoutines;
+  static const std::array<OpcodeRoutine, 256> kDefaultRoutines;
   static const std::array<OpcodeRoutine, 256> kHardwareRoutines;
 
   template <AddressingMode M, Accuracy kA>

@@ -33,7 +33,7 @@ template <Accuracy kA>
   end_cycle();
 }
 
-// The 6502 has no cycle without a bus access: where the spec rules leave the bus alone, the
+// The 6502 has no cycle without a bus access: where the default rules leave the bus alone, the
 // chip reads an address it then ignores (with the read's side effects on registers).
 template <class BusT>
 template <Accuracy kA>
@@ -139,7 +139,7 @@ StepResult BasicCpu<BusT>::step() {
   return step_as<Accuracy::Spec>();
 }
 
-// Spec rules: the two-stage latch and the IRQ line at the start of the step. Hardware rules: the
+// Default rules: the two-stage latch and the IRQ line at the start of the step. Hardware rules: the
 // 6502 polls in the instruction's last cycle, before that cycle's bus access, so an NMI raised
 // in the last cycle, or an I flag changed by CLI, SEI or PLP, counts only one instruction
 // later; BRK is not followed by a poll.
@@ -186,7 +186,7 @@ StepResult BasicCpu<BusT>::step_as() {
   if constexpr (kA == Accuracy::Hardware) {
     return (this->*kHardwareRoutines[opcode])();
   } else {
-    return (this->*kSpecRoutines[opcode])();
+    return (this->*kDefaultRoutines[opcode])();
   }
 }
 
@@ -206,7 +206,7 @@ StepResult BasicCpu<BusT>::run_opcode() {
 }
 
 template <class BusT>
-const std::array<typename BasicCpu<BusT>::OpcodeRoutine, 256> BasicCpu<BusT>::kSpecRoutines =
+const std::array<typename BasicCpu<BusT>::OpcodeRoutine, 256> BasicCpu<BusT>::kDefaultRoutines =
     make_opcode_routines<Accuracy::Spec>(std::make_index_sequence<256>{});
 
 template <class BusT>

@@ -112,7 +112,7 @@ inline uint8_t BasicCpu<BusT>::modify(F op) {
   return operand;
 }
 
-// The second half of SLO, RLA, SRE, RRA, DCP and ISC: the spec rules read the operand again
+// The second half of SLO, RLA, SRE, RRA, DCP and ISC: the default rules read the operand again
 // (and see the value just written); the chip works on the value it wrote, with no more cycles.
 template <class BusT>
 template <AddressingMode M, Accuracy kA>
@@ -131,7 +131,7 @@ inline void BasicCpu<BusT>::store(uint8_t value) {
   write_cycle<kA>(effective_addr, value);
 }
 
-// SHA / SHX / SHY / TAS: the stored value is ANDed with the high byte + 1. The spec rules take
+// SHA / SHX / SHY / TAS: the stored value is ANDed with the high byte + 1. The default rules take
 // the high byte of the effective address and always write to the stored value's page; the chip
 // takes the base address's high byte and only lands on the value's page when the index carried
 // into the high byte (the carry and the value share the address lines).
@@ -189,7 +189,7 @@ inline void BasicCpu<BusT>::note_loop_back() {
   }
 }
 
-// Spec rules: both operand bytes, then the pushes. The chip reads the low byte, reads the stack,
+// Default rules: both operand bytes, then the pushes. The chip reads the low byte, reads the stack,
 // pushes the return address (that of the high byte) and only then reads the high byte.
 template <class BusT>
 template <Accuracy kA>
@@ -331,7 +331,7 @@ inline StepResult BasicCpu<BusT>::execute() {
       break;
     case LAX:
       set_nz(a = operand_value<M, kA>());
-      // Spec rules: the LDX half reads again. The chip loads both from the one read.
+      // Default rules: the LDX half reads again. The chip loads both from the one read.
       if constexpr (kA == Accuracy::Hardware) {
         x = a;
       } else {
@@ -364,7 +364,7 @@ inline StepResult BasicCpu<BusT>::execute() {
       store_high_anded<kA>(y);
       break;
     case TAS:
-      // The chip spends the fix-up cycle here too; the spec rules do not.
+      // The chip spends the fix-up cycle here too; the default rules do not.
       if constexpr (kA == Accuracy::Hardware) forced_dummy_read<M, kA>();
       sp = a & x;
       store_high_anded<kA>(sp);
