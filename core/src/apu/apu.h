@@ -9,8 +9,8 @@
 #include "apu/noise.h"
 #include "apu/pulse/pulse.h"
 #include "apu/triangle/triangle.h"
-#include "cart/timing.h"
 #include "cart/cart.h"
+#include "cart/timing.h"
 #include "common/presence.h"
 #include "common/state_check.h"
 
@@ -40,6 +40,9 @@ struct Apu {
 
   // Not saved: the cartridge whose board adds expansion sound; re-pointed after a state load.
   Cart* cart = nullptr;
+  // Not saved: a $4017 write waits so that the frame sequencer restarts on the same phase of
+  // the APU clock as before (the hardware's rule), instead of flipping it (the default rule).
+  bool fixed_phase = false;
 
   // Power-up. A null cartridge (a state being rebuilt) contributes no expansion sound.
   explicit Apu(Cart* cart = nullptr, CartTiming cart_timing = CartTiming::Unknown);
