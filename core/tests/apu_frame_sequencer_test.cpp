@@ -106,7 +106,7 @@ TEST(FrameSequencer, frame_counter_write_waits_three_or_four_cycles) {
        {Case{false, false, 4}, Case{false, true, 3}, Case{true, false, 3}, Case{true, true, 4}}) {
     SCOPED_TRACE(testing::Message() << "fixed phase " << c.fixed_phase << " odd " << c.odd);
     Apu apu(nullptr, CartTiming::NTSC);
-    apu.fixed_phase = c.fixed_phase;
+    apu.set_fixed_phase(c.fixed_phase);
     arm_probes(apu);
     apu.write_register(0x4015, 0x07);
     apu.write_register(0x4008, 0x05);
@@ -177,7 +177,7 @@ TEST(FrameSequencer, fixed_phase_keeps_the_count_on_the_cpu_cycles_parity) {
   for (bool fixed : {false, true}) {
     SCOPED_TRACE(fixed);
     Apu apu(nullptr, CartTiming::NTSC);
-    apu.fixed_phase = fixed;
+    apu.set_fixed_phase(fixed);
     uint64_t ticks = 0;
     bool kept = true;
     // Writes of both modes on both phases, with whole sequences (natural restarts) between.

@@ -40,9 +40,6 @@ struct Apu {
 
   // Not saved: the cartridge whose board adds expansion sound; re-pointed after a state load.
   Cart* cart = nullptr;
-  // Not saved: a $4017 write waits so that the frame sequencer restarts on the same phase of
-  // the APU clock as before (the hardware's rule), instead of flipping it (the default rule).
-  bool fixed_phase = false;
 
   // Power-up. A null cartridge (a state being rebuilt) contributes no expansion sound.
   explicit Apu(Cart* cart = nullptr, CartTiming cart_timing = CartTiming::Unknown);
@@ -69,6 +66,9 @@ struct Apu {
   uint64_t cycles_until_event() const;
   // The console's reset button.
   void reset();
+  // Not saved: with `on` a $4017 write waits so that the frame sequencer restarts on the phase
+  // of the APU clock it ran on (the hardware's rule), instead of turning it over (the default).
+  void set_fixed_phase(bool on) { fixed_phase_ = on; }
   // Refuses loaded counters and sample timing the cycle path cannot run with.
   void validate(StateCheck& check) const;
   // Hands over the samples made so far and leaves an empty list with room for one frame's worth.
@@ -146,5 +146,6 @@ struct Apu {
   float channel_mix_ = 0.0f;
   bool channel_mix_stale_ = true;
   bool board_has_audio_ = false;
+  bool fixed_phase_ = false;  // set_fixed_phase
   FilterChain filter_chain_;  // run()'s working copy of the four filters
 };

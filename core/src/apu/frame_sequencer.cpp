@@ -8,7 +8,7 @@ void Apu::write_frame_counter(uint8_t value) {
   // before then restarts the wait. On the console the wait ends on the phase the sequence ran
   // on (`cycles` keeps the parity of the CPU cycle count); the default rule turns it over.
   const bool odd = (cycles & 1) != 0;
-  frame_write_delay = odd != fixed_phase ? 3 : 4;
+  frame_write_delay = odd != fixed_phase_ ? 3 : 4;
 }
 
 namespace {

@@ -123,7 +123,7 @@ struct Bus {
   void set_accuracy(Accuracy a) {
     accuracy_ = a;
     ppu.set_hardware_rules(a == Accuracy::Hardware);
-    apu.fixed_phase = a == Accuracy::Hardware;
+    apu.set_fixed_phase(a == Accuracy::Hardware);
   }
   // Not saved: the cheats applied to CPU reads. Only the 2 KB pages holding a cheated address
   // leave the page table, so reads elsewhere cost what they cost without cheats.
