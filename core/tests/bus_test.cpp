@@ -198,6 +198,20 @@ TEST(Bus, strobe_reaches_the_controllers_on_the_apu_clock_edge_under_the_hardwar
     EXPECT_EQ(bus.read(0x4016) & 1, 1) << "two cycles after";
     EXPECT_EQ(bus.joypad.button_idx1, 0);
   }
+  // The usual pulse, 1 then 0 a few cycles apart, both written on a first half: the 1 reached
+  // the controllers on the edge before the 0 was written.
+  {
+    Bus bus(make_cart(std::make_unique<Dummy>()));
+    bus.set_accuracy(Accuracy::Hardware);
+    bus.joypad.buttons1 = 0x02;  // B held
+    for (int i = 0; i < 3; ++i) bus.read(0x4016);
+    bus.write(0x4016, 1);
+    for (int i = 0; i < 4; ++i) bus.tick();
+    bus.write(0x4016, 0);
+    for (int i = 0; i < 2; ++i) bus.tick();
+    EXPECT_EQ(bus.read(0x4016), 0x40) << "A";
+    EXPECT_EQ(bus.read(0x4016), 0x41) << "B";
+  }
   // A strobe pulse written on a first half and taken back on the next cycle never reaches them.
   Bus bus(make_cart(std::make_unique<Dummy>()));
   bus.set_accuracy(Accuracy::Hardware);

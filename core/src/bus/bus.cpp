@@ -295,6 +295,8 @@ void Bus::strobe_ports(uint8_t value) {
 // second half of an APU cycle: a write then is seen by the next access, a write on the first
 // half only after the cycle that follows it. A later write before that edge replaces it.
 void Bus::write_strobe_on_apu_edge(uint8_t value) {
+  // A strobe whose edge has passed reached the controllers before this write replaces it.
+  if (joypad.strobe_waiting && clock_.now >= joypad.strobe_due) pass_on_waiting_strobe();
   joypad.strobe_waiting = false;
   if (apu_second_half()) {
     strobe_ports(value);
