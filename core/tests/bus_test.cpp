@@ -84,9 +84,13 @@ TEST(Bus, hardware_rules_fill_the_undriven_bits_of_4015_and_the_ports) {
   EXPECT_EQ(bus.read<kHw>(0x4015), 0x20) << "the flag was cleared by the first read";
   bus.joypad.buttons1 = 0x01;
   bus.write<kHw>(0x4016, 1);
+  bus.tick();  // the strobe reaches the ports on the APU clock's edge
+  bus.tick();
   bus.write<kHw>(0x0000, 0xA0);
   EXPECT_EQ(bus.read<kHw>(0x4016), 0xA1) << "A, held by the strobe, and the bus's bits 5-7";
   bus.write<kHw>(0x4016, 0);
+  bus.tick();
+  bus.tick();
   bus.write<kHw>(0x0000, 0x40);
   EXPECT_EQ(bus.read<kHw>(0x4016), 0x41);
   EXPECT_EQ(bus.read<kHw>(0x4017), 0x40) << "the last read's byte, bit 6 set";
@@ -254,8 +258,9 @@ TEST(Bus, strobe_reaches_the_controllers_on_the_apu_clock_edge_under_the_hardwar
     for (int i = 0; i < 4; ++i) bus.tick();
     bus.write(0x4016, 0);
     for (int i = 0; i < 2; ++i) bus.tick();
-    EXPECT_EQ(bus.read(0x4016), 0x40) << "A";
-    EXPECT_EQ(bus.read(0x4016), 0x41) << "B";
+    // Bits 5-7 are the data bus's under these rules; the port's own bit 0 is what counts.
+    EXPECT_EQ(bus.read(0x4016) & 1, 0) << "A";
+    EXPECT_EQ(bus.read(0x4016) & 1, 1) << "B";
   }
   // A strobe pulse written on a first half and taken back on the next cycle never reaches them.
   Bus bus(make_cart(std::make_unique<Dummy>()));

@@ -68,28 +68,6 @@ foreach(entry ${zero_page_roms})
   set_tests_properties("rom:${rom}" PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 endforeach()
 
-# The hardware rules (--accuracy hardware): every ROM above passes under them too, and these pass
-# only under them (the chip's unofficial-opcode counts; the NMI polled before the last cycle; a
-# $2000 write at the end of vertical blank seeing the flag already down).
-set(hardware_only_status_roms
-  instr_timing/rom_singles/1-instr_timing.nes
-  ppu_vbl_nmi/rom_singles/05-nmi_timing.nes
-  ppu_vbl_nmi/rom_singles/07-nmi_on_timing.nes
-)
-foreach(rom ${status_roms} ${hardware_only_status_roms})
-  add_test(NAME "rom-hardware:${rom}" COMMAND ${run_rom} $<TARGET_FILE:varn-headless> "${roms}/${rom}"
-    --accuracy hardware --test-result)
-  set_tests_properties("rom-hardware:${rom}" PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
-endforeach()
-foreach(entry ${zero_page_roms})
-  string(REPLACE "|" ";" parts "${entry}")
-  list(GET parts 0 rom)
-  list(GET parts 1 addr)
-  add_test(NAME "rom-hardware:${rom}" COMMAND ${run_rom} $<TARGET_FILE:varn-headless> "${roms}/${rom}"
-    --accuracy hardware --frames 300 --result-byte ${addr})
-  set_tests_properties("rom-hardware:${rom}" PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
-endforeach()
-
 # Pictures: demos whose frames were checked by eye, with the hash of the frame recorded then.
 # A change in the picture path that alters any of them must be looked at again.
 set(picture_roms
@@ -137,6 +115,9 @@ endforeach()
 # mode (its CPU timing moves them); the demos must run their frames without a jam.
 set(hardware_status_roms
   ${status_roms}
+  # The chip's unofficial-opcode counts; the NMI polled before the instruction's last cycle.
+  instr_timing/rom_singles/1-instr_timing.nes
+  ppu_vbl_nmi/rom_singles/05-nmi_timing.nes
   ppu_vbl_nmi/rom_singles/07-nmi_on_timing.nes
   apu_test/rom_singles/4-jitter.nes
   apu_test/rom_singles/5-len_timing.nes

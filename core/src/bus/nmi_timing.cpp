@@ -21,15 +21,9 @@ constexpr uint64_t kLongAgo = ~uint64_t{0};
 
 }  // namespace
 
-// A $2000 write has just enabled the NMI while the vertical-blank flag was up.
+// A $2000 write has just enabled the NMI while the vertical-blank flag was up: raised at this
+// access, so the poll counts from here.
 void Bus::note_nmi_enabled_in_vblank() {
-  // On the console the flag is already down for a write in the pre-render line's first dots,
-  // where the PPU has not yet cleared it: no NMI.
-  if (ppu.scanline == ppu.last_scanline && ppu.cycle <= line_schedule::kFlagsClearDot) {
-    ppu.nmi_tmp.clear();
-    return;
-  }
-  // Raised at this access: the poll counts from here.
   nmi_write_tick_ = clock_.now;
 }
 
