@@ -124,21 +124,31 @@ void FilterChain::flush_tiny_state() {
     *v = flush(*v);
 }
 
-void FilterChain::run(uint64_t cycles, double x, SampleClock& clock, std::vector<float>& out) {
+void FilterChain::step_cycle(double x, SampleClock& clock, std::vector<float>& out) {
   if (x != input_) {
     input_ = x;
     same_input_ = 0;
   }
+  const double q = step(x);
+  if (clock.tick()) {
+    out.push_back(float(q));
+    flush_tiny_state();
+  }
+  if (same_input_ < 2) ++same_input_;
+}
+
+void FilterChain::run(uint64_t cycles, double x, SampleClock& clock, std::vector<float>& out) {
+  if (x != input_) same_input_ = 0;
   while (cycles != 0 && (same_input_ < 2 || cycles < kShortStretch)) {
-    const double q = step(x);
-    if (clock.tick()) {
-      out.push_back(float(q));
-      flush_tiny_state();
-    }
-    if (same_input_ < 2) ++same_input_;
+    step_cycle(x, clock, out);
     --cycles;
   }
   if (cycles != 0) run_settled(cycles, x, clock, out);
+}
+
+void FilterChain::run_ramp(uint64_t cycles, double x, double slope, SampleClock& clock,
+                           std::vector<float>& out) {
+  for (uint64_t k = 0; k < cycles; ++k) step_cycle(x + double(k) * slope, clock, out);
 }
 
 void FilterChain::advance(std::array<double, 4>& z, uint64_t cycles) const {

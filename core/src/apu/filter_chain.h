@@ -29,6 +29,9 @@ class FilterChain {
 
   // `cycles` cycles with input x; the clock decides which cycles append a sample to `out`.
   void run(uint64_t cycles, double x, SampleClock& clock, std::vector<float>& out);
+  // `cycles` cycles whose input moves from x by `slope` a cycle, in the per-cycle form.
+  void run_ramp(uint64_t cycles, double x, double slope, SampleClock& clock,
+                std::vector<float>& out);
 
  private:
   static constexpr int kPowers = 64;  // pole powers kept for stretches up to this long
@@ -55,6 +58,9 @@ class FilterChain {
   void build_basis(const std::array<float, 4>& alphas);
   // One cycle in the per-cycle form; returns the chain's output.
   double step(double x);
+  // step() for a cycle of input x, with the sample it may emit and the count of cycles the
+  // input has held.
+  void step_cycle(double x, SampleClock& clock, std::vector<float>& out);
   // The rest of a stretch in the modal form: the input has been x for two cycles already.
   void run_settled(uint64_t cycles, double x, SampleClock& clock, std::vector<float>& out);
   void advance(std::array<double, 4>& z, uint64_t cycles) const;

@@ -76,6 +76,10 @@ struct FmVRC7 {
     return float(previous_sum) +
            float(current_sum - previous_sum) * float(sample_cycles) / kCpuCyclesPerSample;
   }
+  // How far output() moves on each cycle until the next sample, and the cycles before the one
+  // that makes that sample (after which the line turns).
+  float slope() const { return float(current_sum - previous_sum) / kCpuCyclesPerSample; }
+  uint64_t cycles_before_sample() const { return kCpuCyclesPerSample - 1u - sample_cycles; }
   void validate(StateCheck& check) const;
 
   friend bool operator==(const FmVRC7&, const FmVRC7&) = default;

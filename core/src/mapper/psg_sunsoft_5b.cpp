@@ -1,5 +1,6 @@
 #include "mapper/psg_sunsoft_5b.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "mapper/divided_clock.h"
@@ -97,6 +98,46 @@ void PsgSunsoft5B::step_envelope() {
   }
 }
 
+uint8_t PsgSunsoft5B::channel_level(size_t c) const {
+  const uint8_t control = regs[8 + c];
+  const uint8_t volume = control & 0x0F;
+  // A fixed volume V is DAC level 2 V + 1 (0 stays silent).
+  return (control & 0x10) ? envelope_level() : volume == 0 ? 0 : uint8_t(2 * volume + 1);
+}
+
+// Counted in 16-cycle ticks: the first tick on which a counter that can be heard ends its period.
+uint64_t PsgSunsoft5B::cycles_before_change() const {
+  constexpr uint64_t kNone = ~uint64_t{0};
+  const uint8_t mixer = regs[7];
+  uint64_t ticks = kNone;
+  // Ticks up to the one whose increment takes `count` to `period` or past it.
+  const auto ticks_to = [](uint64_t count, uint64_t period) {
+    return count + 1 >= period ? uint64_t{1} : period - count;
+  };
+  bool noise_heard = false;
+  bool envelope_heard = false;
+  for (size_t c = 0; c < tones.size(); ++c) {
+    if (kDacLevels[channel_level(c)] == 0.0f) continue;
+    if (!(mixer & (1 << c))) {
+      const uint16_t period = period_of(uint16_t(regs[2 * c] | ((regs[2 * c + 1] & 0x0F) << 8)));
+      ticks = std::min(ticks, ticks_to(tones[c].count, period));
+    }
+    noise_heard |= !(mixer & (8 << c));
+  }
+  for (size_t c = 0; c < tones.size(); ++c) envelope_heard |= (regs[8 + c] & 0x10) != 0;
+  if (noise_heard) {
+    // The noise counter moves on every second tick, the next one if the half flag is set.
+    const uint64_t counts = ticks_to(noise_count, period_of(regs[6] & 0x1F));
+    ticks = std::min(ticks, 2 * counts - (noise_half ? 1 : 0));
+  }
+  if (envelope_heard && !envelope_holding) {
+    ticks =
+        std::min(ticks, ticks_to(envelope_count, period_of(uint16_t(regs[11] | (regs[12] << 8)))));
+  }
+  if (ticks == kNone) return kNone;
+  return 15u - prescaler + 16 * (ticks - 1);
+}
+
 // A channel's gate is open when each of its tone and noise is either off in the mixer or high;
 // with both off it holds its level, which software uses for sampled sound.
 float PsgSunsoft5B::output() const {
@@ -107,11 +148,7 @@ float PsgSunsoft5B::output() const {
     const bool tone_gate = tones[c].high || (mixer & (1 << c));
     const bool noise_gate = noise_high || (mixer & (8 << c));
     if (!tone_gate || !noise_gate) continue;
-    const uint8_t control = regs[8 + c];
-    const uint8_t volume = control & 0x0F;
-    // A fixed volume V is DAC level 2 V + 1 (0 stays silent).
-    const uint8_t level = (control & 0x10) ? envelope_level() : volume == 0 ? 0 : 2 * volume + 1;
-    sum += kDacLevels[level];
+    sum += kDacLevels[channel_level(c)];
   }
   if (sum != amplifier_.sum) {
     amplifier_.sum = sum;
