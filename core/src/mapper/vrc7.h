@@ -38,7 +38,7 @@ struct VRC7 final : Mapper {
   float get_sample() override { return fm.output() * expansion_mix::kVrc7Step; }
   // The output runs along a line from one FM sample to the next.
   SoundStretch sound_stretch() override {
-    return {get_sample(), fm.slope() * expansion_mix::kVrc7Step, fm.cycles_before_sample()};
+    return {get_sample(), fm.slope() * expansion_mix::kVrc7Step, fm.cycles_along_line()};
   }
   void run_sound(uint64_t cycles) override { fm.run(cycles); }
   std::string_view type_name() const override { return kTypeName; }

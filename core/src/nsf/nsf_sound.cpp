@@ -114,7 +114,7 @@ SoundStretch NsfSound::stretch() {
   float slope = 0.0f;
   if (vrc6) steps = std::min(steps, vrc6->sound_stretch().steps);
   if (vrc7) {
-    steps = std::min(steps, vrc7->cycles_before_sample());
+    steps = std::min(steps, vrc7->cycles_along_line());
     slope = vrc7->slope() * expansion_mix::kVrc7Step;
   }
   if (mmc5) steps = std::min(steps, mmc5->sound_stretch().steps);
