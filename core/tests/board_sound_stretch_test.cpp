@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "mapper/mapper.h"
+#include "mapper/psg_sunsoft_5b.h"
 #include "test_cart.h"
 
 namespace {
@@ -159,6 +161,31 @@ TEST(BoardSoundStretch, a_count_steps_as_single_cycles_do) {
         ASSERT_EQ(stepped.mapper->sound_stretch().steps, counted.mapper->sound_stretch().steps)
             << "cycle " << t;
       }
+    }
+  }
+}
+
+// The 5B counts whole ticks by arithmetic: any count of cycles must leave every counter, level
+// and the noise register where that many single cycles leave them, short periods (0 counts as
+// 1), counts above a lowered period and every envelope shape included.
+TEST(BoardSoundStretch, the_5b_counts_its_ticks_as_single_cycles_do) {
+  std::mt19937 random(26);
+  for (int trial = 0; trial < 200; ++trial) {
+    PsgSunsoft5B stepped;
+    for (uint8_t reg = 0; reg < 14; ++reg) {
+      stepped.write_select(reg);
+      // Small periods most of the time, so that counters wrap within the runs.
+      const uint8_t value = uint8_t(random());
+      stepped.write_data(reg < 6 || reg == 11 ? uint8_t(value & 0x07) : reg == 12 ? 0 : value);
+    }
+    stepped.tones[1].count = uint16_t(random() % 20);  // perhaps above its period
+    stepped.envelope_count = uint16_t(random() % 10);
+    PsgSunsoft5B counted = stepped;
+    for (int run = 0; run < 20; ++run) {
+      const uint64_t n = random() % 3000;
+      for (uint64_t i = 0; i < n; ++i) stepped.run(1);
+      counted.run(n);
+      ASSERT_EQ(stepped, counted) << "trial " << trial << " run " << run;
     }
   }
 }

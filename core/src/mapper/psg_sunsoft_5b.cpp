@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "mapper/divided_clock.h"
-
 namespace {
 
 // The DAC: level L (0-31) at 1.5 dB a step below level 31 (= 1.0); levels 0 and 1 are silent.
@@ -48,32 +46,60 @@ void PsgSunsoft5B::restart_envelope() {
   envelope_holding = false;
 }
 
-void PsgSunsoft5B::run(uint64_t cycles) {
-  run_divided(prescaler, 16, cycles, [this] { tick(); });
+// `increments` of a counter that ends its period on reaching `period` (or at once if it stands
+// at or above it) and starts again from 0; returns how many periods ended.
+template <class Count>
+uint64_t PsgSunsoft5B::count_periods(Count& count, uint16_t period, uint64_t increments) {
+  const uint64_t first = count + 1u >= period ? 1 : uint64_t(period) - count;
+  if (increments < first) {
+    count = Count(count + increments);
+    return 0;
+  }
+  const uint64_t rest = increments - first;
+  count = Count(rest % period);
+  return 1 + rest / period;
 }
 
-// One 16-cycle tick. Each counter compares with "at or above", so a period lowered below the
-// count ends the half period on the next tick.
-void PsgSunsoft5B::tick() {
+// Whole 16-cycle ticks at once: each counter's periods are counted by arithmetic, and only the
+// noise shifts and envelope steps they complete are taken one by one. Each counter compares
+// with "at or above", so a period lowered below the count ends the half period on the next
+// tick.
+void PsgSunsoft5B::run(uint64_t cycles) {
+  const uint64_t total = prescaler + cycles;
+  prescaler = uint8_t(total % 16);
+  uint64_t ticks = total / 16;
+  if (ticks == 0) return;
   for (size_t c = 0; c < tones.size(); ++c) {
     Tone& tone = tones[c];
-    const uint16_t period = period_of(uint16_t(regs[2 * c] | ((regs[2 * c + 1] & 0x0F) << 8)));
-    if (++tone.count >= period) {
-      tone.count = 0;
-      tone.high = !tone.high;
+    const uint64_t flips = count_periods(
+        tone.count, period_of(uint16_t(regs[2 * c] | ((regs[2 * c + 1] & 0x0F) << 8))), ticks);
+    tone.high ^= (flips & 1) != 0;
+  }
+  // The noise counter moves on the ticks that clear the half flag.
+  const uint64_t noise_counts = (ticks + (noise_half ? 1 : 0)) / 2;
+  noise_half ^= (ticks & 1) != 0;
+  for (uint64_t shifts = count_periods(noise_count, period_of(regs[6] & 0x1F), noise_counts);
+       shifts != 0; --shifts) {
+    shift_noise();
+  }
+  const uint16_t envelope_period = period_of(uint16_t(regs[11] | (regs[12] << 8)));
+  while (!envelope_holding && ticks != 0) {
+    const uint64_t to_step =
+        envelope_count + 1u >= envelope_period ? 1 : envelope_period - envelope_count;
+    if (ticks < to_step) {
+      envelope_count = uint16_t(envelope_count + ticks);
+      break;
     }
-  }
-  noise_half = !noise_half;
-  if (!noise_half && ++noise_count >= period_of(regs[6] & 0x1F)) {
-    noise_count = 0;
-    // Taps at bits 0 and 3 of the right-shifting form: bits 16 and 13.
-    const uint32_t feedback = (noise_shift ^ (noise_shift >> 3)) & 1;
-    noise_shift = (noise_shift >> 1) | (feedback << 16);
-  }
-  if (!envelope_holding && ++envelope_count >= period_of(uint16_t(regs[11] | (regs[12] << 8)))) {
+    ticks -= to_step;
     envelope_count = 0;
     step_envelope();
   }
+}
+
+void PsgSunsoft5B::shift_noise() {
+  // Taps at bits 0 and 3 of the right-shifting form: bits 16 and 13.
+  const uint32_t feedback = (noise_shift ^ (noise_shift >> 3)) & 1;
+  noise_shift = (noise_shift >> 1) | (feedback << 16);
 }
 
 // After 32 steps a ramp ends. Without "continue" the level drops to 0 and holds; with it, "hold"

@@ -73,7 +73,9 @@ struct PsgSunsoft5B {
   }
 
  private:
-  void tick();
+  template <class Count>
+  static uint64_t count_periods(Count& count, uint16_t period, uint64_t increments);
+  void shift_noise();
   void step_envelope();
   void restart_envelope();
   uint8_t envelope_level() const { return envelope_rising ? envelope_step : 31 - envelope_step; }
