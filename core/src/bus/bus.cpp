@@ -26,6 +26,7 @@ Bus::Bus(Bus&& other) noexcept
       oam_dma(other.oam_dma),
       devices(other.devices),
       clock_(other.clock_),
+      accuracy_(other.accuracy_),
       cpu_hooks_(other.cpu_hooks_),
       cheats_(std::move(other.cheats_)),
       cheat_pages_(other.cheat_pages_) {
@@ -46,6 +47,7 @@ Bus& Bus::operator=(Bus&& other) noexcept {
   cheats_ = std::move(other.cheats_);
   cheat_pages_ = other.cheat_pages_;
   clock_ = other.clock_;
+  accuracy_ = other.accuracy_;
   cpu_hooks_ = other.cpu_hooks_;
   // The table points into the arrays: the cartridge's moved with it, the work RAM did not.
   map_read_pages();
@@ -65,16 +67,18 @@ void Bus::map_prg_pages() {
   if (!cart || cpu_hooks_.maps_cpu_addr) return;
   const Cart& c = *cart;
   // A page reads from one piece of PRG-ROM when the window's pages are at least as large and the
-  // bank lies wholly inside the memory; otherwise read_other wraps the offset. A window that is
-  // not of a shape the translation can use (a decoded state not yet checked) gets no pages.
+  // page, after the wrap a memory smaller than its window reads with (a 16 KB program behind a
+  // 32 KB window), lies wholly inside the memory; otherwise read_other wraps each offset. A
+  // window that is not of a shape the translation can use (a decoded state not yet checked) gets
+  // no pages.
   const Banking& w = c.cfg.prg;
   if (w.bank_size_shift > 16 || w.bank_size != (uint64_t{1} << w.bank_size_shift) ||
       w.pages_start != 0x8000 || w.bank_size < kReadPageSize)
     return;
   for (unsigned page = 0x8000 / kReadPageSize; page < read_pages_.size(); ++page) {
-    const uint64_t offset = w.translate(uint16_t(page * kReadPageSize));
-    if (offset <= c.prg.size() && c.prg.size() - offset >= kReadPageSize)
-      read_pages_[page] = c.prg.data() + offset;
+    if (c.prg.empty()) break;
+    const uint64_t offset = w.translate(uint16_t(page * kReadPageSize)) % c.prg.size();
+    if (c.prg.size() - offset >= kReadPageSize) read_pages_[page] = c.prg.data() + offset;
   }
 }
 

@@ -11,6 +11,8 @@
 // APU, so it comes along with the APU. A board that counts CPU cycles as well as watching the
 // PPU is run in step on every tick instead: the order of its calls within a tick is what its
 // result depends on.
+#include <algorithm>
+
 #include "bus/bus.h"
 
 namespace {
@@ -124,10 +126,17 @@ void Bus::sync_due() {
 }
 
 uint64_t Bus::quiet_ticks() const {
-  const bool board_interrupts = cpu_hooks_.polls_irq || cpu_hooks_.raises_nmi;
-  if (clock_.lock_step || (cpu_hooks_.cpu_cycle && board_interrupts)) return 0;
+  if (clock_.lock_step || (cpu_hooks_.cpu_cycle && cpu_hooks_.raises_nmi)) return 0;
   if (ppu.nmi_tmp.is_present() || ppu.nmi_requested.is_present() || dma_pending()) return 0;
-  return clock_.next_sync > clock_.now + 1 ? clock_.next_sync - clock_.now - 1 : 0;
+  uint64_t room = clock_.next_sync > clock_.now + 1 ? clock_.next_sync - clock_.now - 1 : 0;
+  if (cpu_hooks_.cpu_cycle && cpu_hooks_.polls_irq) {
+    // A board counting towards its IRQ: no further than the counter keeps the line as it is,
+    // counted from the cycle the board has been brought to.
+    const uint64_t steady = checked_cart().mapper->cycles_until_irq();
+    const uint64_t behind = clock_.now - clock_.board;
+    room = steady > behind ? std::min(room, steady - behind) : 0;
+  }
+  return room;
 }
 
 void Bus::schedule() {

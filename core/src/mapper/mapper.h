@@ -156,6 +156,12 @@ class Mapper {
   virtual void ppu_write(uint64_t key, uint8_t value) { (void)key, (void)value; }
   // IRQ output level; it stays asserted until one of the board's own registers clears it.
   virtual bool poll_irq() { return false; }
+  // For a board that counts CPU cycles towards its IRQ: how many cycles, counted from the last
+  // one it was told of, poll_irq keeps its answer at least (kIrqSteady: until a register
+  // write). An idle loop may skip that many ticks at once; 0, the default, lets it skip none.
+  // An answer that is too small only costs speed; one that is too large would move the IRQ.
+  static constexpr uint64_t kIrqSteady = ~uint64_t{0};
+  virtual uint64_t cycles_until_irq() const { return 0; }
   // An NMI the board raises (no cartridge board does; a music player uses it for its play
   // calls): true once for each NMI, asked at the start of every CPU step.
   virtual bool take_nmi() { return false; }
