@@ -3,7 +3,8 @@
 // DMC steps, the board's sound changes) every cycle only moves counters and feeds the filters
 // the same mix, so a stretch advances the counters by arithmetic and the filters in closed form;
 // the cycle that ends the stretch then takes its channel step exactly as tick() does. A board
-// sound that moves linearly (an interpolating chip) feeds the filters its ramp cycle by cycle.
+// sound that moves linearly (an interpolating chip) feeds the filters a ramp, also in closed
+// form.
 #include <algorithm>
 
 #include "apu/apu.h"

@@ -67,8 +67,9 @@ struct PpuTarget {
 //   sound with its own channels, in stretches no longer than the board's sound_stretch, and
 //   every call into the board from the CPU brings the APU up to date first. A chip whose output
 //   holds for long (VRC6, MMC5, 5B) costs little; one that changes every few cycles (N163: 15)
-//   costs a stretch each time, and one whose output moves on every cycle (the VRC7's
-//   interpolation) runs the filters cycle by cycle while it moves.
+//   costs a stretch each time; one whose output moves along a line (the VRC7's interpolation
+//   between its samples, every 36 cycles) gives the line, which the filters take in closed
+//   form.
 // - map_cpu_addr: the CPU's PRG-ROM reads lose the inline page table and each takes a call into
 //   the board; with the default, reads of a window whose banks are 2 KB or more come straight
 //   from the memory.
