@@ -163,6 +163,11 @@ class Mapper {
   // An answer that is too small only costs speed; one that is too large would move the IRQ.
   static constexpr uint64_t kIrqSteady = ~uint64_t{0};
   virtual uint64_t cycles_until_irq() const { return 0; }
+  // For a board whose IRQ counts scanlines (clock_scanline): how many further clocks leave
+  // poll_irq's answer as it is at least (kIrqSteady: until a register write). The PPU then stops
+  // for the bus only at the clock that may raise it, not at every line's; 0, the default, stops
+  // at every clock.
+  virtual uint64_t scanline_clocks_until_irq() const { return 0; }
   // An NMI the board raises (no cartridge board does; a music player uses it for its play
   // calls): true once for each NMI, asked at the start of every CPU step.
   virtual bool take_nmi() { return false; }

@@ -120,6 +120,15 @@ class Ppu : public PpuRecord {
   line_schedule::BoardCallDots board_call_dots_ =
       line_schedule::board_call_dots(line_schedule::kBoardCalls);
   bool board_calls_ = true;  // whether any list above holds a dot
+  // The board's only calls are its scanline clocks: the next event is the clock that may raise
+  // its IRQ (Mapper::scanline_clocks_until_irq), not every line's.
+  bool scanline_clocks_only_ = false;
+  // Dots from here until the clock `ahead` clocks after the next one has been processed; an
+  // early answer when it lies beyond the next frame's picture.
+  uint64_t dots_until_scanline_clock(uint64_t ahead) const;
+  uint64_t dots_until(uint64_t line, uint64_t dot) const;
+  // The lines whose sprite dot clocks the board's counter: the picture's and the pre-render.
+  static constexpr uint64_t kClockedLines = 241;
 
   bool rendering_enabled() const { return (mask & kMaskRendering) != 0; }
   bool sprite_pixels_may_wait() const {
