@@ -182,12 +182,14 @@ void Bus::write_device(uint16_t addr, uint8_t value) {
     oam_dma.start = uint16_t(value << 8);
     oam_dma.offset = 256;
   } else if (addr == 0x4016) {
-    joypad.write_strobe(value);
-    if (joypad.strobe) devices.strobe();
+    if (accuracy_ == Accuracy::Hardware) [[unlikely]] {
+      write_strobe_on_apu_edge(value);
+    } else {
+      strobe_ports(value);
+    }
   } else if (addr == 0x4017) {
     apu.write_register(addr, value);
-    joypad.write_strobe(value);
-    if (joypad.strobe) devices.strobe();
+    strobe_ports(value);
   } else if (addr <= 0x4015) {
     apu.write_register(addr, value);
   }
@@ -261,6 +263,9 @@ void Bus::dmc_fetch() {
 }
 
 void Bus::oam_dma_byte() {
+  // On the console the copy reads on the first half of an APU cycle and writes on the second:
+  // a first read that would fall on a second half waits one more cycle (514 in all, not 513).
+  if (oam_dma.offset == 256 && accuracy_ == Accuracy::Hardware && apu_second_half()) tick();
   uint16_t src = uint16_t(oam_dma.start + 256 - oam_dma.offset);
   --oam_dma.offset;
   uint8_t byte = read(src);
@@ -285,8 +290,36 @@ bool Bus::dma_step() {
   return false;
 }
 
+void Bus::strobe_ports(uint8_t value) {
+  joypad.write_strobe(value);
+  if (joypad.strobe) devices.strobe();
+}
+
+// The controllers follow the CPU's output latch on the APU clock's edge, at the end of the
+// second half of an APU cycle: a write then is seen by the next access, a write on the first
+// half only after the cycle that follows it. A later write before that edge replaces it.
+void Bus::write_strobe_on_apu_edge(uint8_t value) {
+  // A strobe whose edge has passed reached the controllers before this write replaces it.
+  if (joypad.strobe_waiting && clock_.now >= joypad.strobe_due) pass_on_waiting_strobe();
+  joypad.strobe_waiting = false;
+  if (apu_second_half()) {
+    strobe_ports(value);
+    return;
+  }
+  joypad.strobe_waiting = true;
+  joypad.strobe_waiting_value = value;
+  joypad.strobe_due = clock_.now + 2;
+}
+
+void Bus::pass_on_waiting_strobe() {
+  joypad.strobe_waiting = false;
+  strobe_ports(joypad.strobe_waiting_value);
+}
+
 uint8_t Bus::read_controller_port(int port) {
   using Adapter = PortDevices::Adapter;
+  if (joypad.strobe_waiting && clock_.now >= joypad.strobe_due) [[unlikely]]
+    pass_on_waiting_strobe();
   PortDevices& d = devices;
   if (port == 1 && d.zapper) {
     // Bit 3 is 0 while the sensor sees light, bit 4 is 1 while the trigger is pulled.

@@ -101,6 +101,9 @@ void Bus::sync_for_board_access() {
 
 void Bus::catch_up() {
   ++activity_;
+  // Only the next opcode fetch could come between here and the clock edge it waits for.
+  if (joypad.strobe_waiting) [[unlikely]]
+    pass_on_waiting_strobe();
   sync_ppu();
   sync_apu();
   sync_board();
