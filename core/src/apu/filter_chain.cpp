@@ -145,9 +145,17 @@ void FilterChain::step_cycle(double x, SampleClock& clock, std::vector<float>& o
 }
 
 void FilterChain::run(uint64_t cycles, double x, SampleClock& clock, std::vector<float>& out) {
-  if (x != input_) same_input_ = 0;
+  if (x != input_) {
+    input_ = x;
+    same_input_ = 0;
+  }
   while (cycles != 0 && (same_input_ < 2 || cycles < kShortStretch)) {
-    step_cycle(x, clock, out);
+    const double q = step(x);
+    if (clock.tick()) {
+      out.push_back(float(q));
+      flush_tiny_state();
+    }
+    if (same_input_ < 2) ++same_input_;
     --cycles;
   }
   if (cycles != 0) run_settled(cycles, x, clock, out);
