@@ -98,6 +98,17 @@ set(lock_step_roms
   "ppu_vbl_nmi/rom_singles/05-nmi_timing.nes|200"
   "apu_test/rom_singles/4-jitter.nes|200"
   "audio/db_apu.nes|300"
+  # Expansion sound, run by the APU in its stretches: past each test's lead-in to the chip tone.
+  "audio/db_vrc6a.nes|660"
+  "audio/db_vrc7.nes|660"
+  "audio/db_n163.nes|660"
+  "audio/db_5b.nes|660"
+  "audio/db_mmc5.nes|660"
+  "audio/patch_vrc7.nes|900"
+  "audio/envelope_5b.nes|900"
+  "audio/test_n163_longwave.nes|900"
+  "audio/db_vrc7.nsf|660"
+  "audio/db_vrc6.nsf|660"
 )
 set(lock_step ${CMAKE_CURRENT_SOURCE_DIR}/tests/lock_step.sh)
 foreach(entry ${lock_step_roms})

@@ -240,7 +240,9 @@ uint8_t Bus::read_cart(uint16_t addr, const bus_sync::Rule& rule) {
       return data_bus;
     const uint8_t value = read_memory(c, t);
     if (t.kind == CpuTarget::Kind::Prg && cpu_hooks_.prg_read) {
-      sync_before(bus_sync::kPrgReadWatched);
+      sync_before(cpu_hooks_.sound && c.mapper->sound_hears_prg_read(addr)
+                      ? bus_sync::kPrgReadHeard
+                      : bus_sync::kPrgReadWatched);
       c.mapper->notify_prg_read(addr, value);
     }
     if (t.kind == CpuTarget::Kind::Prg && cpu_hooks_.prg_latch &&
