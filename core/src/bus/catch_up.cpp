@@ -7,9 +7,10 @@
 //                   output step
 //   from outside    everything (catch_up): state saves, resets, frame ends
 //
-// Plain PRG-ROM and work-RAM accesses catch up nothing. A board that makes sound, or that
-// counts CPU cycles as well as watching the PPU, is run in step on every tick instead: the
-// order of its calls within a tick is what its result depends on.
+// Plain PRG-ROM and work-RAM accesses catch up nothing. A board's expansion sound is run by the
+// APU, so it comes along with the APU. A board that counts CPU cycles as well as watching the
+// PPU is run in step on every tick instead: the order of its calls within a tick is what its
+// result depends on.
 #include <algorithm>
 
 #include "bus/bus.h"
@@ -28,7 +29,7 @@ void Bus::choose_lock_step() {
   const BoardHooks hooks = board_hooks(*checked_cart().mapper);
   const bool watches_ppu = hooks.ppu.ppu_state || hooks.ppu.new_scanline ||
                            hooks.ppu.scanline_clock || hooks.ppu.maps_ppu_addr;
-  clock_.lock_step = clock_.lock_step_forced || hooks.audio || (hooks.cpu.cpu_cycle && watches_ppu);
+  clock_.lock_step = clock_.lock_step_forced || (hooks.cpu.cpu_cycle && watches_ppu);
   // Forced in step, the PPU also takes every dot through its per-dot model (the reference).
   ppu.set_per_dot(clock_.lock_step_forced);
   schedule();
@@ -58,7 +59,10 @@ void Bus::sync_apu() {
   const uint64_t ticks = clock_.now - clock_.apu;
   if (ticks == 0) return;
   clock_.apu = clock_.now;
+  const bool irq_was_up = apu.irq_level();
   apu.run(ticks);
+  if (accuracy_ == Accuracy::Hardware && !irq_was_up && apu.irq_level())
+    apu_irq_rise_tick_ = clock_.now;
 }
 
 void Bus::sync_board() {
@@ -76,6 +80,10 @@ void Bus::sync_before(const bus_sync::Rule& rule) {
     case bus_sync::Sync::Apu: sync_apu(); break;
     case bus_sync::Sync::BoardCall: sync_for_board_access(); break;
     case bus_sync::Sync::BoardCycles: sync_board(); break;
+    case bus_sync::Sync::BoardSound:
+      sync_apu();
+      sync_board();
+      break;
     case bus_sync::Sync::PpuForLightGun:
       if (devices.zapper) sync_ppu();
       break;
@@ -89,12 +97,16 @@ bool Bus::board_takes_nmi() {
 
 void Bus::sync_for_board_access() {
   sync_ppu();
+  if (cpu_hooks_.sound) sync_apu();
   sync_board();
   ppu.board_windows_may_change();
 }
 
 void Bus::catch_up() {
   ++activity_;
+  // Only the next opcode fetch could come between here and the clock edge it waits for.
+  if (joypad.strobe_waiting) [[unlikely]]
+    pass_on_waiting_strobe();
   sync_ppu();
   sync_apu();
   sync_board();

@@ -69,6 +69,11 @@ class Ppu : public PpuRecord {
   // afterwards leaves the same state.
   bool status_read_may_run_ahead(uint64_t ahead) const;
 
+  // The hardware's own register behaviour (the I/O latch, the palette read buffer, OAM attribute
+  // bits, the NMI-enable races) in place of the simpler default rules. Not saved.
+  void set_hardware_rules(bool on) { hardware_ = on; }
+  bool hardware_rules() const { return hardware_; }
+
   const Frame& frame() const { return frame_; }
   // The colour table pixels are drawn with from now on (not saved: it belongs to the player).
   void set_colors(const Frame::ColorTable& colors) {
@@ -83,6 +88,7 @@ class Ppu : public PpuRecord {
   static constexpr uint8_t kStatSprite0Hit = 0x40;
   static constexpr uint8_t kStatOverflow = 0x20;
   // PPUMASK bits; the two "left" bits show their layer in the leftmost 8 pixels too.
+  static constexpr uint8_t kMaskGreyscale = 0x01;
   static constexpr uint8_t kMaskBgLeft = 0x02;
   static constexpr uint8_t kMaskSpritesLeft = 0x04;
   static constexpr uint8_t kMaskBg = 0x08;
@@ -110,6 +116,7 @@ class Ppu : public PpuRecord {
   // Which board calls have an effect; an unlinked PPU assumes all of them.
   PpuHooks hooks_;
   bool per_dot_ = false;
+  bool hardware_ = false;
   FetchPages fetch_pages_;
   // Inside a span for a board that gives all its fetch pages: its fetch-phase and line
   // notifications wait until the span's end (deliver_notes) instead of stopping the span.
@@ -257,9 +264,16 @@ class Ppu : public PpuRecord {
   static inline uint8_t background_entry(BgPixel bg);
 
   // Registers (ppu/registers.cpp).
+  void store_register(uint16_t addr, uint8_t value);
+  [[gnu::noinline]] uint8_t read_register_hardware(uint16_t addr);
+  [[gnu::noinline]] void write_register_hardware(uint16_t addr, uint8_t value);
+  // The I/O latch takes `value` on the bits in `driven`; a bit driven to 1 starts its decay over.
+  void drive_io_latch(uint8_t driven, uint8_t value);
+  [[gnu::noinline]] void decay_io_latch();
   uint8_t read_status();
   uint8_t read_data();
-  void write_ctrl(uint8_t value);
+  // `vblank_seen`: the vertical-blank flag as the write meets it.
+  void write_ctrl(uint8_t value, bool vblank_seen);
   void write_scroll(uint8_t value);
   void write_address(uint8_t value);
   void write_data(uint8_t value);
