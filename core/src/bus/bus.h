@@ -171,8 +171,8 @@ struct Bus {
   uint8_t read_device(uint16_t addr);
   void write_device(uint16_t addr, uint8_t value);
   CpuTarget map_cpu_addr(Cart& c, uint16_t addr) {
-    return cpu_hooks_.maps_cpu_addr ? c.mapper->map_cpu_addr(c.cfg, addr)
-                                    : Mapper::default_cpu_target(c.cfg, addr);
+    const bool board = cpu_hooks_.maps_cpu_addr || (addr < 0x8000 && cpu_hooks_.maps_low_cpu_addr);
+    return board ? c.mapper->map_cpu_addr(c.cfg, addr) : Mapper::default_cpu_target(c.cfg, addr);
   }
   // Catch-up (bus/catch_up.cpp).
   [[gnu::noinline]] void sync_due();

@@ -8,8 +8,9 @@
 //   from outside    everything (catch_up): state saves, resets, frame ends
 //
 // Plain PRG-ROM and work-RAM accesses catch up nothing. A board that makes sound, or that
-// counts CPU cycles as well as watching the PPU, is run in step on every tick instead: the
-// order of its calls within a tick is what its result depends on.
+// counts CPU cycles as well as watching the PPU (its lines, its fetch phases, or fetches that
+// move its latches), is run in step on every tick instead: the order of its calls within a tick
+// is what its result depends on.
 #include "bus/bus.h"
 
 namespace {
@@ -24,8 +25,12 @@ uint64_t pal_dots(uint64_t ticks, uint8_t phase) {
 
 void Bus::choose_lock_step() {
   const BoardHooks hooks = board_hooks(*checked_cart().mapper);
-  const bool watches_ppu = hooks.ppu.ppu_state || hooks.ppu.new_scanline ||
-                           hooks.ppu.scanline_clock || hooks.ppu.maps_ppu_addr;
+  // A mapping that follows only CPU writes is looked at after each of them, whenever the PPU
+  // fetches: it has no order with the cycle count to keep. Latches moved by fetches have.
+  const bool fetches_seen = hooks.ppu.maps_ppu_addr &&
+                            (!hooks.ppu.mapping_follows_cpu_writes || hooks.ppu.fetch_watch.any);
+  const bool watches_ppu =
+      hooks.ppu.ppu_state || hooks.ppu.new_scanline || hooks.ppu.scanline_clock || fetches_seen;
   clock_.lock_step = clock_.lock_step_forced || hooks.audio || (hooks.cpu.cpu_cycle && watches_ppu);
   // Forced in step, the PPU also takes every dot through its per-dot model (the reference).
   ppu.set_per_dot(clock_.lock_step_forced);

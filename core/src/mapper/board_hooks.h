@@ -3,6 +3,8 @@
 // Mapper operations its type overrides. The bus, the PPU and the APU read it once when they are
 // linked to a cartridge and leave out the calls whose answer is the default: the bus and the
 // PPU then resolve addresses through the windows themselves.
+#include <array>
+#include <cstdint>
 #include <type_traits>
 
 #include "mapper/mapper.h"
@@ -10,9 +12,11 @@
 // The CPU side: map_cpu_addr, notify_cpu_cycle (or its count form), notify_sram_write,
 // notify_prg_read, latch_prg_read, poll_irq and take_nmi; and whether the board answers at
 // $4018-$401F, where the console's own chip has only its disabled test registers (a board claims
-// that with `kDecodesApuTestRange`).
+// that with `kDecodesApuTestRange`). A board whose map_cpu_addr answers $8000-$FFFF as the default
+// does (PRG-ROM through the cartridge's window) says so with `kPrgRomThroughWindow`: it keeps the
+// call for $4020-$7FFF only (maps_low_cpu_addr), and its PRG-ROM reads come from the inline pages.
 struct CpuHooks {
-  bool maps_cpu_addr = true;
+  bool maps_cpu_addr = true;  // for every address, $8000-$FFFF included
   bool cpu_cycle = true;
   bool sram_write = true;
   bool prg_read = true;
@@ -20,16 +24,47 @@ struct CpuHooks {
   bool polls_irq = true;
   bool raises_nmi = true;
   bool apu_test_range = false;
+  bool maps_low_cpu_addr = false;  // $4020-$7FFF only
   friend bool operator==(const CpuHooks&, const CpuHooks&) = default;
+};
+
+// The pattern rows (8 bytes at an address below $2000 that is a multiple of 8) whose fetches move
+// a board's latches: one bit per row.
+struct FetchWatch {
+  static constexpr unsigned kRows = 0x2000 / 8;
+  std::array<uint64_t, kRows / 64> rows{};
+  bool any = false;
+
+  constexpr void add(uint16_t addr) {
+    if (addr >= 0x2000) return;
+    rows[addr >> 9] |= uint64_t{1} << ((addr >> 3) & 63);
+    any = true;
+  }
+  [[gnu::always_inline]] constexpr bool contains(uint16_t addr) const {
+    return addr < 0x2000 && ((rows[addr >> 9] >> ((addr >> 3) & 63)) & 1) != 0;
+  }
+  friend bool operator==(const FetchWatch&, const FetchWatch&) = default;
 };
 
 // The PPU side: map_ppu_addr (also for boards whose latches move on fetches), notify_ppu_state,
 // notify_new_scanline and clock_scanline.
+//
+// A board whose map_ppu_addr answers only from registers that CPU-side calls set, and maps each
+// 1 KB page of $0000-$2FFF in one piece (a run of CHR or of nametable RAM, or the board's own
+// memory or a fixed value throughout), says so with `kPpuMapFollowsCpuWrites`. The bus brings the
+// PPU up to date before every such call and the PPU then looks at the pages again, so its fetches
+// may read pages built from the mapping, and its mapping calls have no order with its cycle count
+// to keep (mapping_follows_cpu_writes). A board whose latches move on the fetches of a few pattern
+// rows names them in `kWatchedPatternRows` (each row's first address); the mapping must be of the
+// kind above at every other address: those fetches read the pages, the watched ones take the
+// board's call and the pages are looked at again after it.
 struct PpuHooks {
   bool maps_ppu_addr = true;
   bool ppu_state = true;
   bool new_scanline = true;
   bool scanline_clock = true;
+  bool mapping_follows_cpu_writes = false;
+  FetchWatch fetch_watch;
   friend bool operator==(const PpuHooks&, const PpuHooks&) = default;
 };
 
@@ -58,11 +93,53 @@ constexpr bool decodes_apu_test_range() {
 }
 
 template <class B>
+constexpr bool prg_rom_through_window() {
+  if constexpr (requires { B::kPrgRomThroughWindow; }) {
+    return B::kPrgRomThroughWindow;
+  } else {
+    return false;
+  }
+}
+
+template <class B>
+constexpr bool ppu_map_follows_cpu_writes() {
+  if constexpr (requires { B::kPpuMapFollowsCpuWrites; }) {
+    return B::kPpuMapFollowsCpuWrites;
+  } else {
+    return false;
+  }
+}
+
+template <class B>
+constexpr FetchWatch fetch_watch_of() {
+  FetchWatch watch;
+  if constexpr (requires { B::kWatchedPatternRows; }) {
+    for (const uint16_t row : B::kWatchedPatternRows) watch.add(row);
+  }
+  return watch;
+}
+
+// The pages are built from the mapping of each 1 KB page's first and last address, which must
+// not move a latch.
+constexpr bool watches_a_page_end(const FetchWatch& watch) {
+  for (uint16_t page = 0; page < 0x2000; page += 0x400)
+    if (watch.contains(page) || watch.contains(uint16_t(page + 0x3FF))) return true;
+  return false;
+}
+
+template <class B>
 constexpr BoardHooks hooks_of() {
   using M = Mapper;
+  const bool maps_cpu = overrides(&B::map_cpu_addr, &M::map_cpu_addr);
+  const bool latches_prg = overrides(&B::latch_prg_read, &M::latch_prg_read);
+  // The inline PRG pages would pass a board that watches the reads.
+  static_assert(!prg_rom_through_window<B>() ||
+                !overrides(&B::notify_prg_read, &M::notify_prg_read));
+  constexpr FetchWatch watch = fetch_watch_of<B>();
+  static_assert(!watches_a_page_end(watch));
+  static_assert(!watch.any || ppu_map_follows_cpu_writes<B>());
   return {
-      .cpu = {.maps_cpu_addr = overrides(&B::map_cpu_addr, &M::map_cpu_addr) ||
-                               overrides(&B::latch_prg_read, &M::latch_prg_read),
+      .cpu = {.maps_cpu_addr = latches_prg || (maps_cpu && !prg_rom_through_window<B>()),
               .cpu_cycle = overrides(&B::notify_cpu_cycle, &M::notify_cpu_cycle) ||
                            overrides(&B::notify_cpu_cycles, &M::notify_cpu_cycles),
               .sram_write = overrides(&B::notify_sram_write, &M::notify_sram_write),
@@ -70,11 +147,14 @@ constexpr BoardHooks hooks_of() {
               .prg_latch = overrides(&B::latch_prg_read, &M::latch_prg_read),
               .polls_irq = overrides(&B::poll_irq, &M::poll_irq),
               .raises_nmi = overrides(&B::take_nmi, &M::take_nmi),
-              .apu_test_range = decodes_apu_test_range<B>()},
+              .apu_test_range = decodes_apu_test_range<B>(),
+              .maps_low_cpu_addr = maps_cpu && prg_rom_through_window<B>()},
       .ppu = {.maps_ppu_addr = overrides(&B::map_ppu_addr, &M::map_ppu_addr),
               .ppu_state = overrides(&B::notify_ppu_state, &M::notify_ppu_state),
               .new_scanline = overrides(&B::notify_new_scanline, &M::notify_new_scanline),
-              .scanline_clock = overrides(&B::clock_scanline, &M::clock_scanline)},
+              .scanline_clock = overrides(&B::clock_scanline, &M::clock_scanline),
+              .mapping_follows_cpu_writes = ppu_map_follows_cpu_writes<B>(),
+              .fetch_watch = watch},
       .audio = overrides(&B::get_sample, &M::get_sample),
   };
 }

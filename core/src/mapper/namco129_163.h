@@ -36,6 +36,8 @@ struct Namco129_163 final : Mapper {
   }
 
   static constexpr std::string_view kTypeName = "Namco129_163";
+  // map_ppu_addr follows the registers, which only CPU writes set.
+  static constexpr bool kPpuMapFollowsCpuWrites = true;
   static constexpr uint16_t kIrqCounterEnd = 0x7FFF;  // the 15-bit counter stops here
 
   uint16_t irq_value = 0;  // 15 bits

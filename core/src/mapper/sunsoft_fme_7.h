@@ -39,6 +39,8 @@ struct SunsoftFME7 final : Mapper {
   };
 
   static constexpr std::string_view kTypeName = "SunsoftFME7";
+  // map_cpu_addr decides $4020-$7FFF only; $8000-$FFFF is PRG-ROM through the window.
+  static constexpr bool kPrgRomThroughWindow = true;
 
   Command command;
   bool sram_banked = false;   // $6000 shows PRG-RAM rather than PRG-ROM

@@ -33,6 +33,8 @@ struct VRC6 final : Mapper {
   }
 
   static constexpr std::string_view kTypeName = "VRC6";
+  // map_ppu_addr follows the registers, which only CPU writes set.
+  static constexpr bool kPpuMapFollowsCpuWrites = true;
 
   uint16_t mapper = 0;                    // 24 or 26
   Banking vram_chrrom_banks;              // nametables from CHR-ROM: four 1 KB pages at $2000

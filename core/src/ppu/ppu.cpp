@@ -30,6 +30,9 @@ void Ppu::attach(Cart* linked) {
   pal_timing_ = linked->header.timing == CartTiming::PAL;
   chr_writable_ = linked->header.uses_chr_ram;
   hooks_ = linked->mapper ? board_hooks(*linked->mapper).ppu : PpuHooks{};
+  fetch_source_ = !hooks_.maps_ppu_addr               ? FetchSource::Windows
+                  : hooks_.mapping_follows_cpu_writes ? FetchSource::BoardMapping
+                                                      : FetchSource::None;
   using line_schedule::bit;
   using line_schedule::Work;
   const line_schedule::WorkSet calls =
@@ -168,6 +171,7 @@ void Ppu::end_line() {
 uint8_t Ppu::read_board_mapped(uint16_t addr) {
   Mapper& mapper = board();
   const PpuTarget target = mapper.map_ppu_addr(cart->cfg, addr);
+  after_mapping_call(addr);
   switch (target.kind) {
     case PpuTarget::Kind::Chr: return read_wrapped(cart->chr, target.offset);
     case PpuTarget::Kind::CiRam: return read_wrapped(cart->ciram, target.offset);
@@ -188,6 +192,7 @@ void Ppu::write_board(uint16_t addr, uint8_t value) {
   }
   Mapper& mapper = board();
   const PpuTarget target = mapper.map_ppu_addr(cart->cfg, addr);
+  after_mapping_call(addr);
   switch (target.kind) {
     case PpuTarget::Kind::Chr:
       // CHR ROM ignores writes.

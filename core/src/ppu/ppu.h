@@ -110,6 +110,7 @@ class Ppu : public PpuRecord {
   PpuHooks hooks_;
   bool per_dot_ = false;
   FetchPages fetch_pages_;
+  FetchSource fetch_source_ = FetchSource::None;
   BgColors bg_colors_;
   SpriteRows sprite_rows_;
   // One bit per column of spr_scanline that may hold a sprite pixel: set for every pixel the
@@ -237,6 +238,14 @@ class Ppu : public PpuRecord {
   void write_memory(uint16_t addr, uint8_t value);
   inline uint8_t read_board(uint16_t addr);
   uint8_t read_board_mapped(uint16_t addr);
+  // After a mapping call at addr: a watched row may have moved a latch, so the pages are looked
+  // at again at once (a span may go on reading them).
+  void after_mapping_call(uint16_t addr) {
+    if (hooks_.fetch_watch.contains(addr)) [[unlikely]] {
+      fetch_pages_.mark_stale();
+      fetch_pages_.refresh_if_needed(linked_cart(), fetch_source_);
+    }
+  }
   void write_board(uint16_t addr, uint8_t value);
   Mapper& board();
   Cart& linked_cart();

@@ -56,8 +56,11 @@ inline bool Ppu::tile_run_ready() const {
          r.bg_fifo.clean() && r.data.palette_id < 4 && x < 8;
 }
 
-// A fetch through the cached page, or the full read where there is none (any 16-bit address).
+// A fetch through the cached page, or the full read where there is none (any 16-bit address) or
+// where the fetch may move one of the board's latches.
 [[gnu::always_inline]] inline uint8_t Ppu::fetch_byte(uint16_t addr) {
+  if (hooks_.fetch_watch.any && hooks_.fetch_watch.contains(addr)) [[unlikely]]
+    return read_memory(addr);
   const uint8_t* page = fetch_pages_.page(addr);
   if (page != nullptr) [[likely]]
     return page[addr & FetchPages::kPageMask];
