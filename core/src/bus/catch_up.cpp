@@ -25,13 +25,8 @@ uint64_t pal_dots(uint64_t ticks, uint8_t phase) {
 
 void Bus::choose_lock_step() {
   const BoardHooks hooks = board_hooks(*checked_cart().mapper);
-  // A mapping that follows only CPU writes is looked at after each of them, whenever the PPU
-  // fetches: it has no order with the cycle count to keep. Latches moved by fetches have.
-  const bool fetches_seen = hooks.ppu.maps_ppu_addr &&
-                            (!hooks.ppu.mapping_follows_cpu_writes || hooks.ppu.fetch_watch.any);
-  const bool watches_ppu =
-      hooks.ppu.ppu_state || hooks.ppu.new_scanline || hooks.ppu.scanline_clock || fetches_seen;
-  clock_.lock_step = clock_.lock_step_forced || hooks.audio || (hooks.cpu.cpu_cycle && watches_ppu);
+  clock_.lock_step =
+      clock_.lock_step_forced || hooks.audio || counts_cycles_while_watching_ppu(hooks);
   // Forced in step, the PPU also takes every dot through its per-dot model (the reference).
   ppu.set_per_dot(clock_.lock_step_forced);
   schedule();

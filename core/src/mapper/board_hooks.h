@@ -159,5 +159,17 @@ constexpr BoardHooks hooks_of() {
   };
 }
 
+// Whether the board counts CPU cycles and also watches the PPU (its lines, its fetch phases, or
+// fetches that move its latches): the order of its calls within a tick is then what its result
+// depends on, and the bus runs it in step. A mapping that follows only CPU writes is looked at
+// after each of them, whenever the PPU fetches: it has no order with the cycle count to keep.
+constexpr bool counts_cycles_while_watching_ppu(const BoardHooks& hooks) {
+  const PpuHooks& ppu = hooks.ppu;
+  const bool fetches_seen =
+      ppu.maps_ppu_addr && (!ppu.mapping_follows_cpu_writes || ppu.fetch_watch.any);
+  return hooks.cpu.cpu_cycle &&
+         (ppu.ppu_state || ppu.new_scanline || ppu.scanline_clock || fetches_seen);
+}
+
 // The hooks of the board's type when it is one of the board table, else every call.
 BoardHooks board_hooks(const Mapper& board);
