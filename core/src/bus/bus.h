@@ -102,7 +102,7 @@ struct Bus {
   // their due ticks.
   bool irq_level() {
     if (cpu_hooks_.polls_irq) {
-      if (cpu_hooks_.cpu_cycle) sync_before(bus_sync::kIrqLine);
+      if (cpu_hooks_.cpu_cycle && clock_.now >= clock_.board_irq_due) sync_board_for_irq_line();
       if (checked_cart().mapper->poll_irq()) return true;
     }
     return apu.irq_level();
@@ -142,7 +142,10 @@ struct Bus {
     uint64_t ppu = 0;
     uint64_t apu = 0;
     uint64_t board = 0;
-    uint64_t next_sync = 0;         // the tick on which tick() must look at the due components
+    uint64_t next_sync = 0;  // the tick on which tick() must look at the due components
+    // The first tick on which the board's counter may raise its IRQ; 0 while not known (after
+    // any board call).
+    uint64_t board_irq_due = 0;
     bool lock_step = false;         // every component runs on every tick
     bool lock_step_forced = false;  // set_lock_step
   };
@@ -181,6 +184,7 @@ struct Bus {
   void sync_board();
   bool board_takes_nmi();
   void sync_for_board_access();
+  void sync_board_for_irq_line();
   void sync_before(const bus_sync::Rule& rule);
   uint64_t ppu_dots_behind() const;
   void schedule();

@@ -89,6 +89,15 @@ void Bus::sync_for_board_access() {
   sync_ppu();
   sync_board();
   ppu.board_windows_may_change();
+  clock_.board_irq_due = 0;  // the call may start or stop the counter
+}
+
+void Bus::sync_board_for_irq_line() {
+  sync_before(bus_sync::kIrqLine);
+  if (!cpu_hooks_.predicts_irq) return;
+  const uint64_t quiet = checked_cart().mapper->cycles_without_irq();
+  const uint64_t left = Mapper::kIrqNever - clock_.board;
+  clock_.board_irq_due = quiet < left ? clock_.board + quiet + 1 : Mapper::kIrqNever;
 }
 
 void Bus::catch_up() {
@@ -118,10 +127,13 @@ void Bus::sync_due() {
 }
 
 uint64_t Bus::quiet_ticks() const {
-  const bool board_interrupts = cpu_hooks_.polls_irq || cpu_hooks_.raises_nmi;
-  if (clock_.lock_step || (cpu_hooks_.cpu_cycle && board_interrupts)) return 0;
+  if (clock_.lock_step || (cpu_hooks_.cpu_cycle && cpu_hooks_.raises_nmi)) return 0;
   if (ppu.nmi_tmp.is_present() || ppu.nmi_requested.is_present() || dma_pending()) return 0;
-  return clock_.next_sync > clock_.now + 1 ? clock_.next_sync - clock_.now - 1 : 0;
+  uint64_t until = clock_.next_sync;
+  // A counter towards the IRQ lets pass only the ticks before its IRQ may rise.
+  if (cpu_hooks_.cpu_cycle && cpu_hooks_.polls_irq && clock_.board_irq_due < until)
+    until = clock_.board_irq_due;
+  return until > clock_.now + 1 ? until - clock_.now - 1 : 0;
 }
 
 void Bus::schedule() {

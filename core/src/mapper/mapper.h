@@ -62,8 +62,9 @@ struct PpuTarget {
 //   is a point where the bus must bring the PPU up to date. clock_scanline costs one such point
 //   per line and keeps the whole-line runs.
 // - A cycle counter with poll_irq: the CPU cannot skip the ticks of an idle loop, and every look
-//   at the IRQ line brings the counter up to date; notify_cpu_cycles (a count at once) is much
-//   cheaper than notify_cpu_cycle (one call per cycle).
+//   at the IRQ line brings the counter up to date, unless cycles_without_irq says how long the
+//   line must stay as it is; notify_cpu_cycles (a count at once) is much cheaper than
+//   notify_cpu_cycle (one call per cycle).
 // - cpu_read, cpu_write, write, notify_sram_write: each call first brings the PPU and the
 //   board's counter up to date and makes the PPU look at its windows again; that is a cost per
 //   access, not per cycle.
@@ -149,6 +150,11 @@ class Mapper {
   virtual void notify_cpu_cycles(uint64_t count) {
     for (; count != 0; --count) notify_cpu_cycle();
   }
+  // For a board whose IRQ rises from its cycle count alone: how many more counted cycles surely
+  // leave the IRQ output where it is (kIrqNever while only a CPU access could raise it). The bus
+  // then lets idle loops pass and counts only once the cycles may have run out; 0: any may.
+  static constexpr uint64_t kIrqNever = UINT64_MAX;
+  virtual uint64_t cycles_without_irq() const { return 0; }
   // Expansion sound, added to the APU's mix before its filters.
   virtual float get_sample() { return 0.0f; }
   virtual void clock_scanline() {}

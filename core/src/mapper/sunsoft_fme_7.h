@@ -57,6 +57,11 @@ struct SunsoftFME7 final : Mapper {
   void write(MemConfig& cfg, uint16_t addr, uint8_t value) override;
   CpuTarget map_cpu_addr(MemConfig& cfg, uint16_t addr) override;
   bool poll_irq() override { return irq_requested.is_present(); }
+  // The step that finds the counter at 0 raises the IRQ.
+  uint64_t cycles_without_irq() const override {
+    if (!irq_counter_enabled || !irq_enabled) return kIrqNever;
+    return irq_count;
+  }
   void notify_cpu_cycle() override {
     step_irq_counter();
     psg.run(1);
