@@ -52,12 +52,17 @@ struct PpuTarget {
 // - Run in step on every cycle, the slowest way: get_sample (expansion sound), or a cycle
 //   counter (notify_cpu_cycle or notify_cpu_cycles) together with any PPU hook (map_ppu_addr,
 //   notify_ppu_state, notify_new_scanline, clock_scanline). The order of the calls within a
-//   cycle is what such a board's result depends on, so nothing may be caught up late.
+//   cycle is what such a board's result depends on, so nothing may be caught up late. A
+//   map_ppu_addr that follows only CPU writes (`kPpuMapFollowsCpuWrites`, mapper/board_hooks.h)
+//   does not count here.
 // - map_cpu_addr: the CPU's PRG-ROM reads lose the inline page table and each takes a call into
 //   the board; with the default, reads of a window whose banks are 2 KB or more come straight
-//   from the memory.
+//   from the memory. A board whose override leaves $8000-$FFFF to the window says so with
+//   `kPrgRomThroughWindow` and keeps the page table.
 // - map_ppu_addr: every background and sprite fetch takes a call into the board; none reads
-//   the pages the PPU otherwise caches from the windows.
+//   the pages the PPU otherwise caches from the windows, unless the mapping follows only CPU
+//   writes (`kPpuMapFollowsCpuWrites`): the pages are then built from it, and only the fetches
+//   of `kWatchedPatternRows` (latches) take the call.
 // - notify_ppu_state, notify_new_scanline: the PPU cannot run whole lines at once, and each call
 //   is a point where the bus must bring the PPU up to date. clock_scanline costs one such point
 //   per line and keeps the whole-line runs.
