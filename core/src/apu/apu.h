@@ -9,8 +9,8 @@
 #include "apu/noise.h"
 #include "apu/pulse/pulse.h"
 #include "apu/triangle/triangle.h"
-#include "cart/timing.h"
 #include "cart/cart.h"
+#include "cart/timing.h"
 #include "common/presence.h"
 #include "common/state_check.h"
 
@@ -66,6 +66,9 @@ struct Apu {
   uint64_t cycles_until_event() const;
   // The console's reset button.
   void reset();
+  // Not saved: with `on` a $4017 write waits so that the frame sequencer restarts on the phase
+  // of the APU clock it ran on (the hardware's rule), instead of turning it over (the default).
+  void set_fixed_phase(bool on) { fixed_phase_ = on; }
   // Refuses loaded counters and sample timing the cycle path cannot run with.
   void validate(StateCheck& check) const;
   // Hands over the samples made so far and leaves an empty list with room for one frame's worth.
@@ -143,5 +146,6 @@ struct Apu {
   float channel_mix_ = 0.0f;
   bool channel_mix_stale_ = true;
   bool board_has_audio_ = false;
+  bool fixed_phase_ = false;  // set_fixed_phase
   FilterChain filter_chain_;  // run()'s working copy of the four filters
 };

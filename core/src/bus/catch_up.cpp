@@ -11,6 +11,8 @@
 // counts CPU cycles as well as watching the PPU (its lines, its fetch phases, or fetches that
 // move its latches), is run in step on every tick instead: the order of its calls within a tick
 // is what its result depends on.
+#include <algorithm>
+
 #include "bus/bus.h"
 
 namespace {
@@ -95,13 +97,16 @@ void Bus::sync_for_board_access() {
 void Bus::sync_board_for_irq_line() {
   sync_before(bus_sync::kIrqLine);
   if (!cpu_hooks_.predicts_irq) return;
-  const uint64_t quiet = checked_cart().mapper->cycles_without_irq();
-  const uint64_t left = Mapper::kIrqNever - clock_.board;
-  clock_.board_irq_due = quiet < left ? clock_.board + quiet + 1 : Mapper::kIrqNever;
+  const uint64_t steady = checked_cart().mapper->cycles_until_irq();
+  const uint64_t left = Mapper::kIrqSteady - clock_.board;
+  clock_.board_irq_due = steady < left ? clock_.board + steady + 1 : Mapper::kIrqSteady;
 }
 
 void Bus::catch_up() {
   ++activity_;
+  // Only the next opcode fetch could come between here and the clock edge it waits for.
+  if (joypad.strobe_waiting) [[unlikely]]
+    pass_on_waiting_strobe();
   sync_ppu();
   sync_apu();
   sync_board();
@@ -129,11 +134,15 @@ void Bus::sync_due() {
 uint64_t Bus::quiet_ticks() const {
   if (clock_.lock_step || (cpu_hooks_.cpu_cycle && cpu_hooks_.raises_nmi)) return 0;
   if (ppu.nmi_tmp.is_present() || ppu.nmi_requested.is_present() || dma_pending()) return 0;
-  uint64_t until = clock_.next_sync;
-  // A counter towards the IRQ lets pass only the ticks before its IRQ may rise.
-  if (cpu_hooks_.cpu_cycle && cpu_hooks_.polls_irq && clock_.board_irq_due < until)
-    until = clock_.board_irq_due;
-  return until > clock_.now + 1 ? until - clock_.now - 1 : 0;
+  uint64_t room = clock_.next_sync > clock_.now + 1 ? clock_.next_sync - clock_.now - 1 : 0;
+  if (cpu_hooks_.cpu_cycle && cpu_hooks_.polls_irq) {
+    // A board counting towards its IRQ: no further than the counter keeps the line as it is,
+    // counted from the cycle the board has been brought to.
+    const uint64_t steady = checked_cart().mapper->cycles_until_irq();
+    const uint64_t behind = clock_.now - clock_.board;
+    room = steady > behind ? std::min(room, steady - behind) : 0;
+  }
+  return room;
 }
 
 void Bus::schedule() {

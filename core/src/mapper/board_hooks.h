@@ -25,7 +25,7 @@ struct CpuHooks {
   bool raises_nmi = true;
   bool apu_test_range = false;
   bool maps_low_cpu_addr = false;  // $4020-$7FFF only
-  bool predicts_irq = false;       // cycles_without_irq
+  bool predicts_irq = false;       // cycles_until_irq
   friend bool operator==(const CpuHooks&, const CpuHooks&) = default;
 };
 
@@ -150,7 +150,7 @@ constexpr BoardHooks hooks_of() {
               .raises_nmi = overrides(&B::take_nmi, &M::take_nmi),
               .apu_test_range = decodes_apu_test_range<B>(),
               .maps_low_cpu_addr = maps_cpu && prg_rom_through_window<B>(),
-              .predicts_irq = overrides(&B::cycles_without_irq, &M::cycles_without_irq)},
+              .predicts_irq = overrides(&B::cycles_until_irq, &M::cycles_until_irq)},
       .ppu = {.maps_ppu_addr = overrides(&B::map_ppu_addr, &M::map_ppu_addr),
               .ppu_state = overrides(&B::notify_ppu_state, &M::notify_ppu_state),
               .new_scanline = overrides(&B::notify_new_scanline, &M::notify_new_scanline),

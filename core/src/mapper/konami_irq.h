@@ -50,17 +50,8 @@ struct KonamiIrq {
   // `cycles` CPU cycles at once, exactly as that many steps.
   void run(uint64_t cycles);
   bool asserted() const { return requested.is_present(); }
-  // CPU cycles that surely pass without an overflow (UINT64_MAX while stopped). In scanline mode
-  // the first count comes when the prescaler runs out and the later ones at least 113 cycles
-  // apart.
-  uint64_t cycles_without_overflow() const {
-    if (!enabled) return UINT64_MAX;
-    if (count > 0xFF) return 0;
-    const uint64_t counts = 0x100u - count;  // the last of them overflows
-    if (mode == IrqMode::Mode1) return counts - 1;
-    const uint64_t first = prescaler <= 0 ? 1 : uint64_t(prescaler + 2) / 3;
-    return first - 1 + (counts - 1) * 113;
-  }
+  // Cycles the request keeps its state at least (Mapper::cycles_until_irq).
+  uint64_t cycles_until_overflow() const;
   void validate(StateCheck& check) const;
 
   // Where `clocks` clocks leave an up-counter that, clocked at `top` or above, reloads `reload`

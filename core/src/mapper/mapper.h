@@ -67,7 +67,7 @@ struct PpuTarget {
 //   is a point where the bus must bring the PPU up to date. clock_scanline costs one such point
 //   per line and keeps the whole-line runs.
 // - A cycle counter with poll_irq: the CPU cannot skip the ticks of an idle loop, and every look
-//   at the IRQ line brings the counter up to date, unless cycles_without_irq says how long the
+//   at the IRQ line brings the counter up to date, unless cycles_until_irq says how long the
 //   line must stay as it is; notify_cpu_cycles (a count at once) is much cheaper than
 //   notify_cpu_cycle (one call per cycle).
 // - cpu_read, cpu_write, write, notify_sram_write: each call first brings the PPU and the
@@ -146,6 +146,17 @@ class Mapper {
   virtual void ppu_write(uint64_t key, uint8_t value) { (void)key, (void)value; }
   // IRQ output level; it stays asserted until one of the board's own registers clears it.
   virtual bool poll_irq() { return false; }
+  // For a board that counts CPU cycles towards its IRQ: how many cycles, counted from the last
+  // one it was told of, poll_irq keeps its answer at least (kIrqSteady: until a register
+  // write). An idle loop may skip that many ticks at once; 0, the default, lets it skip none.
+  // An answer that is too small only costs speed; one that is too large would move the IRQ.
+  static constexpr uint64_t kIrqSteady = ~uint64_t{0};
+  virtual uint64_t cycles_until_irq() const { return 0; }
+  // For a board whose IRQ counts scanlines (clock_scanline): how many further clocks leave
+  // poll_irq's answer as it is at least (kIrqSteady: until a register write). The PPU then stops
+  // for the bus only at the clock that may raise it, not at every line's; 0, the default, stops
+  // at every clock.
+  virtual uint64_t scanline_clocks_until_irq() const { return 0; }
   // An NMI the board raises (no cartridge board does; a music player uses it for its play
   // calls): true once for each NMI, asked at the start of every CPU step.
   virtual bool take_nmi() { return false; }
@@ -155,11 +166,6 @@ class Mapper {
   virtual void notify_cpu_cycles(uint64_t count) {
     for (; count != 0; --count) notify_cpu_cycle();
   }
-  // For a board whose IRQ rises from its cycle count alone: how many more counted cycles surely
-  // leave the IRQ output where it is (kIrqNever while only a CPU access could raise it). The bus
-  // then lets idle loops pass and counts only once the cycles may have run out; 0: any may.
-  static constexpr uint64_t kIrqNever = UINT64_MAX;
-  virtual uint64_t cycles_without_irq() const { return 0; }
   // Expansion sound, added to the APU's mix before its filters.
   virtual float get_sample() { return 0.0f; }
   virtual void clock_scanline() {}

@@ -60,8 +60,8 @@ struct Namco129_163 final : Mapper {
   PpuTarget map_ppu_addr(MemConfig& cfg, uint16_t addr) override;
   bool poll_irq() override { return irq_requested.is_present(); }
   // The counter raises the IRQ on the cycle it reaches $7FFF, and then holds.
-  uint64_t cycles_without_irq() const override {
-    if (!irq_enabled || irq_value >= kIrqCounterEnd) return kIrqNever;
+  uint64_t cycles_until_irq() const override {
+    if (!irq_enabled || irq_value >= kIrqCounterEnd) return kIrqSteady;
     return uint64_t(kIrqCounterEnd - irq_value) - 1;
   }
   void notify_cpu_cycle() override {

@@ -58,8 +58,8 @@ struct SunsoftFME7 final : Mapper {
   CpuTarget map_cpu_addr(MemConfig& cfg, uint16_t addr) override;
   bool poll_irq() override { return irq_requested.is_present(); }
   // The step that finds the counter at 0 raises the IRQ.
-  uint64_t cycles_without_irq() const override {
-    if (!irq_counter_enabled || !irq_enabled) return kIrqNever;
+  uint64_t cycles_until_irq() const override {
+    if (!irq_counter_enabled || !irq_enabled) return kIrqSteady;
     return irq_count;
   }
   void notify_cpu_cycle() override {

@@ -39,9 +39,9 @@ struct VRC2_4 final : Mapper {
 
   void write(MemConfig& cfg, uint16_t addr, uint8_t value) override;
   bool poll_irq() override { return irq.asserted(); }
-  uint64_t cycles_without_irq() const override { return irq.cycles_without_overflow(); }
   void notify_cpu_cycle() override { irq.step(); }
   void notify_cpu_cycles(uint64_t count) override { irq.run(count); }
+  uint64_t cycles_until_irq() const override { return irq.cycles_until_overflow(); }
   std::string_view type_name() const override { return kTypeName; }
   void validate(StateCheck& check) const override;
 

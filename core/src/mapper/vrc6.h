@@ -63,7 +63,7 @@ struct VRC6 final : Mapper {
     return PpuTarget::ciram(vram_ciram_banks.translate(addr));
   }
   bool poll_irq() override { return irq.asserted(); }
-  uint64_t cycles_without_irq() const override { return irq.cycles_without_overflow(); }
+  uint64_t cycles_until_irq() const override { return irq.cycles_until_overflow(); }
   void notify_cpu_cycle() override;
   void notify_cpu_cycles(uint64_t count) override;
   // The halt bit freezes the channels; it does not silence them.

@@ -33,7 +33,7 @@ struct VRC7 final : Mapper {
 
   void write(MemConfig& cfg, uint16_t addr, uint8_t value) override;
   bool poll_irq() override { return irq.asserted(); }
-  uint64_t cycles_without_irq() const override { return irq.cycles_without_overflow(); }
+  uint64_t cycles_until_irq() const override { return irq.cycles_until_overflow(); }
   void notify_cpu_cycle() override {
     irq.step();
     fm.run(1);
