@@ -14,9 +14,10 @@
 #include "ppu/render/sprite_rows.h"
 #include "ppu/vram_address.h"
 
-// How a background fetch reaches PPU memory: through the board's windows (the per-dot model) or
-// through the pages cached for the spans.
-enum class FetchPath : uint8_t { Board, CachedPages };
+// How a fetch reaches PPU memory: through the board's windows (the per-dot model), through the
+// pages cached for the spans, or through those pages for a board whose latches no fetch moves
+// (no look at the watched rows).
+enum class FetchPath : uint8_t { Board, CachedPages, UnwatchedPages };
 
 // The picture processor: the registers at $2000-$2007, scroll and address latches, palette RAM,
 // OAM, the dot and line counters, vertical blank with its NMI, and the pixel pipeline. Everything
@@ -198,6 +199,7 @@ class Ppu : public PpuRecord {
   [[gnu::noinline]] void draw_sprite_columns(uint64_t px0, unsigned columns, uint32_t shown,
                                              uint8_t* out);
   inline uint8_t fetch_byte(uint16_t addr);
+  inline uint8_t fetch_page_byte(uint16_t addr);
   template <bool kDrawsPixels>
   [[gnu::always_inline]] inline void fetch_window_dot(bool rendering);
   void refresh_bg_colors();

@@ -41,6 +41,8 @@ template <FetchPath kPath>
 [[gnu::always_inline]] inline uint8_t Ppu::fetch_read(uint16_t addr) {
   if constexpr (kPath == FetchPath::CachedPages) {
     return fetch_byte(addr);
+  } else if constexpr (kPath == FetchPath::UnwatchedPages) {
+    return fetch_page_byte(addr);
   } else {
     // A restored tile address may be anything; read_memory answers every address. A pattern
     // or nametable address, the only kind the fetches themselves make, takes the inlined read.

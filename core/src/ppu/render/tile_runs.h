@@ -61,6 +61,11 @@ inline bool Ppu::tile_run_ready() const {
 [[gnu::always_inline]] inline uint8_t Ppu::fetch_byte(uint16_t addr) {
   if (hooks_.fetch_watch.any && hooks_.fetch_watch.contains(addr)) [[unlikely]]
     return read_memory(addr);
+  return fetch_page_byte(addr);
+}
+
+// The same for a board that watches no fetch.
+[[gnu::always_inline]] inline uint8_t Ppu::fetch_page_byte(uint16_t addr) {
   const uint8_t* page = fetch_pages_.page(addr);
   if (page != nullptr) [[likely]]
     return page[addr & FetchPages::kPageMask];
