@@ -26,6 +26,7 @@ struct EveryCall final : Mapper {
   void notify_prg_read(uint16_t, uint8_t) override {}
   bool poll_irq() override { return false; }
   bool take_nmi() override { return false; }
+  uint8_t cpu_read(uint16_t) override { return 0; }
   float get_sample() override { return 0.0f; }
   void clock_scanline() override {}
   void notify_ppu_state(PpuState) override {}
@@ -43,9 +44,10 @@ struct ScanlineMember final : ScanlineFamily {
 };
 
 TEST(DerivedHooks, an_override_claims_its_call_and_a_default_does_not) {
-  constexpr BoardHooks none = {{false, false, false, false, false, false, false, false, false},
-                               {false, false, false, false, false, FetchWatch{}},
-                               false};
+  constexpr BoardHooks none = {
+      {false, false, false, false, false, false, false, false, false, false, false, false},
+      {false, false, false, false, false, FetchWatch{}},
+      false};
   EXPECT_EQ(hooks_of<Dummy>(), none);
   EXPECT_EQ(hooks_of<EveryCall>(), BoardHooks{});
   BoardHooks scanline_only = none;
@@ -85,10 +87,11 @@ TEST(DerivedHooks, a_mapping_that_follows_cpu_writes_keeps_a_cycle_counter_out_o
   EXPECT_TRUE((counts_cycles_while_watching_ppu(hooks_of<CountingMappedBoard<false, false>>())));
   EXPECT_FALSE((counts_cycles_while_watching_ppu(hooks_of<CountingMappedBoard<true, false>>())));
   EXPECT_TRUE((counts_cycles_while_watching_ppu(hooks_of<CountingMappedBoard<true, true>>())));
-  // The table's boards: their mappings follow their registers; the MMC5 is told of fetch phases.
+  // The table's boards: their mappings follow their registers; the RAMBO-1's counter takes both
+  // the line clock and the CPU cycles.
   EXPECT_FALSE(counts_cycles_while_watching_ppu(hooks_of<VRC6>()));
   EXPECT_FALSE(counts_cycles_while_watching_ppu(hooks_of<Namco129_163>()));
-  EXPECT_TRUE(counts_cycles_while_watching_ppu(hooks_of<MMC5>()));
+  EXPECT_TRUE(counts_cycles_while_watching_ppu(hooks_of<Rambo1>()));
   EXPECT_TRUE(counts_cycles_while_watching_ppu(BoardHooks{}));
   // MMC2 / MMC4: the high planes of tiles $FD and $FE in both pattern tables, nothing else.
   const FetchWatch watch = hooks_of<MMC2>().ppu.fetch_watch;

@@ -7,10 +7,10 @@
 //                   output step
 //   from outside    everything (catch_up): state saves, resets, frame ends
 //
-// Plain PRG-ROM and work-RAM accesses catch up nothing. A board that makes sound, or that
-// counts CPU cycles as well as watching the PPU (its lines, its fetch phases, or fetches that
-// move its latches), is run in step on every tick instead: the order of its calls within a tick
-// is what its result depends on.
+// Plain PRG-ROM and work-RAM accesses catch up nothing. A board's expansion sound is run by the
+// APU, so it comes along with the APU. A board that counts CPU cycles as well as watching the
+// PPU (its lines, its fetch phases, or fetches that move its latches) is run in step on every
+// tick instead: the order of its calls within a tick is what its result depends on.
 #include <algorithm>
 
 #include "bus/bus.h"
@@ -27,8 +27,7 @@ uint64_t pal_dots(uint64_t ticks, uint8_t phase) {
 
 void Bus::choose_lock_step() {
   const BoardHooks hooks = board_hooks(*checked_cart().mapper);
-  clock_.lock_step =
-      clock_.lock_step_forced || hooks.audio || counts_cycles_while_watching_ppu(hooks);
+  clock_.lock_step = clock_.lock_step_forced || counts_cycles_while_watching_ppu(hooks);
   // Forced in step, the PPU also takes every dot through its per-dot model (the reference).
   ppu.set_per_dot(clock_.lock_step_forced);
   schedule();
@@ -58,7 +57,10 @@ void Bus::sync_apu() {
   const uint64_t ticks = clock_.now - clock_.apu;
   if (ticks == 0) return;
   clock_.apu = clock_.now;
+  const bool irq_was_up = apu.irq_level();
   apu.run(ticks);
+  if (accuracy_ == Accuracy::Hardware && !irq_was_up && apu.irq_level())
+    apu_irq_rise_tick_ = clock_.now;
 }
 
 void Bus::sync_board() {
@@ -76,6 +78,10 @@ void Bus::sync_before(const bus_sync::Rule& rule) {
     case bus_sync::Sync::Apu: sync_apu(); break;
     case bus_sync::Sync::BoardCall: sync_for_board_access(); break;
     case bus_sync::Sync::BoardCycles: sync_board(); break;
+    case bus_sync::Sync::BoardSound:
+      sync_apu();
+      sync_board();
+      break;
     case bus_sync::Sync::PpuForLightGun:
       if (devices.zapper) sync_ppu();
       break;
@@ -89,6 +95,7 @@ bool Bus::board_takes_nmi() {
 
 void Bus::sync_for_board_access() {
   sync_ppu();
+  if (cpu_hooks_.sound) sync_apu();
   sync_board();
   ppu.board_windows_may_change();
   clock_.board_irq_due = 0;  // the call may start or stop the counter

@@ -10,11 +10,12 @@
 #include "mapper/mapper.h"
 
 // The CPU side: map_cpu_addr, notify_cpu_cycle (or its count form), notify_sram_write,
-// notify_prg_read, latch_prg_read, poll_irq and take_nmi; and whether the board answers at
+// notify_prg_read, latch_prg_read, poll_irq, take_nmi and cpu_read; whether the board answers at
 // $4018-$401F, where the console's own chip has only its disabled test registers (a board claims
-// that with `kDecodesApuTestRange`). A board whose map_cpu_addr answers $8000-$FFFF as the default
-// does (PRG-ROM through the cartridge's window) says so with `kPrgRomThroughWindow`: it keeps the
-// call for $4020-$7FFF only (maps_low_cpu_addr), and its PRG-ROM reads come from the inline pages.
+// that with `kDecodesApuTestRange`); and whether calls into it reach an expansion sound that the
+// APU runs (get_sample). A board whose map_cpu_addr answers $8000-$FFFF as the default does
+// (PRG-ROM through the cartridge's window) says so with `kPrgRomThroughWindow`: it keeps the call
+// for $4020-$7FFF only (maps_low_cpu_addr), and its PRG-ROM reads come from the inline pages.
 struct CpuHooks {
   bool maps_cpu_addr = true;  // for every address, $8000-$FFFF included
   bool cpu_cycle = true;
@@ -23,7 +24,9 @@ struct CpuHooks {
   bool prg_latch = true;
   bool polls_irq = true;
   bool raises_nmi = true;
+  bool cpu_read = true;  // answers reads of addresses it maps to nothing (else open bus)
   bool apu_test_range = false;
+  bool sound = true;
   bool maps_low_cpu_addr = false;  // $4020-$7FFF only
   bool predicts_irq = false;       // cycles_until_irq
   friend bool operator==(const CpuHooks&, const CpuHooks&) = default;
@@ -148,7 +151,9 @@ constexpr BoardHooks hooks_of() {
               .prg_latch = overrides(&B::latch_prg_read, &M::latch_prg_read),
               .polls_irq = overrides(&B::poll_irq, &M::poll_irq),
               .raises_nmi = overrides(&B::take_nmi, &M::take_nmi),
+              .cpu_read = overrides(&B::cpu_read, &M::cpu_read),
               .apu_test_range = decodes_apu_test_range<B>(),
+              .sound = overrides(&B::get_sample, &M::get_sample),
               .maps_low_cpu_addr = maps_cpu && prg_rom_through_window<B>(),
               .predicts_irq = overrides(&B::cycles_until_irq, &M::cycles_until_irq)},
       .ppu = {.maps_ppu_addr = overrides(&B::map_ppu_addr, &M::map_ppu_addr),
