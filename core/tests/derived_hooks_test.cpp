@@ -2,7 +2,9 @@
 // answers the rest itself and must give the same results as the board's own calls.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
+#include <string>
 
 #include "bus/bus.h"
 #include "mapper/board_hooks.h"
@@ -43,8 +45,8 @@ struct ScanlineMember final : ScanlineFamily {
 
 TEST(DerivedHooks, an_override_claims_its_call_and_a_default_does_not) {
   constexpr BoardHooks none = {
-      {false, false, false, false, false, false, false, false, false, false},
-      {false, false, false, false},
+      {false, false, false, false, false, false, false, false, false, false, false, false, false},
+      {false, false, false, false, false, false, false, FetchWatch{}},
       false};
   EXPECT_EQ(hooks_of<Dummy>(), none);
   EXPECT_EQ(hooks_of<EveryCall>(), BoardHooks{});
@@ -62,6 +64,80 @@ TEST(DerivedHooks, table_boards_get_their_own_hooks_and_other_boards_every_call)
     EXPECT_EQ(board_hooks(Board{}), hooks_of<Board>()) << Board::kTypeName;
   });
   EXPECT_EQ(board_hooks(ScanlineMember{}), BoardHooks{});
+}
+
+// A board counting CPU cycles whose PPU mapping is its own, in the three kinds the traits tell
+// apart: unknown to the bus, following CPU writes only, and also moved by fetches of a latch row.
+template <bool kFollows, bool kLatches>
+struct CountingMappedBoard final : Mapper {
+  static constexpr bool kPpuMapFollowsCpuWrites = kFollows;
+  static constexpr std::array<uint16_t, kLatches ? 1 : 0> kWatchedPatternRows = [] {
+    std::array<uint16_t, kLatches ? 1 : 0> rows{};
+    if constexpr (kLatches) rows[0] = 0x0FD8;
+    return rows;
+  }();
+  PpuTarget map_ppu_addr(MemConfig& cfg, uint16_t addr) override {
+    return Mapper::map_ppu_addr(cfg, addr);
+  }
+  void notify_cpu_cycles(uint64_t) override {}
+  std::string_view type_name() const override { return "CountingMapped"; }
+};
+
+TEST(DerivedHooks, a_mapping_that_follows_cpu_writes_keeps_a_cycle_counter_out_of_lock_step) {
+  EXPECT_TRUE((counts_cycles_while_watching_ppu(hooks_of<CountingMappedBoard<false, false>>())));
+  EXPECT_FALSE((counts_cycles_while_watching_ppu(hooks_of<CountingMappedBoard<true, false>>())));
+  EXPECT_TRUE((counts_cycles_while_watching_ppu(hooks_of<CountingMappedBoard<true, true>>())));
+  // The table's boards: their mappings follow their registers; the RAMBO-1's counter takes both
+  // the line clock and the CPU cycles.
+  EXPECT_FALSE(counts_cycles_while_watching_ppu(hooks_of<VRC6>()));
+  EXPECT_FALSE(counts_cycles_while_watching_ppu(hooks_of<Namco129_163>()));
+  EXPECT_TRUE(counts_cycles_while_watching_ppu(hooks_of<Rambo1>()));
+  EXPECT_TRUE(counts_cycles_while_watching_ppu(BoardHooks{}));
+  // MMC2 / MMC4: the high planes of tiles $FD and $FE in both pattern tables, nothing else.
+  const FetchWatch watch = hooks_of<MMC2>().ppu.fetch_watch;
+  for (uint16_t addr = 0; addr < 0x3000; ++addr) {
+    const uint16_t row = addr & 0x0FF8;
+    EXPECT_EQ(watch.contains(addr), addr < 0x2000 && (row == 0x0FD8 || row == 0x0FE8))
+        << std::hex << addr;
+  }
+  // FME-7: $6000-$7FFF through the board, PRG-ROM through the window.
+  const CpuHooks fme7 = hooks_of<SunsoftFME7>().cpu;
+  EXPECT_FALSE(fme7.maps_cpu_addr);
+  EXPECT_TRUE(fme7.maps_low_cpu_addr);
+  EXPECT_TRUE(hooks_of<NsfPlayer>().cpu.maps_cpu_addr);
+}
+
+// Every board that says its PRG-ROM is the window's answers $8000-$FFFF as the default mapping
+// does, whatever its registers hold.
+TEST(DerivedHooks, boards_with_prg_rom_through_the_window_map_it_as_the_default) {
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, uint16_t(seed >> 8); };
+  int boards = 0;
+  for_each_board_row(BoardTable{}, [&]<class Row>(Row row) {
+    using Board = typename Row::Type;
+    if constexpr (prg_rom_through_window<Board>()) {
+      for (uint16_t mapper : row.mappers) {
+        SCOPED_TRACE(testing::Message() << Board::kTypeName << " mapper " << mapper);
+        ++boards;
+        Cart cart =
+            load_cart(TestImage{.mapper = mapper,
+                                .prg_banks = 16,
+                                .chr_banks = 8,
+                                .nes2 = true,
+                                .submapper = uint8_t(row.submapper < 0 ? 0 : row.submapper)});
+        for (int round = 0; round < 200; ++round) {
+          for (int w = 0; w < 4; ++w)
+            cpu_write(cart, uint16_t(0x4020 + next() % 0xBFE0), uint8_t(next()));
+          for (uint32_t addr = 0x8000; addr <= 0xFFFF; addr += 0x3F1) {
+            const CpuTarget a = cart.mapper->map_cpu_addr(cart.cfg, uint16_t(addr));
+            const CpuTarget b = Mapper::default_cpu_target(cart.cfg, uint16_t(addr));
+            ASSERT_TRUE(a.kind == b.kind && a.offset == b.offset) << std::hex << addr;
+          }
+        }
+      }
+    }
+  });
+  EXPECT_GE(boards, 14);
 }
 
 // Counts the bus's calls of the two CPU-side hooks.

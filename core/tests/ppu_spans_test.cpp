@@ -16,7 +16,10 @@
 #include "mapper/mmc2.h"
 #include "mapper/mmc3.h"
 #include "mapper/mmc5.h"
+#include "mapper/namco129_163.h"
 #include "mapper/nrom.h"
+#include "mapper/sunsoft4.h"
+#include "mapper/vrc6.h"
 #include "ppu_test_rig.h"
 
 namespace {
@@ -643,6 +646,72 @@ TEST(PpuSpans, bank_switches_mid_frame_are_seen_from_the_next_dot) {
   }
   t.frames(1);
   EXPECT_GT(t.colours(), 12u);
+}
+
+// A board whose mapping follows only CPU writes has no field a fetch could change: the twins'
+// windows, memories and pictures are compared.
+std::vector<std::string> fields_untouched_by_the_ppu(Mapper&, Mapper&) {
+  return {};
+}
+
+// Boards whose PPU mapping is their own but follows only their registers: the spans read pages
+// built from the mapping (CHR-ROM in the nametables included), and bank writes mid-line change
+// only the pages they move. Each case switches pattern pages, nametable pages and the nametable
+// source on lines all over the picture.
+TEST(PpuSpans, boards_mapping_from_their_registers_switch_banks_mid_line_as_the_dots_do) {
+  struct Case {
+    const char* what;
+    TwinSetup setup;
+    CpuWrites setup_writes;
+    std::vector<uint16_t> registers;  // written mid-frame, in turn
+    uint16_t source_register;         // toggles the nametable source
+    uint8_t source_bits;
+  };
+  const Case cases[] = {
+      {"VRC6a with CHR-ROM nametables",
+       table_board(24, fields_untouched_by_the_ppu, 16),
+       {{0xB003, 0x10}},
+       {0xD000, 0xD001, 0xD002, 0xD003, 0xE000, 0xE001, 0xE002, 0xE003},
+       0xB003,
+       0x10},
+      {"VRC6b in the mixed CHR mode",
+       table_board(26, fields_untouched_by_the_ppu, 16),
+       {{0xB003, 0x12}},
+       {0xD000, 0xD002, 0xD001, 0xD003, 0xE000, 0xE002, 0xE001, 0xE003},
+       0xB003,
+       0x12},
+      {"Namco 163",
+       table_board(19, fields_untouched_by_the_ppu, 16),
+       {{0xE800, 0x00}, {0xC000, 0x10}, {0xC800, 0xE0}, {0xD000, 0x21}, {0xD800, 0xE1}},
+       {0x8000, 0x8800, 0x9000, 0xB800, 0xC000, 0xC800, 0xD000, 0xD800},
+       0xC000,
+       0xE0},
+      {"Sunsoft 4 with CHR-ROM nametables",
+       table_board(68, fields_untouched_by_the_ppu, 16),
+       {{0xE000, 0x10}, {0xC000, 0x03}, {0xD000, 0x05}},
+       {0x8000, 0x9000, 0xA000, 0xB000, 0xC000, 0xD000},
+       0xE000,
+       0x11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Twin t(c.setup, 17);
+    for (auto [addr, value] : c.setup_writes) t.board_write(addr, value);
+    paint(t);
+    t.write(0x2001, 0x1E);
+    t.frames(1);
+    size_t next = 0;
+    for (uint64_t line = 2; line < 240; line += 7) {
+      t.to(line, (line * 53) % 341);
+      const uint16_t reg = c.registers[next++ % c.registers.size()];
+      t.board_write(reg, uint8_t(line * 3 + 1));
+      if (line % 5 == 0)
+        t.board_write(c.source_register, (line & 8) != 0 ? c.source_bits : uint8_t(0));
+    }
+    t.frames(1);
+    EXPECT_GT(t.colours(), 12u);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
 }
 
 }  // namespace

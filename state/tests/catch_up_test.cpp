@@ -179,6 +179,79 @@ TEST(CatchUp, interrupt_storms_run_as_in_step) {
   }
 }
 
+// Boards that count CPU cycles towards their IRQ and say how many cycles must pass before it can
+// rise: idle loops run on up to that point, and a look at the IRQ line counts only once it is
+// reached. The main loop waits for a count the NMI handler keeps (or jumps to itself); the IRQ
+// handler acknowledges and re-arms the board, counts the IRQs in $11 and waits a little longer
+// each time.
+struct CounterBoard {
+  const char* what;
+  uint16_t mapper;
+  std::vector<std::pair<uint16_t, uint8_t>> arm;  // written at power-up and in the IRQ handler
+};
+
+Bytes counter_wait_loop_bank(const CounterBoard& board, const Bytes& main_loop) {
+  Bytes bank(0x2000, 0xEA);  // NOP
+  auto stores = [](const std::vector<std::pair<uint16_t, uint8_t>>& writes) {
+    Bytes code;
+    for (auto [addr, value] : writes)  // LDA #value, STA addr
+      code.insert(code.end(), {0xA9, value, 0x8D, uint8_t(addr), uint8_t(addr >> 8)});
+    return code;
+  };
+  Bytes setup = {0x78, 0xA2, 0xFF, 0x9A,         // SEI, LDX #$FF, TXS
+                 0xA9, 0x80, 0x8D, 0x00, 0x20,   // NMI on
+                 0xA9, 0x1E, 0x8D, 0x01, 0x20,   // rendering on
+                 0xA9, 0x01, 0x8D, 0x15, 0x40,   // pulse 1 on
+                 0xA9, 0xBF, 0x8D, 0x00, 0x40,   // duty 2, constant volume
+                 0xA9, 0x40, 0x8D, 0x17, 0x40};  // no frame interrupt
+  const Bytes arm = stores(board.arm);
+  setup.insert(setup.end(), arm.begin(), arm.end());
+  setup.insert(setup.end(), {0x58, 0x4C, 0x00, 0xE1});  // CLI, JMP $E100
+  Bytes irq = arm;
+  irq.insert(irq.begin(), 0x48);  // PHA
+  // INC $11; a delay that grows with each IRQ, so that the loop meets the next IRQ on every
+  // phase: INC $13, LDX $13, DEX, BNE back; PLA, RTI.
+  irq.insert(irq.end(), {0xE6, 0x11, 0xE6, 0x13, 0xA6, 0x13, 0xCA, 0xD0, 0xFD, 0x68, 0x40});
+  std::copy(setup.begin(), setup.end(), bank.begin());
+  std::copy(main_loop.begin(), main_loop.end(), bank.begin() + 0x100);
+  std::copy(kNoteNmi.begin(), kNoteNmi.end(), bank.begin() + 0x200);
+  std::copy(irq.begin(), irq.end(), bank.begin() + 0x300);
+  const uint8_t vectors[6] = {0x00, 0xE2, 0x00, 0xE0, 0x00, 0xE3};
+  std::copy(vectors, vectors + 6, bank.begin() + 0x1FFA);
+  return bank;
+}
+
+TEST(CatchUp, idle_loops_before_a_counted_irq_run_as_in_step) {
+  const CounterBoard boards[] = {
+      {"VRC4 counting cycles", 23, {{0xF000, 0x00}, {0xF001, 0x08}, {0xF002, 0x07}}},
+      {"VRC4 counting lines", 23, {{0xF000, 0x0C}, {0xF001, 0x0F}, {0xF002, 0x03}}},
+      {"VRC6 counting cycles", 24, {{0xF000, 0x80}, {0xF001, 0x07}, {0xF002, 0x00}}},
+      {"VRC6b counting lines", 26, {{0xF000, 0xF0}, {0xF002, 0x03}, {0xF001, 0x00}}},
+      {"Namco 163", 19, {{0x5000, 0x00}, {0x5800, 0xF0}}},
+      {"FME-7",
+       69,
+       {{0x8000, 0x0E},
+        {0xA000, 0x00},
+        {0x8000, 0x0F},
+        {0xA000, 0x20},
+        {0x8000, 0x0D},
+        {0xA000, 0x81}}},
+  };
+  const Bytes jump_to_itself = {0x4C, 0x00, 0xE1};
+  const Bytes poll_count = {0xA5, 0x10, 0xC5, 0x12, 0xF0, 0xFA,  // LDA $10, CMP $12, BEQ back
+                            0x85, 0x12, 0x4C, 0x00, 0xE1};       // STA $12, JMP $E100
+  for (const CounterBoard& board : boards) {
+    for (const Bytes* loop : {&jump_to_itself, &poll_count}) {
+      const std::string what =
+          std::string(board.what) + ", loop of " + std::to_string(loop->size());
+      Pair p = make_pair_of(program_image(counter_wait_loop_bank(board, *loop), board.mapper, 8));
+      expect_same_run(p, 60, what);
+      if (::testing::Test::HasFatalFailure()) return;
+      EXPECT_GT(p.caught_up->bus.ram[0x11], 2) << what << ": the IRQ should come several times";
+    }
+  }
+}
+
 // The comparisons above load no state; one loaded into a console forced to run in step keeps
 // it in step, or a comparison that resumed from a state would compare catch-up with itself.
 TEST(CatchUp, a_forced_lock_step_holds_across_a_state_load) {

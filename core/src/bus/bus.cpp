@@ -102,6 +102,7 @@ Cart& Bus::checked_cart() const {
 void Bus::reset_board() {
   Cart& c = checked_cart();
   c.mapper->reset(c.cfg);
+  clock_.board_irq_due = 0;
   map_read_pages();
 }
 

@@ -132,7 +132,7 @@ struct Bus {
   // their due ticks.
   bool irq_level() {
     if (cpu_hooks_.polls_irq) {
-      if (cpu_hooks_.cpu_cycle) sync_before(bus_sync::kIrqLine);
+      if (cpu_hooks_.cpu_cycle && clock_.now >= clock_.board_irq_due) sync_board_for_irq_line();
       if (checked_cart().mapper->poll_irq()) return true;
     }
     return apu.irq_level();
@@ -191,7 +191,10 @@ struct Bus {
     uint64_t ppu = 0;
     uint64_t apu = 0;
     uint64_t board = 0;
-    uint64_t next_sync = 0;         // the tick on which tick() must look at the due components
+    uint64_t next_sync = 0;  // the tick on which tick() must look at the due components
+    // The first tick on which the board's counter may raise its IRQ; 0 while not known (after
+    // any board call).
+    uint64_t board_irq_due = 0;
     bool lock_step = false;         // every component runs on every tick
     bool lock_step_forced = false;  // set_lock_step
   };
@@ -236,8 +239,8 @@ struct Bus {
   uint8_t read_device(uint16_t addr);
   void write_device(uint16_t addr, uint8_t value);
   CpuTarget map_cpu_addr(Cart& c, uint16_t addr) {
-    return cpu_hooks_.maps_cpu_addr ? c.mapper->map_cpu_addr(c.cfg, addr)
-                                    : Mapper::default_cpu_target(c.cfg, addr);
+    const bool board = cpu_hooks_.maps_cpu_addr || (addr < 0x8000 && cpu_hooks_.maps_low_cpu_addr);
+    return board ? c.mapper->map_cpu_addr(c.cfg, addr) : Mapper::default_cpu_target(c.cfg, addr);
   }
   // Catch-up (bus/catch_up.cpp).
   [[gnu::noinline]] void sync_due();
@@ -246,6 +249,7 @@ struct Bus {
   void sync_board();
   bool board_takes_nmi();
   void sync_for_board_access();
+  void sync_board_for_irq_line();
   void sync_before(const bus_sync::Rule& rule);
   uint64_t ppu_dots_behind() const;
   void schedule();

@@ -9,8 +9,8 @@
 //
 // Plain PRG-ROM and work-RAM accesses catch up nothing. A board's expansion sound is run by the
 // APU, so it comes along with the APU. A board that counts CPU cycles as well as watching the
-// PPU is run in step on every tick instead: the order of its calls within a tick is what its
-// result depends on.
+// PPU (its lines, its fetch phases, or fetches that move its latches) is run in step on every
+// tick instead: the order of its calls within a tick is what its result depends on.
 #include <algorithm>
 
 #include "bus/bus.h"
@@ -27,9 +27,7 @@ uint64_t pal_dots(uint64_t ticks, uint8_t phase) {
 
 void Bus::choose_lock_step() {
   const BoardHooks hooks = board_hooks(*checked_cart().mapper);
-  const bool watches_ppu = hooks.ppu.ppu_state || hooks.ppu.new_scanline ||
-                           hooks.ppu.scanline_clock || hooks.ppu.maps_ppu_addr;
-  clock_.lock_step = clock_.lock_step_forced || (hooks.cpu.cpu_cycle && watches_ppu);
+  clock_.lock_step = clock_.lock_step_forced || counts_cycles_while_watching_ppu(hooks);
   // Forced in step, the PPU also takes every dot through its per-dot model (the reference).
   ppu.set_per_dot(clock_.lock_step_forced);
   schedule();
@@ -100,6 +98,15 @@ void Bus::sync_for_board_access() {
   if (cpu_hooks_.sound) sync_apu();
   sync_board();
   ppu.board_windows_may_change();
+  clock_.board_irq_due = 0;  // the call may start or stop the counter
+}
+
+void Bus::sync_board_for_irq_line() {
+  sync_before(bus_sync::kIrqLine);
+  if (!cpu_hooks_.predicts_irq) return;
+  const uint64_t steady = checked_cart().mapper->cycles_until_irq();
+  const uint64_t left = Mapper::kIrqSteady - clock_.board;
+  clock_.board_irq_due = steady < left ? clock_.board + steady + 1 : Mapper::kIrqSteady;
 }
 
 void Bus::catch_up() {

@@ -32,6 +32,8 @@
 
 struct BandaiFCG final : Mapper {
   static constexpr std::string_view kTypeName = "BandaiFCG";
+  // map_cpu_addr decides $4020-$7FFF only; $8000-$FFFF is PRG-ROM through the window.
+  static constexpr bool kPrgRomThroughWindow = true;
   static constexpr uint8_t kLz93d50Only = 5;  // the submapper without the $6000 block
 
   uint8_t submapper = 0;

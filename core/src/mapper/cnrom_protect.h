@@ -17,6 +17,8 @@
 
 struct INesMapper185 final : Mapper {
   static constexpr std::string_view kTypeName = "INesMapper185";
+  // map_ppu_addr follows the registers, which only CPU writes set.
+  static constexpr bool kPpuMapFollowsCpuWrites = true;
   // What the PPU reads from a CHR-ROM that does not answer: any value that is not the tile data
   // passes the games' checks, and one of them wants bit 0 set.
   static constexpr uint8_t kUndrivenChr = 0xFF;

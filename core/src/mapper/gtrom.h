@@ -9,6 +9,10 @@
 
 struct GTROM final : Mapper {
   static constexpr std::string_view kTypeName = "GTROM";
+  // map_ppu_addr follows the registers, which only CPU writes set.
+  static constexpr bool kPpuMapFollowsCpuWrites = true;
+  // map_cpu_addr decides $4020-$7FFF only; $8000-$FFFF is PRG-ROM through the window.
+  static constexpr bool kPrgRomThroughWindow = true;
 
   GTROM() = default;
   GTROM(const CartHeader& header, MemConfig& cfg);

@@ -7,6 +7,8 @@
 
 struct INesMapper087 final : Mapper {
   static constexpr std::string_view kTypeName = "INesMapper087";
+  // map_cpu_addr decides $4020-$7FFF only; $8000-$FFFF is PRG-ROM through the window.
+  static constexpr bool kPrgRomThroughWindow = true;
 
   INesMapper087() = default;
   INesMapper087(const CartHeader& header, MemConfig& cfg);

@@ -15,6 +15,8 @@
 
 struct IremLROG017 final : Mapper {
   static constexpr std::string_view kTypeName = "IremLROG017";
+  // map_ppu_addr follows the registers, which only CPU writes set.
+  static constexpr bool kPpuMapFollowsCpuWrites = true;
 
   // PPU $0800-$27FF, at offset (address - $0800).
   std::array<uint8_t, 0x2000> board_ram{};

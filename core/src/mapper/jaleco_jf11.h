@@ -13,6 +13,8 @@
 
 struct JalecoJF11 final : Mapper {
   static constexpr std::string_view kTypeName = "JalecoJF11";
+  // map_cpu_addr decides $4020-$7FFF only; $8000-$FFFF is PRG-ROM through the window.
+  static constexpr bool kPrgRomThroughWindow = true;
 
   JalecoJF11() = default;
   JalecoJF11(const CartHeader&, MemConfig&) {}

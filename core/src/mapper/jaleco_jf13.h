@@ -18,6 +18,8 @@
 
 struct JalecoJF13 final : Mapper {
   static constexpr std::string_view kTypeName = "JalecoJF13";
+  // map_cpu_addr decides $4020-$7FFF only; $8000-$FFFF is PRG-ROM through the window.
+  static constexpr bool kPrgRomThroughWindow = true;
 
   JalecoJF13() = default;
   JalecoJF13(const CartHeader& header, MemConfig& cfg);

@@ -25,6 +25,8 @@
 
 struct JalecoSS88006 final : Mapper {
   static constexpr std::string_view kTypeName = "JalecoSS88006";
+  // map_cpu_addr decides $4020-$7FFF only; $8000-$FFFF is PRG-ROM through the window.
+  static constexpr bool kPrgRomThroughWindow = true;
 
   std::array<uint8_t, 3> prg_banks{};  // 8 KB banks at $8000, $A000, $C000
   std::array<uint8_t, 8> chr_banks{};  // 1 KB banks

@@ -86,7 +86,8 @@ struct PpuNoteEvents {
 // - Run in step on every cycle, the slowest way: a cycle counter (notify_cpu_cycle or
 //   notify_cpu_cycles) together with any PPU hook (map_ppu_addr, notify_ppu_state,
 //   notify_new_scanline, clock_scanline). The order of the calls within a cycle is what such a
-//   board's result depends on, so nothing may be caught up late.
+//   board's result depends on, so nothing may be caught up late. A map_ppu_addr that follows
+//   only CPU writes (`kPpuMapFollowsCpuWrites`, mapper/board_hooks.h) does not count here.
 // - get_sample (expansion sound, with sound_stretch and run_sound): the APU runs the board's
 //   sound with its own channels, in stretches no longer than the board's sound_stretch, and
 //   every call into the board from the CPU brings the APU up to date first. A chip whose output
@@ -96,9 +97,13 @@ struct PpuNoteEvents {
 //   form.
 // - map_cpu_addr: the CPU's PRG-ROM reads lose the inline page table and each takes a call into
 //   the board (except where prg_reads_plain says they are plain); with the default, reads of a
-//   window whose banks are 2 KB or more come straight from the memory.
+//   window whose banks are 2 KB or more come straight from the memory. A board whose override
+//   leaves $8000-$FFFF to the window says so with `kPrgRomThroughWindow` and keeps the page
+//   table.
 // - map_ppu_addr: every background and sprite fetch takes a call into the board; none reads
-//   the pages the PPU otherwise caches from the windows.
+//   the pages the PPU otherwise caches from the windows, unless the mapping follows only CPU
+//   writes (`kPpuMapFollowsCpuWrites`): the pages are then built from it, and only the fetches
+//   of `kWatchedPatternRows` (latches) take the call.
 // - notify_ppu_state, notify_new_scanline: the PPU cannot run whole lines at once, and each call
 //   is a point where the bus must bring the PPU up to date. A board that also answers
 //   ppu_note_events makes only the calls that may move its IRQ line such points; one whose
@@ -106,8 +111,9 @@ struct PpuNoteEvents {
 //   notifications of each stretch in order at the stretch's end. clock_scanline costs one such
 //   point per line and keeps the whole-line runs.
 // - A cycle counter with poll_irq: the CPU cannot skip the ticks of an idle loop, and every look
-//   at the IRQ line brings the counter up to date; notify_cpu_cycles (a count at once) is much
-//   cheaper than notify_cpu_cycle (one call per cycle).
+//   at the IRQ line brings the counter up to date, unless cycles_until_irq says how long the
+//   line must stay as it is; notify_cpu_cycles (a count at once) is much cheaper than
+//   notify_cpu_cycle (one call per cycle).
 // - cpu_read, cpu_write, write, notify_sram_write: each call first brings the PPU and the
 //   board's counter up to date and makes the PPU look at its windows again; that is a cost per
 //   access, not per cycle.

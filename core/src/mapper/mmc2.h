@@ -12,6 +12,7 @@
 // Latch addresses; a fetch there still reads the bank shown before it:
 //   left half   mapper 9: $0FD8 -> FD, $0FE8 -> FE only; mapper 10: $0FD8-$0FDF, $0FE8-$0FEF
 //   right half  both:     $1FD8-$1FDF -> FD, $1FE8-$1FEF -> FE
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -28,6 +29,10 @@ constexpr VariantNames<Mmc2Latch, 2> variant_names(Mmc2Latch) {
 
 struct MMC2 final : Mapper {
   static constexpr std::string_view kTypeName = "MMC2";
+  // Away from the latch rows the mapping follows the registers and latches alone: the fetches
+  // there read the PPU's pages, and only those of the latch rows take map_ppu_addr.
+  static constexpr bool kPpuMapFollowsCpuWrites = true;
+  static constexpr std::array<uint16_t, 4> kWatchedPatternRows = {0x0FD8, 0x0FE8, 0x1FD8, 0x1FE8};
 
   uint16_t mapper = 9;  // 9 (MMC2) or 10 (MMC4): selects the left half's latch addresses
   Banking chr_banks0;   // PPU $0000-$0FFF: page 0 the FD bank, page 1 the FE bank

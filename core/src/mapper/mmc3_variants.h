@@ -85,6 +85,8 @@ struct MCACC final : Mapper {
 // not decoded. Its banking and counter are the MMC3's, with the later IRQ rule.
 struct MMC6 final : Mapper {
   static constexpr std::string_view kTypeName = "MMC6";
+  // map_cpu_addr decides $4020-$7FFF only; $8000-$FFFF is PRG-ROM through the window.
+  static constexpr bool kPrgRomThroughWindow = true;
 
   MMC3 mmc3;
   bool ram_enabled = false;  // $8000 bit 5

@@ -36,6 +36,8 @@ struct Namco129_163 final : Mapper {
   }
 
   static constexpr std::string_view kTypeName = "Namco129_163";
+  // map_ppu_addr follows the registers, which only CPU writes set.
+  static constexpr bool kPpuMapFollowsCpuWrites = true;
   static constexpr uint16_t kIrqCounterEnd = 0x7FFF;  // the 15-bit counter stops here
 
   uint16_t irq_value = 0;  // 15 bits
@@ -57,6 +59,11 @@ struct Namco129_163 final : Mapper {
   void cpu_write(MemConfig& cfg, uint16_t addr, uint8_t value) override;
   PpuTarget map_ppu_addr(MemConfig& cfg, uint16_t addr) override;
   bool poll_irq() override { return irq_requested.is_present(); }
+  // The counter raises the IRQ on the cycle it reaches $7FFF, and then holds.
+  uint64_t cycles_until_irq() const override {
+    if (!irq_enabled || irq_value >= kIrqCounterEnd) return kIrqSteady;
+    return uint64_t(kIrqCounterEnd - irq_value) - 1;
+  }
   void notify_cpu_cycle() override { step_irq_counter(); }
   void notify_cpu_cycles(uint64_t count) override { run_irq_counter(count); }
   float get_sample() override {

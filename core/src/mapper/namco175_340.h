@@ -25,6 +25,8 @@ struct Namco175_340 final : Mapper {
   friend constexpr VariantNames<Chip, 2> variant_names(Chip) { return {"Namco175", "Namco340"}; }
 
   static constexpr std::string_view kTypeName = "Namco175_340";
+  // map_cpu_addr decides $4020-$7FFF only; $8000-$FFFF is PRG-ROM through the window.
+  static constexpr bool kPrgRomThroughWindow = true;
 
   Chip chip = Chip::Namco175;
   bool sram_enabled = false;

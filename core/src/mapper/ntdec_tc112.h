@@ -19,6 +19,8 @@
 
 struct NtdecTC112 final : Mapper {
   static constexpr std::string_view kTypeName = "NtdecTC112";
+  // map_cpu_addr decides $4020-$7FFF only; $8000-$FFFF is PRG-ROM through the window.
+  static constexpr bool kPrgRomThroughWindow = true;
 
   NtdecTC112() = default;
   NtdecTC112(const CartHeader& header, MemConfig& cfg);

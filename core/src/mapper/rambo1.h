@@ -3,7 +3,8 @@
 // fixed last bank, CHR in 1 KB pages (R0 / R1 as 2 KB pairs, or with R8 / R9 as four 1 KB pages),
 // switchable mirroring, and an 8-bit IRQ counter clocked either by the scanline or by every
 // fourth CPU cycle. Its IRQ reaches the CPU a little later than the MMC3's, which the games'
-// split screens depend on.
+// split screens depend on. The bus runs it in step with the CPU: the line clock and the cycle
+// count feed one counter, so their order within a tick decides when the IRQ comes.
 //
 // Writes, address AND $E001:
 //   $8000  bank select CPK. RRRR: R register, K 1 KB pages for R0 / R1, P PRG mode, C CHR A12

@@ -13,6 +13,8 @@
 
 struct Sunsoft1 final : Mapper {
   static constexpr std::string_view kTypeName = "Sunsoft1";
+  // map_cpu_addr decides $4020-$7FFF only; $8000-$FFFF is PRG-ROM through the window.
+  static constexpr bool kPrgRomThroughWindow = true;
 
   Sunsoft1() = default;
   Sunsoft1(const CartHeader& header, MemConfig& cfg);

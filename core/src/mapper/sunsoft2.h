@@ -20,6 +20,8 @@ struct Sunsoft2 final : Mapper {
   friend constexpr VariantNames<Board, 2> variant_names(Board) { return {"Sunsoft3", "Sunsoft3R"}; }
 
   static constexpr std::string_view kTypeName = "Sunsoft2";
+  // map_ppu_addr follows the registers, which only CPU writes set.
+  static constexpr bool kPpuMapFollowsCpuWrites = true;
 
   Board board = Board::Sunsoft3;
   // Sunsoft-3R only. The power-on value is unknown; enabled, as every game writes E = 1 and

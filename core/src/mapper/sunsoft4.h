@@ -19,6 +19,10 @@
 
 struct Sunsoft4 final : Mapper {
   static constexpr std::string_view kTypeName = "Sunsoft4";
+  // map_ppu_addr follows the registers, which only CPU writes set.
+  static constexpr bool kPpuMapFollowsCpuWrites = true;
+  // map_cpu_addr decides $4020-$7FFF only; $8000-$FFFF is PRG-ROM through the window.
+  static constexpr bool kPrgRomThroughWindow = true;
 
   bool sram_enabled = false;
   bool chrrom_nametbls = false;

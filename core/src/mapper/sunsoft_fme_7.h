@@ -39,6 +39,8 @@ struct SunsoftFME7 final : Mapper {
   };
 
   static constexpr std::string_view kTypeName = "SunsoftFME7";
+  // map_cpu_addr decides $4020-$7FFF only; $8000-$FFFF is PRG-ROM through the window.
+  static constexpr bool kPrgRomThroughWindow = true;
 
   Command command;
   bool sram_banked = false;   // $6000 shows PRG-RAM rather than PRG-ROM
@@ -55,6 +57,11 @@ struct SunsoftFME7 final : Mapper {
   void write(MemConfig& cfg, uint16_t addr, uint8_t value) override;
   CpuTarget map_cpu_addr(MemConfig& cfg, uint16_t addr) override;
   bool poll_irq() override { return irq_requested.is_present(); }
+  // The step that finds the counter at 0 raises the IRQ.
+  uint64_t cycles_until_irq() const override {
+    if (!irq_counter_enabled || !irq_enabled) return kIrqSteady;
+    return irq_count;
+  }
   void notify_cpu_cycle() override { step_irq_counter(); }
   void notify_cpu_cycles(uint64_t count) override { run_irq_counter(count); }
   float get_sample() override { return psg.output() * expansion_mix::kSunsoft5BUnit; }

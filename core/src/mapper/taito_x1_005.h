@@ -21,6 +21,8 @@
 
 struct TaitoX1005 final : Mapper {
   static constexpr std::string_view kTypeName = "TaitoX1005";
+  // map_cpu_addr decides $4020-$7FFF only; $8000-$FFFF is PRG-ROM through the window.
+  static constexpr bool kPrgRomThroughWindow = true;
   static constexpr uint8_t kRamKey = 0xA3;
 
   bool ciram_from_chr = false;  // mapper 207

@@ -22,6 +22,8 @@
 
 struct TaitoX1017 final : Mapper {
   static constexpr std::string_view kTypeName = "TaitoX1017";
+  // map_cpu_addr decides $4020-$7FFF only; $8000-$FFFF is PRG-ROM through the window.
+  static constexpr bool kPrgRomThroughWindow = true;
   static constexpr std::array<uint8_t, 3> kRamKeys = {0xCA, 0x69, 0x84};
 
   bool chr_swapped = false;  // $7EF6 bit 1: the 2 KB pages are at $1000

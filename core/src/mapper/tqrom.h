@@ -15,6 +15,8 @@
 
 struct TQROM final : Mapper {
   static constexpr std::string_view kTypeName = "TQROM";
+  // map_ppu_addr follows the registers, which only CPU writes set.
+  static constexpr bool kPpuMapFollowsCpuWrites = true;
 
   MMC3 mmc3;
   Mmc3ChrRegs chr_regs{};

@@ -33,6 +33,8 @@ struct VRC6 final : Mapper {
   }
 
   static constexpr std::string_view kTypeName = "VRC6";
+  // map_ppu_addr follows the registers, which only CPU writes set.
+  static constexpr bool kPpuMapFollowsCpuWrites = true;
 
   uint16_t mapper = 0;                    // 24 or 26
   Banking vram_chrrom_banks;              // nametables from CHR-ROM: four 1 KB pages at $2000
@@ -61,6 +63,7 @@ struct VRC6 final : Mapper {
     return PpuTarget::ciram(vram_ciram_banks.translate(addr));
   }
   bool poll_irq() override { return irq.asserted(); }
+  uint64_t cycles_until_irq() const override { return irq.cycles_until_overflow(); }
   void notify_cpu_cycle() override;
   void notify_cpu_cycles(uint64_t count) override;
   // The halt bit freezes the channels; it does not silence them.

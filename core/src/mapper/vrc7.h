@@ -33,6 +33,7 @@ struct VRC7 final : Mapper {
 
   void write(MemConfig& cfg, uint16_t addr, uint8_t value) override;
   bool poll_irq() override { return irq.asserted(); }
+  uint64_t cycles_until_irq() const override { return irq.cycles_until_overflow(); }
   void notify_cpu_cycle() override { irq.step(); }
   void notify_cpu_cycles(uint64_t count) override { irq.run(count); }
   float get_sample() override { return fm.output() * expansion_mix::kVrc7Step; }

@@ -74,7 +74,7 @@ void Ppu::run_dots(uint64_t n) {
     return;
   }
   if (n == 0) return;
-  fetch_pages_.refresh_if_needed(linked_cart(), hooks_.maps_ppu_addr);
+  fetch_pages_.refresh_if_needed(linked_cart(), fetch_source_);
   while (n != 0) {
     // A pending mask write lands on an exact dot, and a restored position past the line's end
     // only counts: both dot by dot.
@@ -82,7 +82,7 @@ void Ppu::run_dots(uint64_t n) {
       tick();
       --n;
       // A mask that landed may have changed a board's pages.
-      if (hooks_.fetch_pages) fetch_pages_.refresh_if_needed(linked_cart(), hooks_.maps_ppu_addr);
+      if (hooks_.fetch_pages) fetch_pages_.refresh_if_needed(linked_cart(), fetch_source_);
       continue;
     }
     const bool defer = fetch_pages_.board_pages_complete();
@@ -163,9 +163,11 @@ uint64_t Ppu::rendered_line_span(uint64_t n) {
   const bool rendering = rendering_enabled();
   const uint64_t line = scanline;
   // A board that is told of the fetch phase or the new line, or sees the fetches, gets the
-  // watched tiles; for every other board the tiles read the cached pages directly.
+  // watched tiles (whose fetches still read the pages where there are any); for every other
+  // board, and one whose notifications wait for the span's end, the tiles read the cached pages
+  // directly, unless some fetches move the board's latches.
   const bool unwatched = (!hooks_.ppu_state && !hooks_.new_scanline) || defer_notes_;
-  const bool direct = unwatched && fetch_pages_.complete();
+  const bool direct = unwatched && !hooks_.fetch_watch.any && fetch_pages_.complete();
   uint64_t done = 0;
   if constexpr (kVisibleLine && line_schedule::kLitLine.runs) {
     if (rendering && direct) {

@@ -3,15 +3,23 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "mapper/mapper.h"
+
 struct Cart;
 
-// Direct pointers to the 1 KB pages of PPU $0000-$2FFF, for the renderer's fetches through a
-// board with the default mapping: a fetch is then one indexed load instead of a translation
-// through the bank window and a wrapped read. Only the board switches its windows, and only in a
-// CPU-side call (the bus marks the pages stale before each one, after bringing the PPU up to
-// date), so the pointers hold until then. A page that is not one contiguous piece of memory (a
-// bank smaller than 1 KB, a memory smaller than its window, a board that maps fetches itself) has
-// no pointer and takes the full read.
+// Where the fetch pages come from: the cartridge's windows (a board with the default mapping),
+// the board's own mapping (one that follows only CPU writes, mapper/board_hooks.h), the pages the
+// board names for each fetch phase (Mapper::fetch_page: a background and a sprite set), or nowhere
+// (a board that sees every fetch).
+enum class FetchSource : uint8_t { Windows, BoardMapping, BoardPages, None };
+
+// Direct pointers to the 1 KB pages of PPU $0000-$2FFF, for the renderer's fetches: a fetch is
+// then one indexed load instead of a translation through the bank window (or a call into the
+// board) and a wrapped read. Only the board switches its windows, and only in a CPU-side call
+// (the bus marks the pages stale before each one, after bringing the PPU up to date), so the
+// pointers hold until then. A page that is not one contiguous piece of memory (a bank smaller
+// than 1 KB, a memory smaller than its window, the board's own memory, a fixed value, a board that
+// maps fetches itself) has no pointer and takes the full read.
 class FetchPages {
  public:
   static constexpr unsigned kPageShift = 10;
@@ -22,15 +30,13 @@ class FetchPages {
   static constexpr std::size_t kMappedPages = 12;
 
   void mark_stale() { stale_ = true; }
-  // Whether the pages are asked from the board (set when the PPU is linked).
-  void set_board_pages(bool on) {
-    board_pages_ = on;
-    stale_ = true;
-  }
-  // Rebuilds the pointers when marked stale or when a memory was replaced (a loaded state).
-  void refresh_if_needed(const Cart& cart, bool board_maps_fetches) {
-    if (stale_ || !same_memories(cart)) [[unlikely]]
-      refresh(cart, board_maps_fetches);
+  // Looks at the pages again when marked stale or when a memory was replaced (a loaded state).
+  // From the windows or the board's mapping, only a page whose first byte now lies elsewhere is
+  // built anew, so a bank write mid-line costs a look-up per page; the board's named pages are
+  // all asked again.
+  void refresh_if_needed(Cart& cart, FetchSource source) {
+    if (stale_ || source != source_ || !same_memories(cart)) [[unlikely]]
+      refresh(cart, source);
   }
   // Whether every page of $0000-$2FFF has a pointer, in both sets.
   bool complete() const { return complete_; }
@@ -42,19 +48,23 @@ class FetchPages {
   const uint8_t* sprite_page(uint16_t addr) const { return sprite_pages_[addr >> kPageShift]; }
 
  private:
-  void refresh(const Cart& cart, bool board_maps_fetches);
+  void refresh(Cart& cart, FetchSource source);
   void refresh_from_board(const Cart& cart);
   bool same_memories(const Cart& cart) const;
 
   std::array<const uint8_t*, kPages> pages_{};
+  // The sprite set: the board's own where it names one, else the same pointers as pages_.
   std::array<const uint8_t*, kPages> sprite_pages_{};
+  // Where each page's first byte lay when its pointer was taken (a Value for none at all).
+  std::array<PpuTarget, kMappedPages> places_{};
   // The memories the pointers were taken from; a replaced vector invalidates them.
   const uint8_t* chr_data_ = nullptr;
   std::size_t chr_size_ = 0;
   const uint8_t* ciram_data_ = nullptr;
   std::size_t ciram_size_ = 0;
+  FetchSource source_ = FetchSource::None;
   bool stale_ = true;
+  bool built_ = false;  // whether places_ describe pages_
   bool complete_ = false;
-  bool board_pages_ = false;
   bool board_pages_complete_ = false;
 };

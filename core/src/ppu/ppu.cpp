@@ -14,6 +14,15 @@ namespace {
   std::abort();
 }
 
+// Where a board's fetch pages come from. A board that names its pages gets them only while it is
+// not clocked on a dot of the line as well: its notifications then wait until a span's end.
+FetchSource fetch_source_of(const PpuHooks& hooks) {
+  if (hooks.fetch_pages && !hooks.scanline_clock) return FetchSource::BoardPages;
+  if (!hooks.maps_ppu_addr) return FetchSource::Windows;
+  if (hooks.mapping_follows_cpu_writes) return FetchSource::BoardMapping;
+  return FetchSource::None;
+}
+
 }  // namespace
 
 Ppu::Ppu() = default;
@@ -31,6 +40,7 @@ void Ppu::attach(Cart* linked) {
   pal_timing_ = linked->header.timing == CartTiming::PAL;
   chr_writable_ = linked->header.uses_chr_ram;
   hooks_ = linked->mapper ? board_hooks(*linked->mapper).ppu : PpuHooks{};
+  fetch_source_ = fetch_source_of(hooks_);
   using line_schedule::bit;
   using line_schedule::Work;
   const line_schedule::WorkSet calls =
@@ -44,8 +54,7 @@ void Ppu::attach(Cart* linked) {
     board_calls_ = board_calls_ || dots.count != 0;
   scanline_clocks_only_ = hooks_.scanline_clock && !hooks_.ppu_state && !hooks_.new_scanline;
   // A loaded state brings its own memories, windows and sprite line.
-  // Notifications wait only for a board that is not clocked on a dot of the line as well.
-  fetch_pages_.set_board_pages(hooks_.fetch_pages && !hooks_.scanline_clock);
+  fetch_pages_.mark_stale();
   sprite_columns_.fill(~uint64_t{0});
 }
 
@@ -222,6 +231,7 @@ void Ppu::end_line() {
 uint8_t Ppu::read_board_mapped(uint16_t addr) {
   Mapper& mapper = board();
   const PpuTarget target = mapper.map_ppu_addr(cart->cfg, addr);
+  after_mapping_call(addr);
   switch (target.kind) {
     case PpuTarget::Kind::Chr: return read_wrapped(cart->chr, target.offset);
     case PpuTarget::Kind::CiRam: return read_wrapped(cart->ciram, target.offset);
@@ -242,6 +252,7 @@ void Ppu::write_board(uint16_t addr, uint8_t value) {
   }
   Mapper& mapper = board();
   const PpuTarget target = mapper.map_ppu_addr(cart->cfg, addr);
+  after_mapping_call(addr);
   switch (target.kind) {
     case PpuTarget::Kind::Chr:
       // CHR ROM ignores writes.

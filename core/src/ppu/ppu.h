@@ -15,9 +15,10 @@
 #include "ppu/render/sprite_rows.h"
 #include "ppu/vram_address.h"
 
-// How a background fetch reaches PPU memory: through the board's windows (the per-dot model) or
-// through the pages cached for the spans.
-enum class FetchPath : uint8_t { Board, CachedPages };
+// How a fetch reaches PPU memory: through the board's windows (the per-dot model), through the
+// pages cached for the spans, or through those pages for a board whose latches no fetch moves
+// (no look at the watched rows).
+enum class FetchPath : uint8_t { Board, CachedPages, UnwatchedPages };
 
 // The picture processor: the registers at $2000-$2007, scroll and address latches, palette RAM,
 // OAM, the dot and line counters, vertical blank with its NMI, and the pixel pipeline. Everything
@@ -118,6 +119,7 @@ class Ppu : public PpuRecord {
   bool per_dot_ = false;
   bool hardware_ = false;
   FetchPages fetch_pages_;
+  FetchSource fetch_source_ = FetchSource::None;
   // Inside a span for a board that gives all its fetch pages: its fetch-phase and line
   // notifications wait until the span's end (deliver_notes) instead of stopping the span.
   bool defer_notes_ = false;
@@ -218,6 +220,7 @@ class Ppu : public PpuRecord {
   [[gnu::noinline]] void draw_sprite_columns(uint64_t px0, unsigned columns, uint32_t shown,
                                              uint8_t* out);
   inline uint8_t fetch_byte(uint16_t addr);
+  inline uint8_t fetch_page_byte(uint16_t addr);
   template <bool kDrawsPixels>
   [[gnu::always_inline]] inline void fetch_window_dot(bool rendering);
   void refresh_bg_colors();
@@ -232,6 +235,7 @@ class Ppu : public PpuRecord {
   template <FetchPath kPath>
   inline uint8_t sprite_fetch_read(uint16_t addr);
   inline uint8_t sprite_fetch_byte(uint16_t addr);
+  inline uint8_t sprite_page_byte(uint16_t addr);
   template <FetchPath kPath>
   inline void fetch_nametable_byte();
   template <FetchPath kPath>
@@ -284,6 +288,14 @@ class Ppu : public PpuRecord {
   void write_memory(uint16_t addr, uint8_t value);
   inline uint8_t read_board(uint16_t addr);
   uint8_t read_board_mapped(uint16_t addr);
+  // After a mapping call at addr: a watched row may have moved a latch, so the pages are looked
+  // at again at once (a span may go on reading them).
+  void after_mapping_call(uint16_t addr) {
+    if (hooks_.fetch_watch.contains(addr)) [[unlikely]] {
+      fetch_pages_.mark_stale();
+      fetch_pages_.refresh_if_needed(linked_cart(), fetch_source_);
+    }
+  }
   void write_board(uint16_t addr, uint8_t value);
   Mapper& board();
   Cart& linked_cart();

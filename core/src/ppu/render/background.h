@@ -37,8 +37,16 @@ inline void Ppu::push_tile_pixels() {
   renderer.bg_fifo.push_back_tile(d.tile_plane0, d.tile_plane1, d.palette_id);
 }
 
-// A fetch through the cached page, or the full read where there is none (any 16-bit address).
+// A fetch through the cached page, or the full read where there is none (any 16-bit address) or
+// where the fetch may move one of the board's latches.
 [[gnu::always_inline]] inline uint8_t Ppu::fetch_byte(uint16_t addr) {
+  if (hooks_.fetch_watch.any && hooks_.fetch_watch.contains(addr)) [[unlikely]]
+    return read_memory(addr);
+  return fetch_page_byte(addr);
+}
+
+// The same for a board that watches no fetch.
+[[gnu::always_inline]] inline uint8_t Ppu::fetch_page_byte(uint16_t addr) {
   const uint8_t* page = fetch_pages_.page(addr);
   if (page != nullptr) [[likely]]
     return page[addr & FetchPages::kPageMask];
@@ -49,6 +57,8 @@ template <FetchPath kPath>
 [[gnu::always_inline]] inline uint8_t Ppu::fetch_read(uint16_t addr) {
   if constexpr (kPath == FetchPath::CachedPages) {
     return fetch_byte(addr);
+  } else if constexpr (kPath == FetchPath::UnwatchedPages) {
+    return fetch_page_byte(addr);
   } else {
     // The board's notifications wait: its mapping is in the pages.
     if (defer_notes_) [[unlikely]]
@@ -59,8 +69,16 @@ template <FetchPath kPath>
   }
 }
 
-// A sprite fetch reads the sprite set of the pages where a board keeps two.
+// A sprite fetch reads the sprite set of the pages where a board keeps two (else the same
+// pages), and takes the full read as fetch_byte does.
 [[gnu::always_inline]] inline uint8_t Ppu::sprite_fetch_byte(uint16_t addr) {
+  if (hooks_.fetch_watch.any && hooks_.fetch_watch.contains(addr)) [[unlikely]]
+    return read_memory(addr);
+  return sprite_page_byte(addr);
+}
+
+// The same for a board that watches no fetch.
+[[gnu::always_inline]] inline uint8_t Ppu::sprite_page_byte(uint16_t addr) {
   const uint8_t* page = fetch_pages_.sprite_page(addr);
   if (page != nullptr) [[likely]]
     return page[addr & FetchPages::kPageMask];
@@ -71,6 +89,8 @@ template <FetchPath kPath>
 [[gnu::always_inline]] inline uint8_t Ppu::sprite_fetch_read(uint16_t addr) {
   if constexpr (kPath == FetchPath::CachedPages) {
     return sprite_fetch_byte(addr);
+  } else if constexpr (kPath == FetchPath::UnwatchedPages) {
+    return sprite_page_byte(addr);
   } else {
     if (defer_notes_) [[unlikely]]
       return sprite_fetch_byte(addr);

@@ -107,8 +107,13 @@ void Ppu::fetch_sprites_once() {
   std::array<SpriteRow, Renderer::kMaxSprites> rows;
   const std::size_t count = found.size() < rows.size() ? found.size() : rows.size();
   ColumnBits opaque{};
-  for (std::size_t i = 0; i < count; ++i)
-    rows[i] = fetch_sprite_row<FetchPath::CachedPages>(found[i], opaque);
+  if (hooks_.fetch_watch.any) [[unlikely]] {
+    for (std::size_t i = 0; i < count; ++i)
+      rows[i] = fetch_sprite_row<FetchPath::CachedPages>(found[i], opaque);
+  } else {
+    for (std::size_t i = 0; i < count; ++i)
+      rows[i] = fetch_sprite_row<FetchPath::UnwatchedPages>(found[i], opaque);
+  }
   ColumnBits stored{};
   for (std::size_t i = count; i-- > 0;) {
     if (rows[i].free == 0) continue;

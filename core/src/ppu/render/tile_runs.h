@@ -71,9 +71,10 @@ inline void Ppu::requeue_after_run(uint32_t older, uint32_t newer) {
 }
 
 // `tiles` (at least 1) whole tiles from the current dot, a tile start inside one fetch window, for
-// a board that sees the fetches, or windows not all cached: every read goes the board's way, with
-// `cycle` on the dot a tick would show. The tiles carry no other work, or only notifications the
-// board is not told and work the caller does (quiet_work).
+// a board that is told of fetch phases or whose latches move on fetches, or windows not all
+// cached: every read takes fetch_byte (the board's way where there is no page, or for a watched
+// row), with `cycle` on the dot a tick would show. The tiles carry no other work, or only
+// notifications the board is not told and work the caller does (quiet_work).
 template <bool kDrawsPixels>
 inline void Ppu::tile_run_watched(uint64_t tiles, bool rendering) {
   BgFetch& d = renderer.data;
