@@ -1,5 +1,6 @@
 #include "bus/bus.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -62,6 +63,7 @@ void Bus::map_read_pages() {
 }
 
 void Bus::map_prg_pages() {
+  built_prg_.count = 0;
   if (!cart || cpu_hooks_.maps_cpu_addr) return;
   const Cart& c = *cart;
   // A page reads from one piece of PRG-ROM when the window's pages are at least as large and the
@@ -71,10 +73,47 @@ void Bus::map_prg_pages() {
   if (w.bank_size_shift > 16 || w.bank_size != (uint64_t{1} << w.bank_size_shift) ||
       w.pages_start != 0x8000 || w.bank_size < kReadPageSize)
     return;
-  for (unsigned page = 0x8000 / kReadPageSize; page < read_pages_.size(); ++page) {
-    const uint64_t offset = w.translate(uint16_t(page * kReadPageSize));
-    if (offset <= c.prg.size() && c.prg.size() - offset >= kReadPageSize)
-      read_pages_[page] = c.prg.data() + offset;
+  for (unsigned page = 0x8000 / kReadPageSize; page < read_pages_.size(); ++page)
+    map_prg_page(page);
+  if (w.bankings.size() > built_prg_.banks.size()) return;
+  std::copy(w.bankings.begin(), w.bankings.end(), built_prg_.banks.begin());
+  built_prg_.count = w.bankings.size();
+  built_prg_.bank_size_shift = w.bank_size_shift;
+  built_prg_.pages_start = w.pages_start;
+  built_prg_.data = c.prg.data();
+  built_prg_.size = c.prg.size();
+}
+
+// One 2 KB page of PRG space, with the window's shape checked by the caller.
+void Bus::map_prg_page(unsigned page) {
+  const Cart& c = *cart;
+  read_pages_[page] = nullptr;
+  if ((cheat_pages_ >> page) & 1) return;
+  const uint64_t offset = c.cfg.prg.translate(uint16_t(page * kReadPageSize));
+  if (offset <= c.prg.size() && c.prg.size() - offset >= kReadPageSize)
+    read_pages_[page] = c.prg.data() + offset;
+}
+
+void Bus::refresh_prg_pages() {
+  const Cart& c = checked_cart();
+  const Banking& w = c.cfg.prg;
+  BuiltPrgPages& built = built_prg_;
+  if (cpu_hooks_.maps_cpu_addr) return;  // no PRG page is ever built
+  if (built.count == 0 || w.bankings.size() != built.count ||
+      w.bank_size_shift != built.bank_size_shift || w.pages_start != built.pages_start ||
+      c.prg.data() != built.data || c.prg.size() != built.size) {
+    map_read_pages();
+    return;
+  }
+  // Same shape as when built (a bank of at least one page at $8000): each changed bank maps
+  // its own pages again.
+  const unsigned pages_per_bank = unsigned(w.bank_size / kReadPageSize);
+  for (std::size_t bank = 0; bank < built.count; ++bank) {
+    if (w.bankings[bank] == built.banks[bank]) continue;
+    built.banks[bank] = w.bankings[bank];
+    const unsigned first = unsigned(0x8000 / kReadPageSize + bank * pages_per_bank);
+    for (unsigned page = first; page < first + pages_per_bank && page < read_pages_.size(); ++page)
+      map_prg_page(page);
   }
 }
 
@@ -235,7 +274,7 @@ void Bus::write_cart(uint16_t addr, uint8_t value, const bus_sync::Rule& rule) {
     case CpuTarget::Kind::SRam: c.mapper->notify_sram_write(c.cfg, addr, value); break;
     case CpuTarget::Kind::None: c.mapper->cpu_write(c.cfg, addr, value); break;
   }
-  map_read_pages();
+  refresh_prg_pages();
   if (rule.reschedule) schedule();
 }
 

@@ -65,8 +65,10 @@ class Ppu : public PpuRecord {
   // answered now: no dot in between can change the status flags, and neither end lies on a dot
   // where a read races the start or end of vertical blank. The dots in between never look at
   // what the read changes (the vertical-blank flag it clears, the write latch), so running them
-  // afterwards leaves the same state.
-  bool status_read_may_run_ahead(uint64_t ahead) const;
+  // afterwards leaves the same state. With rendering on, the sprite-0 hit and the overflow flag
+  // are predicted from where sprite 0 and crowded lines lie (it may answer no where no flag
+  // would change, never yes where one would).
+  bool status_read_may_run_ahead(uint64_t ahead);
 
   const Frame& frame() const { return frame_; }
   // The colour table pixels are drawn with from now on (not saved: it belongs to the player).
@@ -115,6 +117,9 @@ class Ppu : public PpuRecord {
   // One bit per column of spr_scanline that may hold a sprite pixel: set for every pixel the
   // sprite fetch stores, cleared when the line is emptied, all set for a state from outside.
   ColumnBits sprite_columns_{~0ull, ~0ull, ~0ull, ~0ull};
+  // Whether sprite 0 may have stored pixels in spr_scanline: set when its row is stored, cleared
+  // with the line, set for a state from outside.
+  bool sprite0_stored_ = true;
   // Per kind of line, the dots of the board calls this board has (for dots_until_event).
   // Unlinked: every call.
   line_schedule::BoardCallDots board_call_dots_ =
@@ -122,6 +127,11 @@ class Ppu : public PpuRecord {
   bool board_calls_ = true;  // whether any list above holds a dot
 
   bool rendering_enabled() const { return (mask & kMaskRendering) != 0; }
+  // For status_read_may_run_ahead, over the dots [from, to) counted from the pre-render line's
+  // dot 0 (a line n at (n + 1) * 341), inside one frame's picture part.
+  bool sprite0_hit_may_come(uint64_t from, uint64_t to) const;
+  bool sprite0_pixel_waits(uint64_t first_column, uint64_t last_column) const;
+  bool overflow_may_rise(uint64_t from, uint64_t to);
   bool sprite_pixels_may_wait() const {
     return (sprite_columns_[0] | sprite_columns_[1] | sprite_columns_[2] | sprite_columns_[3]) != 0;
   }

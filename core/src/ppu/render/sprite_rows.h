@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -20,13 +21,23 @@ class SpriteRows {
 
   // The sprites on visible line `line` (< 240), as sprite_on_line has them.
   uint64_t on_line(const std::array<uint8_t, 256>& oam, unsigned height, uint64_t line) {
-    if (!valid_ || height != height_ || std::memcmp(oam.data(), oam_.data(), oam_.size()) != 0)
-        [[unlikely]]
-      rebuild(oam, height);
+    keep_up(oam, height);
     return line < kVisibleLines ? rows_[line] : 0;
+  }
+  // Whether one of the visible lines `first` to `last` (inclusive) has 9 or more sprites: the
+  // lines whose evaluation raises the overflow flag.
+  bool crowded_between(const std::array<uint8_t, 256>& oam, unsigned height, uint64_t first,
+                       uint64_t last) {
+    keep_up(oam, height);
+    return first < kVisibleLines && next_crowded_[first] <= last;
   }
 
  private:
+  void keep_up(const std::array<uint8_t, 256>& oam, unsigned height) {
+    if (!valid_ || height != height_ || std::memcmp(oam.data(), oam_.data(), oam_.size()) != 0)
+        [[unlikely]]
+      rebuild(oam, height);
+  }
   void rebuild(const std::array<uint8_t, 256>& oam, unsigned height) {
     oam_ = oam;
     height_ = height;
@@ -38,9 +49,16 @@ class SpriteRows {
       for (unsigned line = y; line < y + height && line < kVisibleLines; ++line)
         if (sprite_on_line(y, line, height)) rows_[line] |= uint64_t{1} << n;
     }
+    uint8_t next = kVisibleLines;
+    for (unsigned line = kVisibleLines; line-- > 0;) {
+      if (std::popcount(rows_[line]) >= 9) next = uint8_t(line);
+      next_crowded_[line] = next;
+    }
   }
 
   std::array<uint64_t, kVisibleLines> rows_{};
+  // Per line, the first line from it on with 9 or more sprites, or kVisibleLines for none.
+  std::array<uint8_t, kVisibleLines> next_crowded_{};
   std::array<uint8_t, 256> oam_{};  // what the table was built from
   unsigned height_ = 0;
   bool valid_ = false;
