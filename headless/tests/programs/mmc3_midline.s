@@ -1,19 +1,25 @@
-;
-MMC3(mapper 4) under midline_banks.inc : the background's first 2 KB CHR bank (R0) and the ;
-8 KB PRG bank at $8000(R6)
-written in the middle of visible lines..segment "HEADER".byte "NES", $1A, 8, 16;
-128 KB PRG - ROM, 128 KB CHR - ROM.byte $41, $08;
-mapper 4, vertical;
-NES 2.0.byte 0, 0, $07, 0, 0, 0, 0,
-    0
+; MMC3 (mapper 4) under midline_banks.inc: the background's first 2 KB CHR bank (R0) and the
+; 8 KB PRG bank at $8000 (R6) written in the middle of visible lines.
+.segment "HEADER"
+        .byte "NES", $1A, 8, 16         ; 128 KB PRG-ROM, 128 KB CHR-ROM
+        .byte $41, $08                  ; mapper 4, vertical; NES 2.0
+        .byte 0, 0, $07, 0, 0, 0, 0, 0
 
-        .segment "CHR".repeat 128,
-    n.res $400, n.endrepeat
+.segment "CHR"
+.repeat 128, n
+        .res $400, n
+.endrepeat
 
-    ;
-Bank register `reg` = A..macro mmc3_reg reg pha lda #reg sta $8000 pla sta $8001.endmacro
+; Bank register `reg` = A.
+.macro mmc3_reg reg
+        pha
+        lda #reg
+        sta $8000
+        pla
+        sta $8001
+.endmacro
 
-    ; R1 (the background's $0800 half, sprite 0's tile) 2 KB bank 60, R5 (the sprites' $1C00) 1 KB
+; R1 (the background's $0800 half, sprite 0's tile) 2 KB bank 60, R5 (the sprites' $1C00) 1 KB
 ; bank 127, the last two PRG banks fixed at $C000 and $E000, vertical mirroring.
 .macro board_init
         lda #60
