@@ -154,4 +154,20 @@ TEST(PpuStatusAhead, picture_lines_run_ahead_up_to_a_possible_flag_change) {
   }
 }
 
+TEST(PpuStatusAhead, a_register_write_on_the_same_dot_changes_the_answer) {
+  PpuRig rig;
+  set_up_picture(rig);
+  rig.run_to(20, 5);
+  EXPECT_TRUE(rig.ppu.status_read_may_run_ahead(400));
+  // Sprite 0 moved to line 21, its first pixel on dot 61: 400 dots reach past it.
+  rig.write_sprite(0, 20, 2, 0, kHitSpriteX);
+  EXPECT_FALSE(rig.ppu.status_read_may_run_ahead(400));
+  EXPECT_TRUE(rig.ppu.status_read_may_run_ahead(341 - 5 + 1 + kHitSpriteX));
+  // A mask write waits out its delay dot by dot.
+  rig.write_sprite(0, kHitSpriteY, 2, 0, kHitSpriteX);
+  EXPECT_TRUE(rig.ppu.status_read_may_run_ahead(400));
+  rig.ppu.write_register(0x2001, 0x1E);
+  EXPECT_FALSE(rig.ppu.status_read_may_run_ahead(1));
+}
+
 }  // namespace

@@ -45,9 +45,11 @@ void Ppu::attach(Cart* linked) {
   fetch_pages_.mark_stale();
   sprite_columns_.fill(~uint64_t{0});
   sprite0_stored_ = true;
+  ++register_writes_;
 }
 
 void Ppu::reset() {
+  ++register_writes_;
   mask = 0;
   frame_.set_emphasis(0);
   w = WriteLatch::FirstWrite;

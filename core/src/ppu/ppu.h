@@ -120,6 +120,17 @@ class Ppu : public PpuRecord {
   // Whether sprite 0 may have stored pixels in spr_scanline: set when its row is stored, cleared
   // with the line, set for a state from outside.
   bool sprite0_stored_ = true;
+  // Register writes, resets and links so far: with the dot, what status_quiet_dots depends on.
+  uint64_t register_writes_ = 0;
+  // The last answer of status_quiet_dots and what it was worked out for.
+  struct StatusQuiet {
+    uint64_t scanline = 0;
+    uint64_t cycle = 0;
+    uint64_t writes = 0;
+    uint64_t dots = 0;
+    bool valid = false;
+  };
+  StatusQuiet status_quiet_;
   // Per kind of line, the dots of the board calls this board has (for dots_until_event).
   // Unlinked: every call.
   line_schedule::BoardCallDots board_call_dots_ =
@@ -127,11 +138,13 @@ class Ppu : public PpuRecord {
   bool board_calls_ = true;  // whether any list above holds a dot
 
   bool rendering_enabled() const { return (mask & kMaskRendering) != 0; }
-  // For status_read_may_run_ahead, over the dots [from, to) counted from the pre-render line's
-  // dot 0 (a line n at (n + 1) * 341), inside one frame's picture part.
-  bool sprite0_hit_may_come(uint64_t from, uint64_t to) const;
-  bool sprite0_pixel_waits(uint64_t first_column, uint64_t last_column) const;
-  bool overflow_may_rise(uint64_t from, uint64_t to);
+  // For status_read_may_run_ahead (ppu/status_ahead.cpp): how many dots from the current one a
+  // status read may lie ahead, and the first dots of the picture part (counted from the
+  // pre-render line's dot 0, a line n at (n + 1) * 341) on which a flag may rise.
+  uint64_t status_quiet_dots();
+  uint64_t first_sprite0_hit_dot(uint64_t from) const;
+  uint64_t first_sprite0_column(uint64_t first_column) const;
+  uint64_t first_overflow_dot(uint64_t from);
   bool sprite_pixels_may_wait() const {
     return (sprite_columns_[0] | sprite_columns_[1] | sprite_columns_[2] | sprite_columns_[3]) != 0;
   }

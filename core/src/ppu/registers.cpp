@@ -11,6 +11,7 @@ uint8_t Ppu::read_register(uint16_t addr) {
 }
 
 void Ppu::write_register(uint16_t addr, uint8_t value) {
+  ++register_writes_;
   switch (addr & 0x2007) {
     case 0x2000: write_ctrl(value); break;
     case 0x2001:

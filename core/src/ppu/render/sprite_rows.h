@@ -24,12 +24,11 @@ class SpriteRows {
     keep_up(oam, height);
     return line < kVisibleLines ? rows_[line] : 0;
   }
-  // Whether one of the visible lines `first` to `last` (inclusive) has 9 or more sprites: the
-  // lines whose evaluation raises the overflow flag.
-  bool crowded_between(const std::array<uint8_t, 256>& oam, unsigned height, uint64_t first,
-                       uint64_t last) {
+  // The first visible line from `line` on with 9 or more sprites, whose evaluation raises the
+  // overflow flag, or kVisibleLines for none.
+  uint64_t next_crowded(const std::array<uint8_t, 256>& oam, unsigned height, uint64_t line) {
     keep_up(oam, height);
-    return first < kVisibleLines && next_crowded_[first] <= last;
+    return line < kVisibleLines ? next_crowded_[line] : kVisibleLines;
   }
 
  private:
