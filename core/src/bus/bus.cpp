@@ -29,7 +29,8 @@ Bus::Bus(Bus&& other) noexcept
       clock_(other.clock_),
       cpu_hooks_(other.cpu_hooks_),
       cheats_(std::move(other.cheats_)),
-      cheat_pages_(other.cheat_pages_) {
+      cheat_pages_(other.cheat_pages_),
+      ppu_sees_only_windows_(other.ppu_sees_only_windows_) {
   // The table points into the arrays: the cartridge's moved with it, the work RAM did not.
   map_read_pages();
 }
@@ -48,6 +49,7 @@ Bus& Bus::operator=(Bus&& other) noexcept {
   cheat_pages_ = other.cheat_pages_;
   clock_ = other.clock_;
   cpu_hooks_ = other.cpu_hooks_;
+  ppu_sees_only_windows_ = other.ppu_sees_only_windows_;
   // The table points into the arrays: the cartridge's moved with it, the work RAM did not.
   map_read_pages();
   return *this;
@@ -265,7 +267,18 @@ void Bus::write_cart(uint16_t addr, uint8_t value, const bus_sync::Rule& rule) {
     write_wrapped(c.sram, t.offset, value);
     if (!cpu_hooks_.sram_write) return;
   }
-  sync_before(rule);
+  // A board the PPU sees only through its windows is called first; the PPU is brought up to the
+  // write only if the call switched a window (most writes switch none: a serial port's first
+  // bits, a PRG bank, an IRQ register), through the windows it had until then.
+  const bool ppu_after = rule.before == bus_sync::Sync::BoardCall && ppu_sees_only_windows_ &&
+                         !clock_.lock_step && ppu.mask_write_delay == 0;
+  if (ppu_after) {
+    sync_board();
+    windows_before_.chr = c.cfg.chr;
+    windows_before_.ciram = c.cfg.ciram;
+  } else {
+    sync_before(rule);
+  }
   switch (t.kind) {
     case CpuTarget::Kind::Prg:
       if (c.mapper->has_bus_conflicts(c.header)) value &= read_wrapped(c.prg, t.offset);
@@ -274,8 +287,22 @@ void Bus::write_cart(uint16_t addr, uint8_t value, const bus_sync::Rule& rule) {
     case CpuTarget::Kind::SRam: c.mapper->notify_sram_write(c.cfg, addr, value); break;
     case CpuTarget::Kind::None: c.mapper->cpu_write(c.cfg, addr, value); break;
   }
+  if (ppu_after) board_call_switched_ppu_windows();
   refresh_prg_pages();
   if (rule.reschedule) schedule();
+}
+
+// After a board call made before the PPU was brought up to it: if a window the PPU fetches
+// through changed, the PPU runs its dots up to the call through the windows as they were.
+void Bus::board_call_switched_ppu_windows() {
+  MemConfig& cfg = checked_cart().cfg;
+  if (cfg.chr == windows_before_.chr && cfg.ciram == windows_before_.ciram) return;
+  std::swap(cfg.chr, windows_before_.chr);
+  std::swap(cfg.ciram, windows_before_.ciram);
+  sync_ppu();
+  std::swap(cfg.chr, windows_before_.chr);
+  std::swap(cfg.ciram, windows_before_.ciram);
+  ppu.board_windows_may_change();
 }
 
 // The DMC's sample fetch stalls the CPU for 4 cycles; the byte is read after the first two. The

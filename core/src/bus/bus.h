@@ -171,6 +171,16 @@ struct Bus {
     std::size_t size = 0;
   };
   BuiltPrgPages built_prg_;
+  // Not saved: whether the PPU sees the board only through its CHR and nametable windows (no
+  // call from the PPU's side, no mapping of its own); refreshed whenever the cartridge is linked.
+  // Such a board's register write brings the PPU along only when it switched one of them.
+  bool ppu_sees_only_windows_ = false;
+  struct PpuWindows {
+    Banking chr;
+    Banking ciram;
+  };
+  PpuWindows windows_before_;  // reused, so that keeping a copy does not allocate
+  void board_call_switched_ppu_windows();
   void map_read_pages();
   void map_prg_pages();
   void map_prg_page(unsigned page);

@@ -20,7 +20,7 @@
 .endmacro
 
 ; R1 (the background's $0800 half, sprite 0's tile) 2 KB bank 60, R5 (the sprites' $1C00) 1 KB
-; bank 127, the last two PRG banks fixed at $C000 and $E000, vertical mirroring.
+; bank 127, the last two PRG banks fixed at $C000 and $E000, vertical mirroring, PRG-RAM on.
 .macro board_init
         lda #60
         mmc3_reg 1
@@ -30,6 +30,8 @@
         mmc3_reg 7
         lda #0
         sta $A000
+        lda #$80
+        sta $A001               ; PRG-RAM on for the report
         lda #0
         jsr bg_bank
         lda #0
