@@ -68,7 +68,13 @@ class Ppu : public PpuRecord {
   // afterwards leaves the same state. With rendering on, the sprite-0 hit and the overflow flag
   // are predicted from where sprite 0 and crowded lines lie (it may answer no where no flag
   // would change, never yes where one would).
-  bool status_read_may_run_ahead(uint64_t ahead);
+  bool status_read_may_run_ahead(uint64_t ahead) {
+    const StatusQuiet& q = status_quiet_;
+    if (!q.valid || q.scanline != scanline || q.cycle != cycle || q.writes != register_writes_)
+        [[unlikely]]
+      find_status_quiet_dots();
+    return ahead < q.dots;
+  }
 
   const Frame& frame() const { return frame_; }
   // The colour table pixels are drawn with from now on (not saved: it belongs to the player).
@@ -141,6 +147,7 @@ class Ppu : public PpuRecord {
   // For status_read_may_run_ahead (ppu/status_ahead.cpp): how many dots from the current one a
   // status read may lie ahead, and the first dots of the picture part (counted from the
   // pre-render line's dot 0, a line n at (n + 1) * 341) on which a flag may rise.
+  [[gnu::noinline]] void find_status_quiet_dots();
   uint64_t status_quiet_dots();
   uint64_t first_sprite0_hit_dot(uint64_t from) const;
   uint64_t first_sprite0_column(uint64_t first_column) const;

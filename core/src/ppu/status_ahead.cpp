@@ -28,13 +28,8 @@ constexpr uint64_t kNever = ~uint64_t{0};
 
 }  // namespace
 
-bool Ppu::status_read_may_run_ahead(uint64_t ahead) {
-  StatusQuiet& q = status_quiet_;
-  if (!q.valid || q.scanline != scanline || q.cycle != cycle || q.writes != register_writes_)
-      [[unlikely]] {
-    q = {scanline, cycle, register_writes_, status_quiet_dots(), true};
-  }
-  return ahead < q.dots;
+void Ppu::find_status_quiet_dots() {
+  status_quiet_ = {scanline, cycle, register_writes_, status_quiet_dots(), true};
 }
 
 uint64_t Ppu::status_quiet_dots() {
