@@ -94,13 +94,19 @@ TEST(FrameSequencer, interrupt_stays_until_acknowledged) {
   EXPECT_FALSE(apu.irq_level());
 }
 
+// The default rule waits 4 cycles after an even count, 3 after an odd one, turning the phase of
+// the sequence over; the console's fixed phase waits 3 after an even count and 4 after an odd.
 TEST(FrameSequencer, frame_counter_write_waits_three_or_four_cycles) {
   struct Case {
+    bool fixed_phase;
     bool odd;
     int delay;
   };
-  for (Case c : {Case{false, 4}, Case{true, 3}}) {
+  for (Case c :
+       {Case{false, false, 4}, Case{false, true, 3}, Case{true, false, 3}, Case{true, true, 4}}) {
+    SCOPED_TRACE(testing::Message() << "fixed phase " << c.fixed_phase << " odd " << c.odd);
     Apu apu(nullptr, CartTiming::NTSC);
+    apu.set_fixed_phase(c.fixed_phase);
     arm_probes(apu);
     apu.write_register(0x4015, 0x07);
     apu.write_register(0x4008, 0x05);
@@ -161,3 +167,30 @@ TEST(FrameSequencer, inhibit_clears_pending_interrupt_at_once) {
   apu.write_register(0x4017, 0x00);
   EXPECT_TRUE(apu.frame_irq_flag.is_present()) << "clearing bit 6 does not acknowledge";
 }
+
+namespace {
+
+// With the console's rule the sequence keeps the CPU cycle's parity through writes on either
+// phase and through its own restarts (the pulse timers, on odd counts, then never slip); the
+// default rule turns it over on every write.
+TEST(FrameSequencer, fixed_phase_keeps_the_count_on_the_cpu_cycles_parity) {
+  for (bool fixed : {false, true}) {
+    SCOPED_TRACE(fixed);
+    Apu apu(nullptr, CartTiming::NTSC);
+    apu.set_fixed_phase(fixed);
+    uint64_t ticks = 0;
+    bool kept = true;
+    // Writes of both modes on both phases, with whole sequences (natural restarts) between.
+    for (int write = 0; write < 8; ++write) {
+      apu.write_register(0x4017, write % 4 < 2 ? 0x00 : 0x80);
+      const int run = 40000 + write;
+      for (int i = 0; i < run; ++i, ++ticks) {
+        apu.tick();
+        kept = kept && (apu.cycles & 1) == ((ticks + 1) & 1);
+      }
+    }
+    EXPECT_EQ(kept, fixed);
+  }
+}
+
+}  // namespace

@@ -45,11 +45,12 @@ void expect_fields_cover_record(T& record, size_t unsaved_tail, const char* type
 TEST(ApuSavedFields, lists_cover_every_record) {
   Apu apu(nullptr, CartTiming::NTSC);
   // After the saved fields: the cartridge link, the cached channel mix, the next frame-sequencer
-  // cycle, two flags and the working copy of the filters.
-  expect_fields_cover_record(
-      apu,
-      sizeof(Cart*) + sizeof(float) + sizeof(uint64_t) + 2 * sizeof(bool) + sizeof(FilterChain),
-      "Apu");
+  // cycle, two flags (the phase rule among them), the sound board's link and the working copy
+  // of the filters.
+  expect_fields_cover_record(apu,
+                             sizeof(Cart*) + sizeof(float) + sizeof(uint64_t) + 2 * sizeof(bool) +
+                                 sizeof(Mapper*) + sizeof(FilterChain),
+                             "Apu");
   expect_fields_cover_record(apu.pulse1, 0, "Pulse");
   expect_fields_cover_record(apu.pulse1.timer, 0, "ApuDivider");
   expect_fields_cover_record(apu.pulse1.envelope, 0, "Envelope");

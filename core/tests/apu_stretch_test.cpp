@@ -380,7 +380,7 @@ TEST(SampleClock, counts_in_one_step_what_single_cycles_count) {
 
 // The closed form against the same filter steps taken one cycle at a time in double precision:
 // stretches of constant input of every length, starting from a sounding state.
-TEST(FilterChain, stretches_match_per_cycle_steps) {
+TEST(FilterChain, stretches_and_ramps_match_per_cycle_steps) {
   const Apu apu(nullptr, CartTiming::NTSC);
   HighPassFilter hp0 = apu.high_pass_filter0, hp1 = apu.high_pass_filter1;
   LowPassFilter lp = apu.low_pass_filter, quality = apu.quality_filter;
@@ -420,12 +420,23 @@ TEST(FilterChain, stretches_match_per_cycle_steps) {
   SampleClock clock_b{cycles_b, apu.cycles_per_sample};
   std::vector<float> stretched, stepped;
   std::mt19937 random(4);
+  // Every fourth stretch a ramp (an interpolating board's output), longer and shorter than its
+  // closed form's table; the stretch after it sometimes holds the ramp's last input.
+  double last = 0.0;
   for (int stretch = 0; stretch < 400; ++stretch) {
     const uint64_t length = stretch < 100 ? uint64_t(stretch % 7) : 1 + random() % 300;
-    const double x = stretch % 3 == 0 ? 0.0 : double(float(int(random() % 64) * 0.00335));
-    chain.run(length, x, clock_a, stretched);
+    const bool ramp = stretch % 4 == 1;
+    const double slope = ramp ? double(int(random() % 201) - 100) * 2e-5 : 0.0;
+    double x = stretch % 3 == 0 ? 0.0 : double(float(int(random() % 64) * 0.00335));
+    if (stretch % 8 == 2) x = last;
+    if (ramp) {
+      chain.run_ramp(length, x, slope, clock_a, stretched);
+    } else {
+      chain.run(length, x, clock_a, stretched);
+    }
     for (uint64_t i = 0; i < length; ++i) {
-      const double q = step(x);
+      last = x + double(i) * slope;
+      const double q = step(last);
       if (clock_b.tick()) stepped.push_back(float(q));
     }
   }

@@ -2,7 +2,8 @@
 // between. A count of n must leave every saved field and the IRQ line exactly where n single
 // cycles leave them: from random register setups and from loaded values the state checks let
 // through, over random counts (0, 1, a few, and runs past several IRQ points), with register
-// writes (reloads, acknowledges, stops) between the counts.
+// writes (reloads, acknowledges, stops) between the counts. And the cycles a board says its IRQ
+// line keeps its level (what an idle loop may skip at once) must hold on the stepped board.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "mapper/bandai_fcg.h"
+#include "mapper/irem_h3001.h"
+#include "mapper/jaleco_ss88006.h"
 #include "mapper/namco129_163.h"
 #include "mapper/nes_event.h"
 #include "mapper/sunsoft3.h"
@@ -202,7 +205,17 @@ void expect_counts_match_steps(const CounterBoard& row) {
       if (pick(rng, 0, 3) == 0) poke_both();
       const Lines before = row.fields(*stepped.mapper);
       const uint64_t count = random_count(row, stepped, probe, rng);
-      for (uint64_t i = 0; i < count; ++i) stepped.mapper->notify_cpu_cycle();
+      const uint64_t steady = stepped.mapper->cycles_until_irq();
+      const bool level = stepped.mapper->poll_irq();
+      for (uint64_t i = 0; i < count; ++i) {
+        stepped.mapper->notify_cpu_cycle();
+        if (i < steady) {
+          ASSERT_EQ(stepped.mapper->poll_irq(), level)
+              << "setup " << setup << ": the line changed on cycle " << i + 1 << " of the "
+              << steady << " it was to keep\n"
+              << mismatch(before, row.fields(*stepped.mapper), before);
+        }
+      }
       counted.mapper->notify_cpu_cycles(count);
       const Lines after_steps = row.fields(*stepped.mapper);
       const Lines after_count = row.fields(*counted.mapper);
@@ -343,6 +356,41 @@ TEST(BoardCycleCounts, sunsoft3_16_bit_down_counter_that_stops_at_the_wrap) {
         b.irq_requested.present = uint8_t(pick(rng, 0, 1));
       },
       [](Sunsoft3& b) -> Presence& { return b.irq_requested; });
+  expect_counts_match_steps(row);
+}
+
+TEST(BoardCycleCounts, irem_h3001_down_counter_that_stops_at_0) {
+  const CounterBoard row = counter_board<IremH3001>(
+      "Irem H3001 (mapper 65)", TestImage{.mapper = 65},
+      {{0x9003, 0, 0xFF}, {0x9004, 0, 0}, {0x9005, 0, 0xFF}, {0x9006, 0, 0xFF}}, 200000,
+      [](IremH3001& b, Rng& rng) {
+        b.irq_count = near_edge(rng);
+        b.irq_reload = near_edge(rng);
+        b.irq_enabled = pick(rng, 0, 3) != 0;
+        b.irq_requested.present = uint8_t(pick(rng, 0, 1));
+      },
+      [](IremH3001& b) -> Presence& { return b.irq_requested; });
+  expect_counts_match_steps(row);
+}
+
+TEST(BoardCycleCounts, jaleco_counter_of_16_12_8_or_4_bits) {
+  const CounterBoard row = counter_board<JalecoSS88006>(
+      "Jaleco SS 88006 (mapper 18)", TestImage{.mapper = 18},
+      {{0xE000, 0, 0xF},
+       {0xE001, 0, 0xF},
+       {0xE002, 0, 0xF},
+       {0xE003, 0, 0xF},
+       {0xF000, 0, 0},
+       {0xF001, 0, 0xF},
+       {0xF001, 1, 1}},
+      200000,
+      [](JalecoSS88006& b, Rng& rng) {
+        b.irq_count = near_edge(rng);
+        b.irq_reload = near_edge(rng);
+        b.irq_control = uint8_t(pick(rng, 0, 0xF));
+        b.irq_requested.present = uint8_t(pick(rng, 0, 1));
+      },
+      [](JalecoSS88006& b) -> Presence& { return b.irq_requested; });
   expect_counts_match_steps(row);
 }
 

@@ -143,6 +143,88 @@ TEST(Bus, sprite_dma_copies_a_page_two_cycles_a_byte) {
   for (int i = 0; i < 256; ++i) EXPECT_EQ(bus.ppu.oam[i], uint8_t(255 - i)) << i;
 }
 
+// Under the hardware rules the copy reads on the first half of an APU cycle: started so that
+// its first read would fall on a second half, it waits one cycle more.
+TEST(Bus, sprite_dma_lines_its_reads_up_with_the_apu_clock_under_the_hardware_rules) {
+  struct Case {
+    Accuracy accuracy;
+    int ticks_before;  // CPU cycles run before the $4014 write, setting the phase: the first
+                       // read comes on cycle 2 + ticks_before
+    uint64_t cycles;   // the copy's cycles, the $4014 write's extra one included
+  };
+  for (const Case& c : {Case{Accuracy::Spec, 0, 513}, Case{Accuracy::Spec, 1, 513},
+                        Case{Accuracy::Hardware, 0, 513}, Case{Accuracy::Hardware, 1, 514}}) {
+    SCOPED_TRACE(testing::Message() << accuracy_name(c.accuracy) << " " << c.ticks_before);
+    Bus bus(make_cart(std::make_unique<Dummy>()));
+    bus.set_accuracy(c.accuracy);
+    for (int i = 0; i < 256; ++i) bus.write(uint16_t(0x0200 + i), uint8_t(i));
+    for (int i = 0; i < c.ticks_before; ++i) bus.tick();
+    const uint64_t before = bus.now();
+    bus.write(0x4014, 0x02);
+    // The write's own cycle (the CPU's tick) is not part of the copy.
+    bus.tick();
+    while (bus.dma_step()) {
+    }
+    EXPECT_EQ(bus.now() - before - 1, c.cycles);
+    bus.catch_up();
+    for (int i = 0; i < 256; ++i)
+      ASSERT_EQ(bus.ppu.oam[i], i == 0 || (i & 3) != 2 || c.accuracy == Accuracy::Spec
+                                    ? uint8_t(i)
+                                    : uint8_t(i & 0xE3))
+          << i;
+  }
+}
+
+// The controllers take the strobe on the APU clock's edge: a write on the second half of an APU
+// cycle is seen by the next access, one on the first half only after the cycle that follows.
+TEST(Bus, strobe_reaches_the_controllers_on_the_apu_clock_edge_under_the_hardware_rules) {
+  struct Case {
+    Accuracy accuracy;
+    int ticks_before;  // sets the phase of the write
+    bool seen_next;    // a read on the next cycle sees the strobe
+  };
+  for (const Case& c : {Case{Accuracy::Spec, 0, true}, Case{Accuracy::Spec, 1, true},
+                        Case{Accuracy::Hardware, 1, true}, Case{Accuracy::Hardware, 0, false}}) {
+    SCOPED_TRACE(testing::Message() << accuracy_name(c.accuracy) << " " << c.ticks_before);
+    Bus bus(make_cart(std::make_unique<Dummy>()));
+    bus.set_accuracy(c.accuracy);
+    bus.joypad.buttons1 = 0x01;  // A held
+    for (int i = 0; i < 3; ++i) bus.read(0x4016);
+    for (int i = 0; i < c.ticks_before; ++i) bus.tick();
+    bus.write(0x4016, 1);
+    bus.tick();
+    EXPECT_EQ(bus.read(0x4016) & 1, c.seen_next ? 1 : 0) << "the cycle after the write";
+    bus.tick();
+    EXPECT_EQ(bus.read(0x4016) & 1, 1) << "two cycles after";
+    EXPECT_EQ(bus.joypad.button_idx1, 0);
+  }
+  // The usual pulse, 1 then 0 a few cycles apart, both written on a first half: the 1 reached
+  // the controllers on the edge before the 0 was written.
+  {
+    Bus bus(make_cart(std::make_unique<Dummy>()));
+    bus.set_accuracy(Accuracy::Hardware);
+    bus.joypad.buttons1 = 0x02;  // B held
+    for (int i = 0; i < 3; ++i) bus.read(0x4016);
+    bus.write(0x4016, 1);
+    for (int i = 0; i < 4; ++i) bus.tick();
+    bus.write(0x4016, 0);
+    for (int i = 0; i < 2; ++i) bus.tick();
+    EXPECT_EQ(bus.read(0x4016), 0x40) << "A";
+    EXPECT_EQ(bus.read(0x4016), 0x41) << "B";
+  }
+  // A strobe pulse written on a first half and taken back on the next cycle never reaches them.
+  Bus bus(make_cart(std::make_unique<Dummy>()));
+  bus.set_accuracy(Accuracy::Hardware);
+  for (int i = 0; i < 3; ++i) bus.read(0x4016);
+  bus.write(0x4016, 1);
+  bus.tick();
+  bus.write(0x4016, 0);
+  bus.tick();
+  bus.catch_up();
+  EXPECT_EQ(bus.joypad.button_idx1, 3);
+  EXPECT_FALSE(bus.joypad.strobe);
+}
+
 TEST(Bus, dmc_fetch_from_ffff_continues_at_8000_and_takes_four_cycles) {
   Bus bus(make_cart(std::make_unique<Dummy>()));
   auto& dmc = bus.apu.dmc;

@@ -41,7 +41,7 @@ struct ScanlineMember final : ScanlineFamily {
 };
 
 TEST(DerivedHooks, an_override_claims_its_call_and_a_default_does_not) {
-  constexpr BoardHooks none = {{false, false, false, false, false, false, false, false},
+  constexpr BoardHooks none = {{false, false, false, false, false, false, false, false, false},
                                {false, false, false, false},
                                false};
   EXPECT_EQ(hooks_of<Dummy>(), none);

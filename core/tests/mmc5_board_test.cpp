@@ -393,7 +393,7 @@ TEST(Mmc5, multiplier_gives_the_16_bit_product) {
 }
 
 void run_cycles(MMC5& board, uint64_t n) {
-  for (uint64_t i = 0; i < n; ++i) board.notify_cpu_cycle();
+  for (uint64_t i = 0; i < n; ++i) board.run_sound(1);
 }
 
 constexpr uint64_t kSoundFrame = MMC5::kSoundFrameLastCycle + 1;
@@ -434,13 +434,13 @@ TEST(Mmc5, pulse_output_enters_the_mix_at_the_boards_level) {
       const float s = board.get_sample();
       ASSERT_TRUE(s == 0.0f || s == 15 * 0.00752f) << s;  // the APU pulse's level
       high += s != 0.0f;
-      board.notify_cpu_cycle();
+      board.run_sound(1);
     }
     EXPECT_EQ(high, 8u * 31 * 4);
     cpu_write(cart, 0x5015, 0x00);
     for (uint64_t i = 0; i < 1000; ++i) {
       ASSERT_EQ(board.get_sample(), 0.0f);
-      board.notify_cpu_cycle();
+      board.run_sound(1);
     }
   }
 }

@@ -23,7 +23,16 @@ TEST(PpuRecord, the_saved_fields_are_the_record_in_declaration_order) {
     std::size_t align;
   };
   std::vector<Seen> seen;
-  auto visit = [&](std::string_view name, auto& field) {
+  auto visit = [&]<class F>(std::string_view name, F& listed) {
+    // A field added after states were first written is listed through its wrapper.
+    auto& field = [&]() -> auto& {
+      if constexpr (IsAddedField<F>::value) {
+        return listed.value;
+      } else {
+        return listed;
+      }
+    }
+    ();
     seen.push_back({std::string(name), reinterpret_cast<const std::byte*>(&field) - base,
                     sizeof(field), alignof(std::remove_reference_t<decltype(field)>)});
   };

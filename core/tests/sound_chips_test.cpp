@@ -172,7 +172,7 @@ TEST(Namco163, the_submapper_sets_the_level) {
     cpu_write(cart, 0xF800, 0x80);
     for (int i = 0; i < 0x7F; ++i) cpu_write(cart, 0x4800, i < 4 ? 0xFF : 0x00);
     cpu_write(cart, 0x4800, 0x0F);  // $7F: one channel, volume 15; 256 samples from sample 0
-    for (int i = 0; i < 15; ++i) cart.mapper->notify_cpu_cycle();
+    for (int i = 0; i < 15; ++i) cart.mapper->run_sound(1);
     const float high = cart.mapper->get_sample();  // sample 0: (15 - 8) x 15
     const double swing = double(high) * 225 / 105;
     EXPECT_NEAR(20 * std::log10(swing / 0.1128), level.db, 0.01) << int(level.submapper);

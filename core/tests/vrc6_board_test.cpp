@@ -157,7 +157,7 @@ int pulse_high_steps(uint8_t control) {
   int high = 0;
   for (int cycle = 0; cycle < 16; ++cycle) {
     high += board_of(cart).pulse1.output() != 0;
-    cart.mapper->notify_cpu_cycle();
+    cart.mapper->run_sound(1);
   }
   return high;
 }
@@ -182,7 +182,7 @@ int pulse_step_cycles(uint16_t period, uint8_t scale) {
   auto next_step = [&] {
     uint8_t at = board.pulse1.duty_idx;
     int cycles = 0;
-    while (board.pulse1.duty_idx == at && cycles < 10000) board.notify_cpu_cycle(), ++cycles;
+    while (board.pulse1.duty_idx == at && cycles < 10000) board.run_sound(1), ++cycles;
     return cycles;
   };
   next_step();
@@ -221,7 +221,7 @@ std::vector<int> sawtooth_cycle(uint8_t rate) {
   cpu_write(cart, 0xB002, 0x80);
   std::vector<int> out;
   for (int cycle = 0; cycle < 14; ++cycle) {
-    cart.mapper->notify_cpu_cycle();
+    cart.mapper->run_sound(1);
     out.push_back(board_of(cart).sawtooth.output());
   }
   return out;
@@ -240,7 +240,7 @@ TEST(VRC6, sawtooth_adds_its_rate_every_second_step_and_restarts_after_fourteen)
   cpu_write(cart, 0x9003, 0x00);
   cpu_write(cart, 0xB000, 42);
   cpu_write(cart, 0xB002, 0x80);
-  for (int i = 0; i < 5; ++i) cart.mapper->notify_cpu_cycle();
+  for (int i = 0; i < 5; ++i) cart.mapper->run_sound(1);
   ASSERT_NE(board_of(cart).sawtooth.output(), 0);
   cpu_write(cart, 0xB002, 0x00);
   EXPECT_EQ(board_of(cart).sawtooth.output(), 0);
@@ -259,12 +259,12 @@ TEST(VRC6, halt_freezes_the_channels_without_silencing_them) {
   cpu_write(cart, 0xA002, 0x80);
   cpu_write(cart, 0xB000, 42);
   cpu_write(cart, 0xB002, 0x80);
-  for (int i = 0; i < 4; ++i) board.notify_cpu_cycle();
+  for (int i = 0; i < 4; ++i) board.run_sound(1);
   // Pulse 2 is past its one high step; the sawtooth is at 84 / 8.
   EXPECT_FLOAT_EQ(board.get_sample(), float(10 + 0 + 10) * 0.00752f);  // as the APU pulse
   cpu_write(cart, 0x9003, 0x01);
   const float frozen = board.get_sample();
-  for (int i = 0; i < 100; ++i) board.notify_cpu_cycle();
+  for (int i = 0; i < 100; ++i) board.run_sound(1);
   EXPECT_EQ(board.get_sample(), frozen);
   EXPECT_EQ(board.sawtooth.acc, 84);
 }

@@ -63,8 +63,8 @@ program quits, and within five seconds of the game changing it. When the image's
 cannot be written, battery files, states and screenshots go to $XDG_DATA_HOME/varn/
 (~/.local/share/varn/) instead.
 
-Settings (keys, gamepads, players 2 to 4, sound, sprite limit, region, rewind, fast-forward,
-turbo, Four Score and Zapper) are read from
+Settings (keys, gamepads, players 2 to 4, sound, sprite limit, region, accuracy, rewind,
+fast-forward, turbo, Four Score and Zapper) are read from
   )" + settings_path +
          R"(
 Cheats for Game.nes are read from cheats/Game.txt in that same folder. A Zapper game is aimed

@@ -60,6 +60,10 @@ class Emulator {
   // How many sprites the PPU keeps per line: 8 like the hardware, or 255.
   virtual std::uint8_t sprite_limit() const { return console_->sprite_limit(); }
   virtual void set_sprite_limit(std::uint8_t limit) { console_->set_sprite_limit(limit); }
+  // The default rules or the console's own (open bus, dummy reads, NMI and DMA timing); kept
+  // across state loads and rewinds.
+  virtual Accuracy accuracy() const { return console_->accuracy(); }
+  virtual void set_accuracy(Accuracy accuracy) { console_->set_accuracy(accuracy); }
 
   // Battery-backed cartridge RAM; nothing when the cartridge has no battery.
   virtual std::optional<std::vector<std::uint8_t>> battery_ram() const {

@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
   }
   const std::string settings_path = settings_file_path();
   SettingsLoad settings = load_settings(settings_path);
-  const PowerUpOptions power_up{power_up_timing(settings.settings.region)};
+  const PowerUpOptions power_up{power_up_timing(settings.settings.region),
+                                settings.settings.accuracy};
   const GameOpener open_game = [power_up](const std::string& path) {
     return open_emulator(path, power_up);
   };

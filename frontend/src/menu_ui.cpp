@@ -551,6 +551,12 @@ void MenuUi::build_emulation() {
     change(s);
     write("video", "sprite_limit", limit ? "8" : "\"unlimited\"");
   }
+  bool hardware = s.accuracy == Accuracy::Hardware;
+  if (ImGui::Checkbox("Hardware-exact timing (open bus, dummy reads, NMI and DMA)", &hardware)) {
+    s.accuracy = hardware ? Accuracy::Hardware : Accuracy::Spec;
+    change(s);
+    write("play", "accuracy", toml_string(accuracy_name(s.accuracy)));
+  }
   int rewind = s.rewind_seconds;
   if (ImGui::SliderInt("Rewind seconds (0: off)", &rewind, 0, 600)) {
     s.rewind_seconds = rewind;

@@ -205,6 +205,7 @@ void Session::install(std::string path, std::unique_ptr<Emulator> console) {
 void Session::set_up_players_console() {
   Emulator& console = *game_.console;
   console.set_sprite_limit(sprite_limit_);
+  console.set_accuracy(settings_.accuracy);
   console.set_run_ahead(static_cast<unsigned>(settings_.run_ahead));
   ports_ = port_setup_for(settings_, console.expansion_device());
   console.set_port_setup(ports_);
@@ -639,6 +640,7 @@ void Session::change_settings(const Settings& settings) {
   const bool sound_changed = settings.sound_on != settings_.sound_on;
   const bool limit_changed = settings.sprite_limit != settings_.sprite_limit;
   const bool rewind_changed = settings.rewind_seconds != settings_.rewind_seconds;
+  const bool accuracy_changed = settings.accuracy != settings_.accuracy;
   settings_ = settings;
   bindings_ = Bindings(settings_);
   if (sound_changed) sound_on_ = settings_.sound_on;
@@ -646,6 +648,8 @@ void Session::change_settings(const Settings& settings) {
     sprite_limit_ = settings_.sprite_limit;
     game_.console->set_sprite_limit(sprite_limit_);
   }
+  // The running game goes on under the other rules from its next cycle.
+  if (accuracy_changed) game_.console->set_accuracy(settings_.accuracy);
   if (rewind_changed) {
     rewind_ = RewindRing(rewind_snapshots_for(settings_.rewind_seconds), kRewindByteBudget);
     frames_since_snapshot_ = 0;

@@ -231,6 +231,8 @@ void read_player(Reader& r, const toml::table& table, const std::string& name, P
 
 constexpr std::array<std::string_view, 4> kRegionWords{"auto", "ntsc", "pal", "dendy"};
 constexpr std::array<std::string_view, 3> kChoiceWords{"auto", "on", "off"};
+constexpr std::array<std::string_view, 2> kAccuracyWords{accuracy_name(Accuracy::Spec),
+                                                         accuracy_name(Accuracy::Hardware)};
 
 void read_sound(Reader& r, const toml::table& table, Settings& s) {
   for (auto&& [key, node] : table) {
@@ -284,6 +286,9 @@ void read_play(Reader& r, const toml::table& table, Settings& s) {
         s.turbo_rate = static_cast<int>(*v);
     } else if (key.str() == "run_ahead") {
       if (auto v = r.whole_number(node, "play.run_ahead", 0, 2)) s.run_ahead = static_cast<int>(*v);
+    } else if (key.str() == "accuracy") {
+      if (auto i = r.word(node, "play.accuracy", kAccuracyWords))
+        s.accuracy = *accuracy_from_name(kAccuracyWords[*i]);
     } else {
       r.unknown(key, "play.");
     }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/accuracy.h"
 #include "user_folders.h"
 
 // What the player can change in the settings file. With no file every value is the default
@@ -57,6 +58,9 @@ struct Settings {
   int run_ahead = 0;           // frames shown ahead of the game's own, 0-2
   int fast_forward_limit = 0;  // 0: as fast as the machine goes; else that many times normal
   int turbo_rate = 15;         // presses a second
+  // The simpler default rules, or open bus, dummy reads and NMI / DMA timing as the console has
+  // them; applies to the running console at once.
+  Accuracy accuracy = Accuracy::Spec;
   DeviceChoice four_players = DeviceChoice::Auto;
   DeviceChoice zapper = DeviceChoice::Auto;
 };

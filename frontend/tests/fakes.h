@@ -31,6 +31,7 @@ struct FakeEmulator : Emulator {
   std::vector<std::uint8_t> frame = std::vector<std::uint8_t>(kFrameBytes, 0);
   std::uint8_t buttons = 0;
   std::uint8_t limit = 255;
+  Accuracy rules = Accuracy::Spec;
   std::array<std::uint8_t, 3> more_buttons{};  // players 2 to 4
   PortSetup ports;
   std::uint8_t expansion = 0;
@@ -64,6 +65,8 @@ struct FakeEmulator : Emulator {
   void set_buttons1(std::uint8_t b) override { buttons = b; }
   std::uint8_t sprite_limit() const override { return limit; }
   void set_sprite_limit(std::uint8_t l) override { limit = l; }
+  Accuracy accuracy() const override { return rules; }
+  void set_accuracy(Accuracy a) override { rules = a; }
   std::optional<std::vector<std::uint8_t>> battery_ram() const override { return battery; }
   void set_battery_ram(std::vector<std::uint8_t> bytes) override { battery = std::move(bytes); }
   std::optional<std::string> save_state(const std::string&) override {

@@ -315,6 +315,22 @@ TEST_F(SettingsSession, run_ahead_reaches_each_console) {
   EXPECT_EQ(game->run_ahead, 1u);
 }
 
+// The accuracy rules are the console's too: each new console gets them, a change reaches the
+// running one at once, and the next game opened keeps the new choice.
+TEST_F(SettingsSession, accuracy_reaches_each_console) {
+  Settings settings = with("[play]\naccuracy = \"hardware\"\n");
+  start(settings);
+  EXPECT_EQ(game->rules, Accuracy::Hardware);
+  settings.accuracy = Accuracy::Spec;
+  session->change_settings(settings);
+  EXPECT_EQ(game->rules, Accuracy::Spec);
+  settings.accuracy = Accuracy::Hardware;
+  session->change_settings(settings);
+  session->drop_file("dir/next.nes");
+  EXPECT_EQ(game->name, "dir/next.nes");
+  EXPECT_EQ(game->rules, Accuracy::Hardware);
+}
+
 // The Cheats screen's changes reach the console at once (only the entries that are on) and go
 // to the game's cheats file; an entry without a code changes nothing.
 TEST_F(SettingsSession, cheat_entries_apply_at_once_and_are_saved) {

@@ -42,6 +42,7 @@ TEST(Settings, an_empty_file_gives_the_defaults) {
   EXPECT_EQ(s.rewind_seconds, 30);
   EXPECT_EQ(s.fast_forward_limit, 0);
   EXPECT_EQ(s.turbo_rate, 15);
+  EXPECT_EQ(s.accuracy, Accuracy::Spec);
   EXPECT_EQ(s.four_players, DeviceChoice::Auto);
   EXPECT_EQ(s.zapper, DeviceChoice::Auto);
 }
@@ -62,6 +63,7 @@ rewind_seconds = 0
 fast_forward = 4
 turbo_rate = 10
 run_ahead = 2
+accuracy = "hardware"
 
 [ports]
 four_players = "on"
@@ -99,6 +101,7 @@ anything = "is left for the menu"
   EXPECT_EQ(s.fast_forward_limit, 4);
   EXPECT_EQ(s.turbo_rate, 10);
   EXPECT_EQ(s.run_ahead, 2);
+  EXPECT_EQ(s.accuracy, Accuracy::Hardware);
   EXPECT_EQ(s.four_players, DeviceChoice::On);
   EXPECT_EQ(s.zapper, DeviceChoice::Off);
   EXPECT_EQ(hot(s, HotKey::Pause), (std::vector<std::int32_t>{'p'}));
@@ -134,6 +137,8 @@ TEST(Settings, each_problem_names_file_and_line_and_the_rest_still_applies) {
       {"[play]\nfast_forward = 1\n",
        "f.toml:2: play.fast_forward must be \"unlimited\" or a whole number from 2 to 16"},
       {"[play]\nrun_ahead = 3\n", "f.toml:2: play.run_ahead must be a whole number from 0 to 2"},
+      {"[play]\naccuracy = \"exact\"\n",
+       "f.toml:2: play.accuracy must be one of \"spec\", \"hardware\""},
       {"[keys]\npause = \"Hyper\"\n", "f.toml:2: keys.pause: 'Hyper' is not a key name"},
       {"[keys]\npaws = \"P\"\n", "f.toml:2: unknown setting 'keys.paws'"},
       {"[player1.keys]\njump = \"X\"\n", "f.toml:2: unknown setting 'player1.keys.jump'"},

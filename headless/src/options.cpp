@@ -29,6 +29,8 @@ const char* const kUsage =
     "  --track N           NSF music files: play song N (from 1) instead of the file's first\n"
     "  --bench             print \"frames=N seconds=S fps=F realtime=R\" (R = fps / the image's\n"
     "                      frame rate); times only the emulation loop\n"
+    "  --accuracy A        spec (the default) or hardware: open bus, dummy reads, NMI and DMA\n"
+    "                      timing as the console has them\n"
     "  --lock-step         run every component on every cycle, the PPU dot by dot: the\n"
     "                      reference the fast paths are held to (same picture, sound, state)\n"
     "  --save-state FILE   write the machine state once the frames have run\n"
@@ -143,6 +145,14 @@ Result<Options> parse_options(std::span<const char* const> args) {
       o.bench = true;
     } else if (arg == "--lock-step") {
       o.lock_step = true;
+    } else if (arg == "--accuracy") {
+      auto v = next(arg);
+      if (!v) return missing(arg);
+      auto a = accuracy_from_name(*v);
+      if (!a)
+        return Result<Options>::failure("--accuracy takes spec or hardware, not " +
+                                        std::string(*v));
+      o.accuracy = *a;
     } else if (arg == "--result-byte" || arg == "--start-pc") {
       auto v = next(arg);
       if (!v) return missing(arg);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cart/cart_header.h"
+#include "common/accuracy.h"
 #include "common/result.h"
 
 // The command line of varn-headless.
@@ -24,6 +25,7 @@ struct Options {
   std::optional<uint64_t> track;  // NSF music files: the song to play, 1-based
   bool bench = false;
   bool lock_step = false;
+  Accuracy accuracy = Accuracy::Spec;  // --accuracy
   std::string save_state;
   std::string load_state;
   std::string palette;  // a .pal file the picture is drawn with; empty: the built-in colours

@@ -116,7 +116,7 @@ Result<HeadlessRun> set_up(const Options& options) {
   HeadlessRun run;
   // Auto (no region given) lets an old iNES image's file name choose PAL. The image may be a
   // pipe the user named on the command line.
-  auto cpu = open_console(options.image, {options.region}, Pipes::Accept);
+  auto cpu = open_console(options.image, {options.region, options.accuracy}, Pipes::Accept);
   if (!cpu) return Setup::failure(cpu.error());
   run.cpu = std::move(cpu).value();
   set_up_ports(options, *run.cpu);

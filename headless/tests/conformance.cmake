@@ -98,6 +98,17 @@ set(lock_step_roms
   "ppu_vbl_nmi/rom_singles/05-nmi_timing.nes|200"
   "apu_test/rom_singles/4-jitter.nes|200"
   "audio/db_apu.nes|300"
+  # Expansion sound, run by the APU in its stretches: past each test's lead-in to the chip tone.
+  "audio/db_vrc6a.nes|660"
+  "audio/db_vrc7.nes|660"
+  "audio/db_n163.nes|660"
+  "audio/db_5b.nes|660"
+  "audio/db_mmc5.nes|660"
+  "audio/patch_vrc7.nes|900"
+  "audio/envelope_5b.nes|900"
+  "audio/test_n163_longwave.nes|900"
+  "audio/db_vrc7.nsf|660"
+  "audio/db_vrc6.nsf|660"
 )
 set(lock_step ${CMAKE_CURRENT_SOURCE_DIR}/tests/lock_step.sh)
 foreach(entry ${lock_step_roms})
@@ -107,6 +118,49 @@ foreach(entry ${lock_step_roms})
   add_test(NAME "lock-step:${rom}" COMMAND ${lock_step} $<TARGET_FILE:varn-headless> "${roms}/${rom}"
     ${frames})
   set_tests_properties("lock-step:${rom}" PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+endforeach()
+
+# The hardware-exact rules (--accuracy hardware): every ROM above still passes, and so do the
+# ones that need the console's own timing (the frame counter's $4017 wait on a fixed phase of the
+# APU clock; a $2000 write racing the vertical-blank flag). The pictures are not pinned in this
+# mode (its CPU timing moves them); the demos must run their frames without a jam.
+set(hardware_status_roms
+  ${status_roms}
+  ppu_vbl_nmi/rom_singles/07-nmi_on_timing.nes
+  apu_test/rom_singles/4-jitter.nes
+  apu_test/rom_singles/5-len_timing.nes
+)
+foreach(rom ${hardware_status_roms})
+  add_test(NAME "rom-hardware:${rom}" COMMAND ${run_rom} $<TARGET_FILE:varn-headless> "${roms}/${rom}"
+    --accuracy hardware --test-result)
+  set_tests_properties("rom-hardware:${rom}" PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+endforeach()
+foreach(entry ${zero_page_roms})
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 rom)
+  list(GET parts 1 addr)
+  add_test(NAME "rom-hardware:${rom}" COMMAND ${run_rom} $<TARGET_FILE:varn-headless> "${roms}/${rom}"
+    --accuracy hardware --frames 300 --result-byte ${addr})
+  set_tests_properties("rom-hardware:${rom}" PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+endforeach()
+foreach(entry ${picture_roms})
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 rom)
+  list(GET parts 1 frames)
+  add_test(NAME "picture-hardware:${rom}" COMMAND ${run_rom} $<TARGET_FILE:varn-headless>
+    "${roms}/${rom}" --accuracy hardware --frames ${frames})
+  set_tests_properties("picture-hardware:${rom}" PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+endforeach()
+# The catch-up gives what lock step gives under the hardware rules too (the APU clock's phase is
+# read from a frame sequencer that may not have been brought up to date).
+foreach(entry "stomper/smwstomp.nes|300" "apu_test/rom_singles/4-jitter.nes|200"
+    "apu_test/rom_singles/5-len_timing.nes|200")
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 rom)
+  list(GET parts 1 frames)
+  add_test(NAME "lock-step-hardware:${rom}" COMMAND ${lock_step} $<TARGET_FILE:varn-headless>
+    "${roms}/${rom}" ${frames} --accuracy hardware)
+  set_tests_properties("lock-step-hardware:${rom}" PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 endforeach()
 
 # NSF player features, played as the files' own descriptions say and measured on the sound. The

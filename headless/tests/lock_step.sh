@@ -5,10 +5,11 @@
 # so samples may differ by up to 5e-6 (as in the console's own catch-up test); a level or a
 # sample a cycle off shows far above that. The two saved states, each loaded and run on, must
 # give the same picture again. Exits 77 (skipped) when the ROM is absent.
-# usage: lock_step.sh HEADLESS ROM FRAMES
+# usage: lock_step.sh HEADLESS ROM FRAMES [varn-headless options for every run...]
 headless=$1
 rom=$2
 frames=$3
+shift 3
 if [ ! -f "$rom" ]; then
   echo "test ROM not found: $rom (set VARN_TESTROMS_DIR to the shared test-ROM folder); skipped"
   exit 77
@@ -18,9 +19,9 @@ trap 'rm -rf "$dir"' EXIT
 for mode in fast step; do
   flag=""
   [ "$mode" = step ] && flag=--lock-step
-  "$headless" $flag --frames "$frames" --frame-hash --audio "$dir/$mode.wav" \
+  "$headless" "$@" $flag --frames "$frames" --frame-hash --audio "$dir/$mode.wav" \
     --save-state "$dir/$mode.state" "$rom" | tail -n 1 > "$dir/$mode.hash" || exit 1
-  "$headless" --frames 30 --load-state "$dir/$mode.state" --frame-hash "$rom" \
+  "$headless" "$@" --frames 30 --load-state "$dir/$mode.state" --frame-hash "$rom" \
     | tail -n 1 > "$dir/$mode.resumed" || exit 1
 done
 status=0

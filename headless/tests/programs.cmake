@@ -304,6 +304,21 @@ function(varn_add_run_ahead_test)
 endfunction()
 varn_add_run_ahead_test()
 
+# MMC3 scanline IRQs splitting the picture mid-line: the picture pins the cycle each IRQ is taken
+# on (recorded when every line's clock still stopped the PPU), caught up and in lock step.
+function(varn_add_mmc3_raster_tests)
+  varn_skip_without_cc65("picture:mmc3_raster")
+  varn_assemble_program(mmc3_raster SOURCE mmc3_raster.s CONFIG nrom.cfg)
+  add_test(NAME "picture:mmc3_raster"
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/check_hash.sh $<TARGET_FILE:varn-headless>
+            ${mmc3_raster_image} 7e99e06e97c45525 --frames 120)
+  add_test(NAME "lock-step:mmc3_raster"
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/lock_step.sh $<TARGET_FILE:varn-headless>
+            ${mmc3_raster_image} 120)
+  set_tests_properties("picture:mmc3_raster" "lock-step:mmc3_raster" PROPERTIES TIMEOUT 120)
+endfunction()
+varn_add_mmc3_raster_tests()
+
 # The television system from the file name of an old iNES image and from --region: the program
 # names the system whose frame length it measures; copies of its image carry region tags.
 function(varn_add_region_tests)

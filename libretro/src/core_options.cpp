@@ -25,8 +25,9 @@ constexpr const char* kSpriteLimitKey = "varn_sprite_limit";
 constexpr const char* kOverscanKey = "varn_overscan";
 constexpr const char* kPaletteKey = "varn_palette";
 constexpr const char* kFourPlayersKey = "varn_four_players";
+constexpr const char* kAccuracyKey = "varn_accuracy";
 
-constexpr std::array<OptionEntry, 5> kOptions = {{
+constexpr std::array<OptionEntry, 6> kOptions = {{
     {kRegionKey,
      "system",
      "Region",
@@ -65,6 +66,16 @@ constexpr std::array<OptionEntry, 5> kOptions = {{
      {{{"off", "Off"},
        {"four_score", "NES Four Score"},
        {"famicom", "Famicom adapter"},
+       {nullptr, nullptr}}}},
+    {kAccuracyKey,
+     "system",
+     "Accuracy",
+     "The emulator's simpler rules, or the console's own: open bus, dummy reads, NMI and DMA "
+     "timing as the hardware has them (for test programs and the few games that depend on "
+     "them). Takes effect at once.",
+     {{{"spec", "Default rules"},
+       {"hardware", "Hardware-exact"},
+       {nullptr, nullptr},
        {nullptr, nullptr}}}},
 }};
 
@@ -151,6 +162,9 @@ CoreOptions read_options(const Host& host) {
   if (is(four, "four_score")) options.four_players = FourPlayers::FourScore;
   if (is(four, "famicom")) options.four_players = FourPlayers::Famicom;
   if (is(value_of(host, kOverscanKey), "crop")) options.overscan = Overscan::Crop;
+  if (const char* accuracy = value_of(host, kAccuracyKey)) {
+    if (auto chosen = accuracy_from_name(accuracy)) options.accuracy = *chosen;
+  }
   return options;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "common/accuracy.h"
 #include "host.h"
 
 // The core's settings as the front end offers them (keys prefixed "varn_").
@@ -21,6 +22,9 @@ enum class PaletteChoice : uint8_t { BuiltIn, SystemFile };
 
 struct CoreOptions {
   RegionChoice region = RegionChoice::FromHeader;
+  // The simpler default rules, or open bus, dummy reads and NMI / DMA timing as the console has
+  // them. Applies to the running game at once.
+  Accuracy accuracy = Accuracy::Spec;
   SpriteLimit sprite_limit = SpriteLimit::Unlimited;
   Overscan overscan = Overscan::Show;
   PaletteChoice palette = PaletteChoice::BuiltIn;

@@ -13,9 +13,10 @@ namespace {
 constexpr uint8_t kHardwareSpriteLimit = 8;
 constexpr uint8_t kNoSpriteLimit = 255;
 
-// The power-up choices the options make: a forced television system.
+// The power-up choices the options make: a forced television system, the accuracy rules.
 PowerUpOptions power_up(const CoreOptions& options) {
   PowerUpOptions up;
+  up.accuracy = options.accuracy;
   switch (options.region) {
     case RegionChoice::FromHeader: break;
     case RegionChoice::Ntsc: up.timing = CartTiming::NTSC; break;
@@ -68,6 +69,7 @@ void CoreSession::apply_options(const Host& host, const CoreOptions& options) {
   const bool new_palette = options.palette != options_.palette;
   options_ = options;
   apply_sprite_limit();
+  if (cpu_->accuracy() != options_.accuracy) cpu_->set_accuracy(options_.accuracy);
   if (new_palette) apply_palette(host);
   if (new_shape) {
     retro_game_geometry geometry = picture_geometry(options.overscan);

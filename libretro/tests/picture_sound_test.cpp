@@ -137,8 +137,8 @@ TEST(LibretroCore, overscan_option_crops_eight_lines_top_and_bottom) {
 }
 
 TEST(LibretroCore, options_are_declared_in_both_forms_with_varn_keys) {
-  const std::set<std::string> wanted = {"varn_region", "varn_sprite_limit", "varn_overscan",
-                                        "varn_four_players", "varn_palette"};
+  const std::set<std::string> wanted = {"varn_region",       "varn_sprite_limit", "varn_overscan",
+                                        "varn_four_players", "varn_palette",      "varn_accuracy"};
   for (unsigned version : {0u, 1u, 2u}) {
     SCOPED_TRACE("options version " + std::to_string(version));
     LibretroHost host(kCore, version);
@@ -151,7 +151,39 @@ TEST(LibretroCore, options_are_declared_in_both_forms_with_varn_keys) {
     EXPECT_EQ(host.option_values["varn_overscan"], (std::vector<std::string>{"show", "crop"}));
     EXPECT_EQ(host.option_values["varn_region"].front(), "auto");
     EXPECT_EQ(host.option_values["varn_palette"].front(), "builtin");
+    EXPECT_EQ(host.option_values["varn_accuracy"], (std::vector<std::string>{"spec", "hardware"}));
   }
+}
+
+// The accuracy option picks the rules: the length-counter timing test passes only with the
+// frame sequencer on the console's fixed phase. Its status byte is PRG-RAM at $6000.
+TEST(LibretroCore, accuracy_option_reaches_the_console) {
+  REQUIRE_ROM(rom, "apu_test/rom_singles/5-len_timing.nes");
+  struct Case {
+    const char* option;  // null: the front end does not answer
+    bool passes;
+  };
+  for (const Case& c :
+       {Case{nullptr, false}, Case{"spec", false}, Case{"hardware", true}, Case{"exact", false}}) {
+    SCOPED_TRACE(c.option ? c.option : "no answer");
+    LibretroHost host(kCore);
+    if (c.option) host.set_option("varn_accuracy", c.option);
+    ASSERT_TRUE(host.load_game(rom));
+    host.run(300);
+    ASSERT_EQ(host.memory_map.size(), 2u);
+    const auto* status = static_cast<const uint8_t*>(host.memory_map[1].ptr);
+    ASSERT_EQ(status[1], 0xDE) << "the test has started";
+    EXPECT_EQ(status[0] == 0x00, c.passes) << int(status[0]);
+  }
+  // Changed while the game runs, it applies at once: a reset runs the test again.
+  LibretroHost host(kCore);
+  ASSERT_TRUE(host.load_game(rom));
+  host.run(1);
+  host.set_option("varn_accuracy", "hardware");
+  host.run(1);
+  host.reset();
+  host.run(300);
+  EXPECT_EQ(static_cast<const uint8_t*>(host.memory_map[1].ptr)[0], 0x00);
 }
 
 // By frame 600 spritecans has more than 8 sprites on some lines: with the limit fewer show. The

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "console_state_helpers.h"
-#include "test_roms.h"
 #include "test_nsf.h"
+#include "test_roms.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ const std::pair<uint16_t, uint8_t> kBusyBoards[] = {
 };
 
 // More boards that watch the PPU's fetches and fetch phases (the CHR latches, the MMC5's
-// scanline detection, Sunsoft 4's nametables), count cycles, or run in step for their sound.
+// scanline detection, Sunsoft 4's nametables) or count cycles.
 const std::pair<uint16_t, uint8_t> kWatchingBoards[] = {
     {5, 8}, {9, 4}, {10, 4}, {23, 4}, {24, 4}, {25, 4}, {26, 4}, {68, 4},
 };
@@ -193,6 +193,44 @@ TEST(CatchUp, a_forced_lock_step_holds_across_a_state_load) {
   EXPECT_FALSE(p.caught_up->bus.lock_step_forced());
 }
 
+// The MMC5's PCM in read mode takes every byte the CPU reads from $8000-$BFFF (here the
+// program's own bytes, zeros among them), and a zero trips its IRQ, which the handler
+// acknowledges by reading $5010: the APU must hear each byte on its own cycle.
+TEST(CatchUp, the_mmc5_pcm_read_mode_runs_as_in_step) {
+  const Bytes stream_reads = {
+      0xA9, 0x81, 0x8D, 0x10, 0x50,  // LDA #$81, STA $5010: read mode, IRQ on
+      0xA2, 0x00,                    // LDX #0
+      0xBD, 0x00, 0x80,              // LDA $8000,X
+      0xE8, 0xD0, 0xFA,              // INX, BNE back
+      0x4C, 0x29, 0xE0,              // JMP $E029
+  };
+  const Bytes acknowledging_pcm_irq = {0x48, 0xAD, 0x10, 0x50, 0x68, 0x40};  // LDA $5010, RTI
+  Pair p = make_pair_of(
+      program_image(wait_loop_bank(stream_reads, kNoteNmi, acknowledging_pcm_irq), 5, 8));
+  expect_same_run(p, 60, "MMC5 PCM read mode");
+}
+
+// The expansion-sound test ROMs and tunes: every chip's stretches against the same chip run
+// cycle by cycle. 660 frames reach each test's chip tone after its lead-in.
+TEST(CatchUp, expansion_sound_runs_as_in_step) {
+  const std::string dir = test_roms_dir();
+  if (dir.empty()) GTEST_SKIP() << kNoTestRoms;
+  const char* files[] = {
+      "audio/db_vrc6a.nes",    "audio/db_vrc7.nes",    "audio/db_n163.nes",
+      "audio/db_5b.nes",       "audio/db_mmc5.nes",    "audio/noise_5b.nes",
+      "audio/envelope_5b.nes", "audio/noise_vrc7.nes", "audio/test_n163_longwave.nes",
+      "audio/db_vrc6.nsf",     "audio/db_vrc7.nsf",    "audio/db_mmc5.nsf",
+      "audio/db_n163.nsf",     "audio/db_5b.nsf",
+  };
+  for (const char* file : files) {
+    std::ifstream in(std::string(dir) + "/" + file, std::ios::binary);
+    if (!in) GTEST_SKIP() << file << " not found in " << dir;
+    Bytes image((std::istreambuf_iterator<char>(in)), {});
+    Pair p = make_pair_of(image);
+    expect_same_run(p, 660, file);
+  }
+}
+
 TEST(CatchUp, test_roms_and_demos_run_as_in_step) {
   const std::string dir = test_roms_dir();
   if (dir.empty()) GTEST_SKIP() << kNoTestRoms;
@@ -221,8 +259,8 @@ TEST(CatchUp, test_roms_and_demos_run_as_in_step) {
 
 }  // namespace
 
-// An NSF tune with its IRQ timer, its play call from the NMI and a loop in its second init: the
-// plain player runs out of step, the one with expansion chips in step for their sound.
+// An NSF tune with its IRQ timer, its play call from the NMI and a loop in its second init, with
+// and without expansion chips (whose sound the APU runs).
 TEST(CatchUp, nsf_tunes_run_as_in_step) {
   for (uint8_t chips : {0x00, 0x09}) {
     Pair p = make_pair_of(busy_nsf(chips, 0x30));

@@ -156,6 +156,45 @@ TEST(ConsoleState, loaded_state_continues_exactly_like_the_uninterrupted_run) {
   }
 }
 
+// Under the hardware rules the PPU's I/O latch and its age are part of the machine: a state
+// saved mid-run continues exactly. The rules themselves belong to the console that loads it.
+TEST(ConsoleState, hardware_rules_state_continues_exactly_and_loads_under_either_rules) {
+  const Bytes image = busy_image(0, 1);
+  auto running = make_console(image);
+  auto resumed = make_console(image);
+  ASSERT_TRUE(running && resumed);
+  running->set_accuracy(Accuracy::Hardware);
+  resumed->set_accuracy(Accuracy::Hardware);
+  run_frames(*running, 20);
+  running->take_samples();
+  running->bus.catch_up();
+  ASSERT_NE(running->bus.ppu.io_latch, 0) << "the program's register writes drive the latch";
+  const Bytes saved = state_bytes(*running);
+  auto loaded = decode(saved);
+  ASSERT_TRUE(loaded) << loaded.error();
+  resumed->load_state(std::move(*loaded.value()));
+  EXPECT_EQ(resumed->accuracy(), Accuracy::Hardware);
+  EXPECT_EQ(resumed->bus.ppu.io_latch, running->bus.ppu.io_latch);
+  EXPECT_EQ(resumed->bus.ppu.io_latch_age, running->bus.ppu.io_latch_age);
+  for (int frame = 0; frame < 12; ++frame) {
+    ASSERT_FALSE(running->run_until_frame().has_value());
+    ASSERT_FALSE(resumed->run_until_frame().has_value());
+    ASSERT_TRUE(std::ranges::equal(running->frame_bytes(), resumed->frame_bytes()))
+        << "frame " << frame;
+    ASSERT_EQ(running->take_samples(), resumed->take_samples()) << "frame " << frame;
+  }
+  EXPECT_EQ(state_bytes(*running), state_bytes(*resumed));
+  // A console under the default rules takes the same state and keeps its own rules.
+  auto spec = make_console(image);
+  ASSERT_TRUE(spec);
+  auto again = decode(saved);
+  ASSERT_TRUE(again) << again.error();
+  spec->load_state(std::move(*again.value()));
+  EXPECT_EQ(spec->accuracy(), Accuracy::Spec);
+  EXPECT_FALSE(spec->bus.ppu.hardware_rules());
+  run_frames(*spec, 2);
+}
+
 // An MMC5 image whose program keeps the board's own sound and scanline IRQ going: pulse 1 with
 // a looping envelope, pulse 2 with a length count reloaded and a pitch changed by the IRQ
 // handler and the main loop, the IRQ armed for line 120 with rendering on.

@@ -33,7 +33,8 @@ Apu::Apu(Cart* cart_link, CartTiming cart_timing) {
 
 void Apu::attach(Cart* cart_link) {
   cart = cart_link;
-  board_has_audio_ = cart && cart->mapper && board_hooks(*cart->mapper).audio;
+  const bool has_audio = cart && cart->mapper && board_hooks(*cart->mapper).audio;
+  sound_board_ = has_audio ? cart->mapper.get() : nullptr;
   find_next_frame_event();
 }
 
@@ -81,8 +82,8 @@ uint8_t Apu::read_status() {
   return status;
 }
 
-// A linear mix: each channel's level times a fixed weight; the board's own signal is added on
-// every tick.
+// A linear mix: each channel's level times a fixed weight; the board's own signal is added to
+// it on every cycle.
 float Apu::mix_channels() const {
   return expansion_mix::kApuPulseStep * float(pulse1.output() + pulse2.output()) +
          0.00851f * float(triangle.output()) + 0.00494f * float(noise.output()) +
@@ -99,7 +100,7 @@ void Apu::filter(float s) {
 void Apu::tick() {
   // Outputs are taken before any timer moves in this cycle.
   refresh_mix();
-  float expansion = board_has_audio_ ? cart->mapper->get_sample() : 0.0f;
+  float expansion = sound_board_ ? sound_board_->get_sample() : 0.0f;
   filter(channel_mix_ + expansion);
   if (SampleClock{sample_cycles, cycles_per_sample}.tick()) {
     samples.push_back(quality_filter.output());
@@ -109,6 +110,7 @@ void Apu::tick() {
     quality_filter.flush_tiny_state();
   }
   step_channels();
+  if (sound_board_) sound_board_->run_sound(1);
 }
 
 void Apu::step_channels() {

@@ -9,8 +9,8 @@
 #include "apu/noise.h"
 #include "apu/pulse/pulse.h"
 #include "apu/triangle/triangle.h"
-#include "cart/timing.h"
 #include "cart/cart.h"
+#include "cart/timing.h"
 #include "common/presence.h"
 #include "common/state_check.h"
 
@@ -52,12 +52,13 @@ struct Apu {
   // The $4015 byte. Reading it acknowledges the frame interrupt (not the DMC one).
   uint8_t read_status();
   bool irq_level() const { return frame_irq_flag.is_present() || dmc.irq_flag.is_present(); }
-  // One CPU cycle, every step as the chip takes it: the reference for run().
+  // One CPU cycle, every step as the chip takes it: the reference for run(). The board's sound
+  // is part of the cycle: its output is taken with the channels' and it steps after them.
   void tick();
   // The next n CPU cycles, in whole stretches between the cycles on which a channel's output,
-  // the frame sequencer or the DMC changes (apu_run.cpp). The result is tick()'s, except that
-  // the filters run in double precision and their saved states are rounded at the end. A single
-  // cycle is tick() itself, as is every cycle of a board that adds its own sound.
+  // the frame sequencer, the DMC or the board's sound changes (apu_run.cpp). The result is
+  // tick()'s, except that the filters run in double precision and their saved states are
+  // rounded at the end. A single cycle is tick() itself.
   void run(uint64_t n);
   // How many cycles, counted from the next one, may run before the CPU could see a change: the
   // next frame-sequencer action (its interrupt flag), the landing of a $4017 write, the next
@@ -66,6 +67,9 @@ struct Apu {
   uint64_t cycles_until_event() const;
   // The console's reset button.
   void reset();
+  // Not saved: with `on` a $4017 write waits so that the frame sequencer restarts on the phase
+  // of the APU clock it ran on (the hardware's rule), instead of turning it over (the default).
+  void set_fixed_phase(bool on) { fixed_phase_ = on; }
   // Refuses loaded counters and sample timing the cycle path cannot run with.
   void validate(StateCheck& check) const;
   // Hands over the samples made so far and leaves an empty list with room for one frame's worth.
@@ -142,6 +146,8 @@ struct Apu {
   uint64_t next_frame_event_ = 0;
   float channel_mix_ = 0.0f;
   bool channel_mix_stale_ = true;
-  bool board_has_audio_ = false;
+  bool fixed_phase_ = false;  // set_fixed_phase
+  // The board whose expansion sound joins the mix and is run with the channels, or null.
+  Mapper* sound_board_ = nullptr;
   FilterChain filter_chain_;  // run()'s working copy of the four filters
 };

@@ -1,11 +1,14 @@
 // Running the APU in whole stretches. Between two cycles on which something audible or visible
 // happens (a channel's output changes, the frame sequencer acts, a $4017 write lands, an active
-// DMC steps) every cycle only moves counters and feeds the filters the same mix, so a stretch
-// advances the counters by arithmetic and the filters in closed form; the cycle that ends the
-// stretch then takes its channel step exactly as tick() does.
+// DMC steps, the board's sound changes) every cycle only moves counters and feeds the filters
+// the same mix, so a stretch advances the counters by arithmetic and the filters in closed form;
+// the cycle that ends the stretch then takes its channel step exactly as tick() does. A board
+// sound that moves linearly (an interpolating chip) feeds the filters a ramp, also in closed
+// form.
 #include <algorithm>
 
 #include "apu/apu.h"
+#include "mapper/mapper.h"
 
 namespace {
 
@@ -34,24 +37,38 @@ uint64_t cycles_before_change(const ApuDivider& timer, unsigned clocks) {
 
 void Apu::run(uint64_t n) {
   SampleClock clock{sample_cycles, cycles_per_sample};
-  // A board's own sound may change on any cycle; a single cycle gains nothing from a stretch.
-  if (n == 1 || board_has_audio_ || !clock.counts_exactly() ||
+  // A single cycle gains nothing from a stretch.
+  if (n == 1 || !clock.counts_exactly() ||
       !filter_chain_.load(high_pass_filter0, high_pass_filter1, low_pass_filter, quality_filter)) {
     for (; n != 0; --n) tick();
     return;
   }
   while (n != 0) {
     refresh_mix();
-    const uint64_t quiet = cycles_before_channel_event();
-    if (quiet >= n) {
-      filter_chain_.run(n, channel_mix_, clock, samples);
-      advance_channels(n);
-      break;
+    uint64_t quiet = cycles_before_channel_event();
+    // The board's output joins the mix as tick() adds it, in single precision.
+    double input = channel_mix_;
+    double slope = 0.0;
+    if (sound_board_) {
+      const SoundStretch board = sound_board_->sound_stretch();
+      quiet = std::min(quiet, board.steps);
+      input = double(channel_mix_ + board.level);
+      slope = board.slope;
     }
-    filter_chain_.run(quiet + 1, channel_mix_, clock, samples);
-    advance_channels(quiet);
-    step_channels();
-    n -= quiet + 1;
+    const uint64_t cycles = quiet < n ? quiet + 1 : n;
+    if (slope == 0.0) {
+      filter_chain_.run(cycles, input, clock, samples);
+    } else {
+      filter_chain_.run_ramp(cycles, input, slope, clock, samples);
+    }
+    if (cycles <= quiet) {
+      advance_channels(cycles);
+    } else {
+      advance_channels(quiet);
+      step_channels();
+    }
+    if (sound_board_) sound_board_->run_sound(cycles);
+    n -= cycles;
   }
   filter_chain_.store(high_pass_filter0, high_pass_filter1, low_pass_filter, quality_filter);
 }

@@ -1,6 +1,8 @@
 #include "apu/filter_chain.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -97,31 +99,49 @@ void FilterChain::build_basis(const std::array<float, 4>& alphas) {
     b.output[i] = b.modes[3][i] * b.pole[i];
     for (int k = 0; k < kPowers; ++k) b.powers[i][k] = std::pow(b.pole[i], k);
   }
+  State rise{};
+  b.ramp_state[0] = rise;
+  for (int k = 0; k < kRampCycles; ++k) {
+    b.ramp_output[size_t(k)] = FilterChain::step(rise, b.alpha, double(k));
+    b.ramp_state[size_t(k) + 1] = rise;
+  }
   b.usable = true;
 }
 
 // The float filters' steps, in the same order.
-double FilterChain::step(double x) {
-  const Basis& b = basis_;
-  s_.p0 = b.alpha[0] * (s_.p0 + s_.d0);
-  s_.d0 = x - s_.i0;
-  s_.i0 = x;
-  const double u = b.alpha[0] * (s_.p0 + s_.d0);
-  s_.p1 = b.alpha[1] * (s_.p1 + s_.d1);
-  s_.d1 = u - s_.i1;
-  s_.i1 = u;
-  const double v = b.alpha[1] * (s_.p1 + s_.d1);
-  s_.p2 = s_.p2 + b.alpha[2] * s_.d2;
-  s_.d2 = v - s_.p2;
-  const double w = s_.p2 + b.alpha[2] * s_.d2;
-  s_.p3 = s_.p3 + b.alpha[3] * s_.d3;
-  s_.d3 = w - s_.p3;
-  return s_.p3 + b.alpha[3] * s_.d3;
+double FilterChain::step(State& s, const std::array<double, 4>& alpha, double x) {
+  s.p0 = alpha[0] * (s.p0 + s.d0);
+  s.d0 = x - s.i0;
+  s.i0 = x;
+  const double u = alpha[0] * (s.p0 + s.d0);
+  s.p1 = alpha[1] * (s.p1 + s.d1);
+  s.d1 = u - s.i1;
+  s.i1 = u;
+  const double v = alpha[1] * (s.p1 + s.d1);
+  s.p2 = s.p2 + alpha[2] * s.d2;
+  s.d2 = v - s.p2;
+  const double w = s.p2 + alpha[2] * s.d2;
+  s.p3 = s.p3 + alpha[3] * s.d3;
+  s.d3 = w - s.p3;
+  return s.p3 + alpha[3] * s.d3;
 }
 
 void FilterChain::flush_tiny_state() {
   for (double* v : {&s_.p0, &s_.d0, &s_.i0, &s_.p1, &s_.d1, &s_.i1, &s_.p2, &s_.d2, &s_.p3, &s_.d3})
     *v = flush(*v);
+}
+
+void FilterChain::step_cycle(double x, SampleClock& clock, std::vector<float>& out) {
+  if (x != input_) {
+    input_ = x;
+    same_input_ = 0;
+  }
+  const double q = step(x);
+  if (clock.tick()) {
+    out.push_back(float(q));
+    flush_tiny_state();
+  }
+  if (same_input_ < 2) ++same_input_;
 }
 
 void FilterChain::run(uint64_t cycles, double x, SampleClock& clock, std::vector<float>& out) {
@@ -139,6 +159,42 @@ void FilterChain::run(uint64_t cycles, double x, SampleClock& clock, std::vector
     --cycles;
   }
   if (cycles != 0) run_settled(cycles, x, clock, out);
+}
+
+void FilterChain::run_ramp(uint64_t cycles, double x, double slope, SampleClock& clock,
+                           std::vector<float>& out) {
+  if (cycles > uint64_t(kRampCycles)) {
+    for (uint64_t k = 0; k < cycles; ++k) step_cycle(x + double(k) * slope, clock, out);
+    return;
+  }
+  // In parts that end on the cycle that emits, so that the rise's share of a sample is the
+  // table's output on a part's last cycle.
+  for (uint64_t done = 0; done < cycles;) {
+    const uint64_t part = std::min(cycles - done, clock.cycles_before_sample() + 1);
+    const double start = x + double(done) * slope;
+    const size_t emitted = out.size();
+    run(part, start, clock, out);
+    const State& rise = basis_.ramp_state[part];
+    for (auto [field, add] : {std::pair{&s_.p0, rise.p0},
+                              {&s_.d0, rise.d0},
+                              {&s_.i0, rise.i0},
+                              {&s_.p1, rise.p1},
+                              {&s_.d1, rise.d1},
+                              {&s_.i1, rise.i1},
+                              {&s_.p2, rise.p2},
+                              {&s_.d2, rise.d2},
+                              {&s_.p3, rise.p3},
+                              {&s_.d3, rise.d3}})
+      *field += slope * add;
+    if (out.size() != emitted)
+      out.back() = float(double(out.back()) + slope * basis_.ramp_output[part - 1]);
+    // The last input was the ramp's, and the one before it differed.
+    if (part >= 2) {
+      input_ = start + double(part - 1) * slope;
+      same_input_ = 1;
+    }
+    done += part;
+  }
 }
 
 void FilterChain::advance(std::array<double, 4>& z, uint64_t cycles) const {

@@ -5,8 +5,10 @@ void Apu::write_frame_counter(uint8_t value) {
   irq_disabled = (value & 0x40) != 0;
   if (irq_disabled) frame_irq_flag.clear();
   // The new mode lands 3 or 4 cycles later, depending on the cycle's phase; a second write
-  // before then restarts the wait.
-  frame_write_delay = (cycles & 1) ? 3 : 4;
+  // before then restarts the wait. On the console the wait ends on the phase the sequence ran
+  // on (`cycles` keeps the parity of the CPU cycle count); the default rule turns it over.
+  const bool odd = (cycles & 1) != 0;
+  frame_write_delay = odd != fixed_phase_ ? 3 : 4;
 }
 
 namespace {

@@ -27,6 +27,7 @@ Bus::Bus(Bus&& other) noexcept
       oam_dma(other.oam_dma),
       devices(other.devices),
       clock_(other.clock_),
+      accuracy_(other.accuracy_),
       cpu_hooks_(other.cpu_hooks_),
       cheats_(std::move(other.cheats_)),
       cheat_pages_(other.cheat_pages_),
@@ -48,6 +49,7 @@ Bus& Bus::operator=(Bus&& other) noexcept {
   cheats_ = std::move(other.cheats_);
   cheat_pages_ = other.cheat_pages_;
   clock_ = other.clock_;
+  accuracy_ = other.accuracy_;
   cpu_hooks_ = other.cpu_hooks_;
   ppu_sees_only_windows_ = other.ppu_sees_only_windows_;
   // The table points into the arrays: the cartridge's moved with it, the work RAM did not.
@@ -69,8 +71,10 @@ void Bus::map_prg_pages() {
   if (!cart || cpu_hooks_.maps_cpu_addr) return;
   const Cart& c = *cart;
   // A page reads from one piece of PRG-ROM when the window's pages are at least as large and the
-  // bank lies wholly inside the memory; otherwise read_other wraps the offset. A window that is
-  // not of a shape the translation can use (a decoded state not yet checked) gets no pages.
+  // page, after the wrap a memory smaller than its window reads with (a 16 KB program behind a
+  // 32 KB window), lies wholly inside the memory; otherwise read_other wraps each offset. A
+  // window that is not of a shape the translation can use (a decoded state not yet checked) gets
+  // no pages.
   const Banking& w = c.cfg.prg;
   if (w.bank_size_shift > 16 || w.bank_size != (uint64_t{1} << w.bank_size_shift) ||
       w.pages_start != 0x8000 || w.bank_size < kReadPageSize)
@@ -90,10 +94,10 @@ void Bus::map_prg_pages() {
 void Bus::map_prg_page(unsigned page) {
   const Cart& c = *cart;
   read_pages_[page] = nullptr;
-  if ((cheat_pages_ >> page) & 1) return;
-  const uint64_t offset = c.cfg.prg.translate(uint16_t(page * kReadPageSize));
-  if (offset <= c.prg.size() && c.prg.size() - offset >= kReadPageSize)
-    read_pages_[page] = c.prg.data() + offset;
+  if ((cheat_pages_ >> page) & 1 || c.prg.empty()) return;
+  // A memory smaller than its window repeats: the page is read where the wrap puts it.
+  const uint64_t offset = c.cfg.prg.translate(uint16_t(page * kReadPageSize)) % c.prg.size();
+  if (c.prg.size() - offset >= kReadPageSize) read_pages_[page] = c.prg.data() + offset;
 }
 
 void Bus::refresh_prg_pages() {
@@ -219,12 +223,14 @@ void Bus::write_device(uint16_t addr, uint8_t value) {
     oam_dma.start = uint16_t(value << 8);
     oam_dma.offset = 256;
   } else if (addr == 0x4016) {
-    joypad.write_strobe(value);
-    if (joypad.strobe) devices.strobe();
+    if (accuracy_ == Accuracy::Hardware) [[unlikely]] {
+      write_strobe_on_apu_edge(value);
+    } else {
+      strobe_ports(value);
+    }
   } else if (addr == 0x4017) {
     apu.write_register(addr, value);
-    joypad.write_strobe(value);
-    if (joypad.strobe) devices.strobe();
+    strobe_ports(value);
   } else if (addr <= 0x4015) {
     apu.write_register(addr, value);
   }
@@ -241,7 +247,9 @@ uint8_t Bus::read_cart(uint16_t addr, const bus_sync::Rule& rule) {
   if (t.kind != CpuTarget::Kind::None) {
     const uint8_t value = read_memory(c, t);
     if (t.kind == CpuTarget::Kind::Prg && cpu_hooks_.prg_read) {
-      sync_before(bus_sync::kPrgReadWatched);
+      sync_before(cpu_hooks_.sound && c.mapper->sound_hears_prg_read(addr)
+                      ? bus_sync::kPrgReadHeard
+                      : bus_sync::kPrgReadWatched);
       c.mapper->notify_prg_read(addr, value);
     }
     if (t.kind == CpuTarget::Kind::Prg && cpu_hooks_.prg_latch &&
@@ -273,6 +281,7 @@ void Bus::write_cart(uint16_t addr, uint8_t value, const bus_sync::Rule& rule) {
   const bool ppu_after = rule.before == bus_sync::Sync::BoardCall && ppu_sees_only_windows_ &&
                          !clock_.lock_step && ppu.mask_write_delay == 0;
   if (ppu_after) {
+    if (cpu_hooks_.sound) sync_apu();
     sync_board();
     windows_before_.chr = c.cfg.chr;
     windows_before_.ciram = c.cfg.ciram;
@@ -321,6 +330,9 @@ void Bus::dmc_fetch() {
 }
 
 void Bus::oam_dma_byte() {
+  // On the console the copy reads on the first half of an APU cycle and writes on the second:
+  // a first read that would fall on a second half waits one more cycle (514 in all, not 513).
+  if (oam_dma.offset == 256 && accuracy_ == Accuracy::Hardware && apu_second_half()) tick();
   uint16_t src = uint16_t(oam_dma.start + 256 - oam_dma.offset);
   --oam_dma.offset;
   uint8_t byte = read(src);
@@ -345,8 +357,36 @@ bool Bus::dma_step() {
   return false;
 }
 
+void Bus::strobe_ports(uint8_t value) {
+  joypad.write_strobe(value);
+  if (joypad.strobe) devices.strobe();
+}
+
+// The controllers follow the CPU's output latch on the APU clock's edge, at the end of the
+// second half of an APU cycle: a write then is seen by the next access, a write on the first
+// half only after the cycle that follows it. A later write before that edge replaces it.
+void Bus::write_strobe_on_apu_edge(uint8_t value) {
+  // A strobe whose edge has passed reached the controllers before this write replaces it.
+  if (joypad.strobe_waiting && clock_.now >= joypad.strobe_due) pass_on_waiting_strobe();
+  joypad.strobe_waiting = false;
+  if (apu_second_half()) {
+    strobe_ports(value);
+    return;
+  }
+  joypad.strobe_waiting = true;
+  joypad.strobe_waiting_value = value;
+  joypad.strobe_due = clock_.now + 2;
+}
+
+void Bus::pass_on_waiting_strobe() {
+  joypad.strobe_waiting = false;
+  strobe_ports(joypad.strobe_waiting_value);
+}
+
 uint8_t Bus::read_controller_port(int port) {
   using Adapter = PortDevices::Adapter;
+  if (joypad.strobe_waiting && clock_.now >= joypad.strobe_due) [[unlikely]]
+    pass_on_waiting_strobe();
   PortDevices& d = devices;
   if (port == 1 && d.zapper) {
     // Bit 3 is 0 while the sensor sees light, bit 4 is 1 while the trigger is pulled.

@@ -10,6 +10,7 @@
 #include "bus/sync_rules.h"
 #include "cart/cart.h"
 #include "cart/timing.h"
+#include "common/accuracy.h"
 #include "mapper/board_hooks.h"
 #include "ppu/ppu.h"
 
@@ -117,6 +118,13 @@ struct Bus {
   // Runs every tick in step, as if nothing could be caught up later (for comparisons in tests).
   void set_lock_step(bool on);
   bool lock_step_forced() const { return clock_.lock_step_forced; }
+  // Spec rules or the hardware's own; not saved (a loaded machine keeps the console's).
+  Accuracy accuracy() const { return accuracy_; }
+  void set_accuracy(Accuracy a) {
+    accuracy_ = a;
+    ppu.set_hardware_rules(a == Accuracy::Hardware);
+    apu.set_fixed_phase(a == Accuracy::Hardware);
+  }
   // Not saved: the cheats applied to CPU reads. Only the 2 KB pages holding a cheated address
   // leave the page table, so reads elsewhere cost what they cost without cheats.
   void set_cheats(std::vector<Cheat> cheats);
@@ -148,6 +156,7 @@ struct Bus {
   };
   CatchUpClock clock_;
   uint64_t activity_ = 0;
+  Accuracy accuracy_ = Accuracy::Spec;
   // Not saved: what the board does on the CPU side, refreshed whenever the cartridge is linked.
   CpuHooks cpu_hooks_;
   // Not saved: for each 2 KB page of CPU space, where reads come straight from an array, or null
@@ -191,6 +200,12 @@ struct Bus {
   uint8_t read_unpaged(uint16_t addr);
   uint8_t read_cheated(uint16_t addr);
   uint8_t read_controller_port(int port);
+  void strobe_ports(uint8_t value);
+  void write_strobe_on_apu_edge(uint8_t value);
+  void pass_on_waiting_strobe();
+  // Whether the current CPU cycle is the second half of an APU cycle: the frame sequencer's
+  // count keeps the CPU cycle's parity under the hardware rules, and is current once caught up.
+  bool apu_second_half() const { return ((apu.cycles + (clock_.now - clock_.apu)) & 1) != 0; }
   bool zapper_sees_light();
   void write_other(uint16_t addr, uint8_t value);
   uint8_t read_device(uint16_t addr);

@@ -7,9 +7,12 @@
 //                   output step
 //   from outside    everything (catch_up): state saves, resets, frame ends
 //
-// Plain PRG-ROM and work-RAM accesses catch up nothing. A board that makes sound, or that
-// counts CPU cycles as well as watching the PPU, is run in step on every tick instead: the
-// order of its calls within a tick is what its result depends on.
+// Plain PRG-ROM and work-RAM accesses catch up nothing. A board's expansion sound is run by the
+// APU, so it comes along with the APU. A board that counts CPU cycles as well as watching the
+// PPU is run in step on every tick instead: the order of its calls within a tick is what its
+// result depends on.
+#include <algorithm>
+
 #include "bus/bus.h"
 
 namespace {
@@ -26,7 +29,7 @@ void Bus::choose_lock_step() {
   const BoardHooks hooks = board_hooks(*checked_cart().mapper);
   const bool watches_ppu = hooks.ppu.ppu_state || hooks.ppu.new_scanline ||
                            hooks.ppu.scanline_clock || hooks.ppu.maps_ppu_addr;
-  clock_.lock_step = clock_.lock_step_forced || hooks.audio || (hooks.cpu.cpu_cycle && watches_ppu);
+  clock_.lock_step = clock_.lock_step_forced || (hooks.cpu.cpu_cycle && watches_ppu);
   ppu_sees_only_windows_ = !watches_ppu;
   // Forced in step, the PPU also takes every dot through its per-dot model (the reference).
   ppu.set_per_dot(clock_.lock_step_forced);
@@ -75,6 +78,10 @@ void Bus::sync_before(const bus_sync::Rule& rule) {
     case bus_sync::Sync::Apu: sync_apu(); break;
     case bus_sync::Sync::BoardCall: sync_for_board_access(); break;
     case bus_sync::Sync::BoardCycles: sync_board(); break;
+    case bus_sync::Sync::BoardSound:
+      sync_apu();
+      sync_board();
+      break;
     case bus_sync::Sync::PpuForLightGun:
       if (devices.zapper) sync_ppu();
       break;
@@ -88,12 +95,16 @@ bool Bus::board_takes_nmi() {
 
 void Bus::sync_for_board_access() {
   sync_ppu();
+  if (cpu_hooks_.sound) sync_apu();
   sync_board();
   ppu.board_windows_may_change();
 }
 
 void Bus::catch_up() {
   ++activity_;
+  // Only the next opcode fetch could come between here and the clock edge it waits for.
+  if (joypad.strobe_waiting) [[unlikely]]
+    pass_on_waiting_strobe();
   sync_ppu();
   sync_apu();
   sync_board();
@@ -119,10 +130,17 @@ void Bus::sync_due() {
 }
 
 uint64_t Bus::quiet_ticks() const {
-  const bool board_interrupts = cpu_hooks_.polls_irq || cpu_hooks_.raises_nmi;
-  if (clock_.lock_step || (cpu_hooks_.cpu_cycle && board_interrupts)) return 0;
+  if (clock_.lock_step || (cpu_hooks_.cpu_cycle && cpu_hooks_.raises_nmi)) return 0;
   if (ppu.nmi_tmp.is_present() || ppu.nmi_requested.is_present() || dma_pending()) return 0;
-  return clock_.next_sync > clock_.now + 1 ? clock_.next_sync - clock_.now - 1 : 0;
+  uint64_t room = clock_.next_sync > clock_.now + 1 ? clock_.next_sync - clock_.now - 1 : 0;
+  if (cpu_hooks_.cpu_cycle && cpu_hooks_.polls_irq) {
+    // A board counting towards its IRQ: no further than the counter keeps the line as it is,
+    // counted from the cycle the board has been brought to.
+    const uint64_t steady = checked_cart().mapper->cycles_until_irq();
+    const uint64_t behind = clock_.now - clock_.board;
+    room = steady > behind ? std::min(room, steady - behind) : 0;
+  }
+  return room;
 }
 
 void Bus::schedule() {

@@ -30,6 +30,7 @@ Result<Cpu> Cpu::create(std::span<const uint8_t> image, const PowerUpOptions& op
   if (options.timing) cart.value().header.timing = *options.timing;
   bool has_prg = !cart.value().prg.empty();
   Cpu cpu(std::make_unique<Cart>(std::move(cart).value()));
+  cpu.bus.set_accuracy(options.accuracy);
   cpu.power_up(has_prg);
   return cpu;
 }
@@ -100,6 +101,7 @@ void Cpu::load_state(Cpu&& loaded) {
   Cart& old_cart = bus.checked_cart();
   // A console forced to run every component on every tick stays so with the loaded machine.
   const bool lock_step_forced = bus.lock_step_forced();
+  const Accuracy accuracy = bus.accuracy();
   // What is plugged in and the cheats belong to the player's setup, not to the saved machine.
   const PortDevices devices = bus.devices;
   std::vector<Cheat> cheats = bus.cheats();
@@ -117,6 +119,7 @@ void Cpu::load_state(Cpu&& loaded) {
   bus.set_cheats(std::move(cheats));
   bus.ppu.set_colors(colors);
   bus.relink();
+  bus.set_accuracy(accuracy);
   if (lock_step_forced) bus.set_lock_step(true);
 }
 

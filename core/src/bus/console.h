@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bus/bus.h"
+#include "common/accuracy.h"
 #include "common/result.h"
 #include "cpu/cpu.h"
 
@@ -24,6 +25,8 @@ struct NsfTrackInfo {
 struct PowerUpOptions {
   // Runs the game as if its header named this television system (NTSC, PAL or Dendy).
   std::optional<CartTiming> timing;
+  // The console's own behaviour where it differs from the simpler default rules.
+  Accuracy accuracy = Accuracy::Spec;
 };
 
 // The console object: the CPU, owning the bus and everything on it. The front ends hold it
@@ -81,6 +84,14 @@ class Cpu : public BasicCpu<Bus> {
   void set_colors(const Frame::ColorTable& colors) {
     bus.catch_up();
     bus.ppu.set_colors(colors);
+  }
+
+  // Spec rules or the hardware's own (common/accuracy.h). Not part of a save state: a loaded
+  // state keeps the console's choice.
+  Accuracy accuracy() const { return bus.accuracy(); }
+  void set_accuracy(Accuracy a) {
+    bus.catch_up();
+    bus.set_accuracy(a);
   }
 
   // The button byte of a controller port: bit 0 A, B, Select, Start, Up, Down, Left, bit 7 Right.

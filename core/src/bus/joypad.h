@@ -9,6 +9,13 @@ struct Joypad {
   uint8_t buttons2 = 0;
   uint8_t button_idx1 = 0;  // next bit to report on port 1, 0..7; 8 once all are out
   uint8_t button_idx2 = 0;
+  // Not saved: under the hardware rules a strobe written on the first half of an APU cycle
+  // reaches the controllers only on the clock edge after the next CPU cycle; until then it
+  // waits here, with the tick count from which it is seen. It lasts no longer than the write's
+  // instruction, and the bus passes it on before anything outside looks.
+  bool strobe_waiting = false;
+  uint8_t strobe_waiting_value = 0;
+  uint64_t strobe_due = 0;
 
   // While strobe is high the shift register keeps reloading, so the port reports A (bit 0).
   // Otherwise each read shifts out the next bit, with bit 6 set; once the eighth is out an

@@ -20,8 +20,12 @@ enum class Sync : uint8_t {
   Apu,
   // The PPU and the board's cycle counter, and the PPU re-reads the bank windows it fetches
   // through before its next dots: a board call may switch what the PPU fetches or show what
-  // its counters did.
+  // its counters did. For a board that makes sound also the APU, which runs that sound: the
+  // call may write the sound's registers or read its state (the N163's sound RAM, the MMC5's
+  // PCM and length status).
   BoardCall,
+  // The APU, which runs the board's sound, and the board's cycle counter.
+  BoardSound,
   BoardCycles,  // the board's cycle counter
   // The PPU when a light gun is plugged in: its sensor reads the picture up to the current dot.
   PpuForLightGun,
@@ -68,9 +72,14 @@ inline constexpr Rule kDmcFetch{0, 0, 0, Access::Read, Sync::Apu, true};
 inline constexpr Rule kOamDmaByte{0, 0, 0, Access::Write, Sync::Ppu, false};
 // A PRG-ROM read the board watches: its cycle counter before it is told of the byte.
 inline constexpr Rule kPrgReadWatched{0, 0, 0, Access::Read, Sync::BoardCycles, false};
+// A PRG-ROM read the board's sound takes (the MMC5's PCM in read mode): the sound too, so that
+// the cycles before the read still hear the old level.
+inline constexpr Rule kPrgReadHeard{0, 0, 0, Access::Read, Sync::BoardSound, false};
 // A look at the NMI a board raises: its cycle counter first.
 inline constexpr Rule kNmiLine{0, 0, 0, Access::Read, Sync::BoardCycles, false};
-// A look at the IRQ line: a board that counts CPU cycles towards its interrupt.
+// A look at the IRQ line: a board that counts CPU cycles towards its interrupt. No board's sound
+// raises the line by its own timing (the MMC5's PCM trips on a byte it is given, at an access
+// that brought the sound along), so the APU's own due ticks keep the rest of the line current.
 inline constexpr Rule kIrqLine{0, 0, 0, Access::Read, Sync::BoardCycles, false};
 // Nothing to bring along.
 inline constexpr Rule kNoRule{0, 0xFFFF, 0xFFFF, Access::Both, Sync::Nothing, false};

@@ -64,6 +64,9 @@ struct BandaiFCG final : Mapper {
   bool poll_irq() override { return irq_requested.is_present(); }
   void notify_cpu_cycle() override { step_irq_counter(); }
   void notify_cpu_cycles(uint64_t count) override { run_irq_counter(count); }
+  uint64_t cycles_until_irq() const override {
+    return irq_requested.is_present() || !irq_enabled ? kIrqSteady : irq_count;
+  }
   std::string_view type_name() const override { return kTypeName; }
 
   // One CPU cycle of the counter: a step that finds it at 0 raises the IRQ, and it keeps

@@ -8,9 +8,10 @@
 #include "mapper/mapper.h"
 
 // The CPU side: map_cpu_addr, notify_cpu_cycle (or its count form), notify_sram_write,
-// notify_prg_read, latch_prg_read, poll_irq and take_nmi; and whether the board answers at
+// notify_prg_read, latch_prg_read, poll_irq and take_nmi; whether the board answers at
 // $4018-$401F, where the console's own chip has only its disabled test registers (a board claims
-// that with `kDecodesApuTestRange`).
+// that with `kDecodesApuTestRange`); and whether calls into it reach an expansion sound that the
+// APU runs (get_sample).
 struct CpuHooks {
   bool maps_cpu_addr = true;
   bool cpu_cycle = true;
@@ -20,6 +21,7 @@ struct CpuHooks {
   bool polls_irq = true;
   bool raises_nmi = true;
   bool apu_test_range = false;
+  bool sound = true;
   friend bool operator==(const CpuHooks&, const CpuHooks&) = default;
 };
 
@@ -70,7 +72,8 @@ constexpr BoardHooks hooks_of() {
               .prg_latch = overrides(&B::latch_prg_read, &M::latch_prg_read),
               .polls_irq = overrides(&B::poll_irq, &M::poll_irq),
               .raises_nmi = overrides(&B::take_nmi, &M::take_nmi),
-              .apu_test_range = decodes_apu_test_range<B>()},
+              .apu_test_range = decodes_apu_test_range<B>(),
+              .sound = overrides(&B::get_sample, &M::get_sample)},
       .ppu = {.maps_ppu_addr = overrides(&B::map_ppu_addr, &M::map_ppu_addr),
               .ppu_state = overrides(&B::notify_ppu_state, &M::notify_ppu_state),
               .new_scanline = overrides(&B::notify_new_scanline, &M::notify_new_scanline),

@@ -76,6 +76,11 @@ struct FmVRC7 {
     return float(previous_sum) +
            float(current_sum - previous_sum) * float(sample_cycles) / kCpuCyclesPerSample;
   }
+  // How far output() moves on each cycle until the next sample, and for how many cycles it
+  // follows that line: up to and including the one that makes the next sample, whose output
+  // (the sample just passed, now the line's start) the line reaches; the line turns after it.
+  float slope() const { return float(current_sum - previous_sum) / kCpuCyclesPerSample; }
+  uint64_t cycles_along_line() const { return kCpuCyclesPerSample - uint64_t{sample_cycles}; }
   void validate(StateCheck& check) const;
 
   friend bool operator==(const FmVRC7&, const FmVRC7&) = default;

@@ -37,6 +37,10 @@ struct IremH3001 final : Mapper {
   bool poll_irq() override { return irq_requested.is_present(); }
   void notify_cpu_cycle() override { run_irq_counter(1); }
   void notify_cpu_cycles(uint64_t count) override { run_irq_counter(count); }
+  uint64_t cycles_until_irq() const override {
+    if (irq_requested.is_present() || !irq_enabled || irq_count == 0) return kIrqSteady;
+    return irq_count - 1u;
+  }
   std::string_view type_name() const override { return kTypeName; }
 
   // The counter steps down once per cycle while enabled and stays at 0: the step that reaches 0

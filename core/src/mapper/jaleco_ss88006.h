@@ -43,6 +43,10 @@ struct JalecoSS88006 final : Mapper {
   bool poll_irq() override { return irq_requested.is_present(); }
   void notify_cpu_cycle() override { run_irq_counter(1); }
   void notify_cpu_cycles(uint64_t count) override { run_irq_counter(count); }
+  uint64_t cycles_until_irq() const override {
+    if (irq_requested.is_present() || !(irq_control & 0x01)) return kIrqSteady;
+    return irq_count & counting_mask();
+  }
   std::string_view type_name() const override { return kTypeName; }
 
   // The bits of the counter that count: 4, 8, 12 or all 16.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "mapper/mapper.h"
+
 void KonamiIrq::write_control(uint8_t value) {
   enabled_after_ack = value & 0x01;
   enabled = value & 0x02;
@@ -38,6 +40,17 @@ uint64_t KonamiIrq::run_prescaler(uint64_t cycles) {
   const int64_t lines = left > 0 ? 0 : (kDotsPerLine - left) / kDotsPerLine;
   prescaler = left + lines * kDotsPerLine;
   return 3 * (cycles / kDotsPerLine) + uint64_t(lines);
+}
+
+uint64_t KonamiIrq::cycles_until_overflow() const {
+  if (!enabled || requested.is_present()) return Mapper::kIrqSteady;
+  if (count > 0xFF) return 0;
+  const uint64_t counts_left = 0xFFu - count;  // counts before the one that overflows
+  if (mode == IrqMode::Mode1) return counts_left;
+  // The first count comes on the step that takes the prescaler to 0 or below; after it the
+  // prescaler restarts at 339 to 341 dots, so every further count is at least 113 steps later.
+  const uint64_t first = prescaler > 0 ? uint64_t((prescaler + 2) / 3) : 1;
+  return first + counts_left * 113 - 1;
 }
 
 void KonamiIrq::run(uint64_t cycles) {

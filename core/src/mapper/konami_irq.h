@@ -50,6 +50,8 @@ struct KonamiIrq {
   // `cycles` CPU cycles at once, exactly as that many steps.
   void run(uint64_t cycles);
   bool asserted() const { return requested.is_present(); }
+  // Cycles the request keeps its state at least (Mapper::cycles_until_irq).
+  uint64_t cycles_until_overflow() const;
   void validate(StateCheck& check) const;
 
   // Where `clocks` clocks leave an up-counter that, clocked at `top` or above, reloads `reload`

@@ -13,6 +13,16 @@ constexpr VariantNames<PpuState, 3> variant_names(PpuState) {
   return {"FetchBg", "FetchSpr", "Vblank"};
 }
 
+// What a board's expansion sound will output over the next cycles: `level` now (get_sample()),
+// then level + k * slope after k more cycles of run_sound, for k up to `steps`. The cycle after
+// those may change the output in any way. A piecewise constant chip gives a slope of 0.
+struct SoundStretch {
+  static constexpr uint64_t kHolds = ~uint64_t{0};  // steps of an output nothing but a write moves
+  float level = 0.0f;
+  float slope = 0.0f;
+  uint64_t steps = 0;
+};
+
 // Where a CPU address at $4020 and above leads.
 struct CpuTarget {
   enum class Kind : uint8_t { Prg, SRam, None };
@@ -49,10 +59,17 @@ struct PpuTarget {
 //
 // What an override costs in speed (the bus and the PPU work out from the overrides which calls
 // a board type has, mapper/board_hooks.h, and leave the others out):
-// - Run in step on every cycle, the slowest way: get_sample (expansion sound), or a cycle
-//   counter (notify_cpu_cycle or notify_cpu_cycles) together with any PPU hook (map_ppu_addr,
-//   notify_ppu_state, notify_new_scanline, clock_scanline). The order of the calls within a
-//   cycle is what such a board's result depends on, so nothing may be caught up late.
+// - Run in step on every cycle, the slowest way: a cycle counter (notify_cpu_cycle or
+//   notify_cpu_cycles) together with any PPU hook (map_ppu_addr, notify_ppu_state,
+//   notify_new_scanline, clock_scanline). The order of the calls within a cycle is what such a
+//   board's result depends on, so nothing may be caught up late.
+// - get_sample (expansion sound, with sound_stretch and run_sound): the APU runs the board's
+//   sound with its own channels, in stretches no longer than the board's sound_stretch, and
+//   every call into the board from the CPU brings the APU up to date first. A chip whose output
+//   holds for long (VRC6, MMC5, 5B) costs little; one that changes every few cycles (N163: 15)
+//   costs a stretch each time; one whose output moves along a line (the VRC7's interpolation
+//   between its samples, every 36 cycles) gives the line, which the filters take in closed
+//   form.
 // - map_cpu_addr: the CPU's PRG-ROM reads lose the inline page table and each takes a call into
 //   the board; with the default, reads of a window whose banks are 2 KB or more come straight
 //   from the memory.
@@ -140,6 +157,17 @@ class Mapper {
   virtual void ppu_write(uint64_t key, uint8_t value) { (void)key, (void)value; }
   // IRQ output level; it stays asserted until one of the board's own registers clears it.
   virtual bool poll_irq() { return false; }
+  // For a board that counts CPU cycles towards its IRQ: how many cycles, counted from the last
+  // one it was told of, poll_irq keeps its answer at least (kIrqSteady: until a register
+  // write). An idle loop may skip that many ticks at once; 0, the default, lets it skip none.
+  // An answer that is too small only costs speed; one that is too large would move the IRQ.
+  static constexpr uint64_t kIrqSteady = ~uint64_t{0};
+  virtual uint64_t cycles_until_irq() const { return 0; }
+  // For a board whose IRQ counts scanlines (clock_scanline): how many further clocks leave
+  // poll_irq's answer as it is at least (kIrqSteady: until a register write). The PPU then stops
+  // for the bus only at the clock that may raise it, not at every line's; 0, the default, stops
+  // at every clock.
+  virtual uint64_t scanline_clocks_until_irq() const { return 0; }
   // An NMI the board raises (no cartridge board does; a music player uses it for its play
   // calls): true once for each NMI, asked at the start of every CPU step.
   virtual bool take_nmi() { return false; }
@@ -149,8 +177,20 @@ class Mapper {
   virtual void notify_cpu_cycles(uint64_t count) {
     for (; count != 0; --count) notify_cpu_cycle();
   }
-  // Expansion sound, added to the APU's mix before its filters.
+  // Expansion sound, added to the APU's mix before its filters. The APU drives it: on every
+  // cycle it takes get_sample() (the output after the cycles run so far) and then runs the
+  // sound one cycle on; across a stretch it asks sound_stretch() how far ahead the output is
+  // known and runs that many cycles at once. The sound is stepped only by run_sound, never by
+  // notify_cpu_cycle(s). The default stretch of 0 steps is always correct, only slow.
   virtual float get_sample() { return 0.0f; }
+  virtual SoundStretch sound_stretch() { return {get_sample(), 0.0f, 0}; }
+  virtual void run_sound(uint64_t cycles) { (void)cycles; }
+  // Whether a CPU read of PRG-ROM at `addr` reaches the sound (notify_prg_read then changes
+  // it): the bus brings the APU up to the read first.
+  virtual bool sound_hears_prg_read(uint16_t addr) const {
+    (void)addr;
+    return false;
+  }
   virtual void clock_scanline() {}
   virtual void notify_ppuctrl(uint8_t value) { (void)value; }
   virtual void notify_ppumask(uint8_t value) { (void)value; }

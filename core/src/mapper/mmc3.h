@@ -52,6 +52,12 @@ struct MMC3 final : Mapper {
   void write(MemConfig& cfg, uint16_t addr, uint8_t value) override;
   bool poll_irq() override { return irq_requested.is_present(); }
   void clock_scanline() override { clock_counter(IrqRule::ZeroAfterClock); }
+  // A clock that finds the counter at 0 or a reload requested loads the latch; every other one
+  // counts down, and the one that leaves 0 raises the IRQ.
+  uint64_t scanline_clocks_until_irq() const override {
+    if (!irq_enabled || irq_requested.is_present()) return kIrqSteady;
+    return irq_count == 0 || irq_reload ? irq_latch : irq_count - 1u;
+  }
   std::string_view type_name() const override { return kTypeName; }
   void validate(StateCheck& check) const override { check.range("reg_select", reg_select, 0, 7); }
 

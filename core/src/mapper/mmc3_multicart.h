@@ -42,6 +42,7 @@ struct MMC3Multicart final : Mapper {
   void reset(MemConfig& cfg) override;
   bool poll_irq() override { return mmc3.poll_irq(); }
   void clock_scanline() override { mmc3.clock_scanline(); }
+  uint64_t scanline_clocks_until_irq() const override { return mmc3.scanline_clocks_until_irq(); }
   std::string_view type_name() const override { return kTypeName; }
   void validate(StateCheck& check) const override;
 

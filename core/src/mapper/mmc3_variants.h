@@ -28,6 +28,8 @@ struct MMC3A final : Mapper {
   }
   bool poll_irq() override { return mmc3.poll_irq(); }
   void clock_scanline() override { mmc3.clock_counter(MMC3::IrqRule::ZeroByCountOrReload); }
+  // Its rule raises the IRQ on fewer clocks than the MMC3's, so the MMC3's count holds.
+  uint64_t scanline_clocks_until_irq() const override { return mmc3.scanline_clocks_until_irq(); }
   std::string_view type_name() const override { return kTypeName; }
   void validate(StateCheck& check) const override { check.record("mmc3", mmc3); }
 
@@ -96,6 +98,7 @@ struct MMC6 final : Mapper {
   uint8_t cpu_read(uint16_t addr) override;
   bool poll_irq() override { return mmc3.poll_irq(); }
   void clock_scanline() override { mmc3.clock_scanline(); }
+  uint64_t scanline_clocks_until_irq() const override { return mmc3.scanline_clocks_until_irq(); }
   std::string_view type_name() const override { return kTypeName; }
   void validate(StateCheck& check) const override { check.record("mmc3", mmc3); }
 

@@ -104,11 +104,10 @@ struct MMC5 final : Mapper {
   // The scanline IRQ and the PCM's share the cartridge's line.
   bool poll_irq() override { return irq_requested.is_present() || pcm.irq_line(); }
   void notify_prg_read(uint16_t addr, uint8_t value) override { pcm.notify_prg_read(addr, value); }
-  void notify_cpu_cycle() override { step_sound(); }
-  void notify_cpu_cycles(uint64_t count) override {
-    for (; count != 0; --count) step_sound();
-  }
+  bool sound_hears_prg_read(uint16_t addr) const override { return pcm.hears_prg_read(addr); }
   float get_sample() override;
+  SoundStretch sound_stretch() override;
+  void run_sound(uint64_t cycles) override;
   void notify_ppuctrl(uint8_t value) override { ppu_spr_16 = (value & 0x20) != 0; }
   void notify_ppumask(uint8_t value) override;
   void notify_ppu_state(PpuState state) override;
@@ -171,5 +170,7 @@ struct MMC5 final : Mapper {
   uint8_t extended_attribute() const { return exram[(last_nametbl_addr - 0x2000) & 0x3FF]; }
   // Sound (mmc5_sound.cpp): one CPU cycle of the pulse timers and the sound frame clock.
   void step_sound();
+  // Calls of step_sound before the one whose pulse timer call changes the pulse's output.
+  uint64_t steps_before_pulse_change(const Pulse& pulse) const;
   void write_sound(uint16_t addr, uint8_t value);
 };

@@ -57,16 +57,17 @@ struct Namco129_163 final : Mapper {
   void cpu_write(MemConfig& cfg, uint16_t addr, uint8_t value) override;
   PpuTarget map_ppu_addr(MemConfig& cfg, uint16_t addr) override;
   bool poll_irq() override { return irq_requested.is_present(); }
-  void notify_cpu_cycle() override {
-    step_irq_counter();
-    if (apu_enabled) sound.run(1);
-  }
-  void notify_cpu_cycles(uint64_t count) override {
-    run_irq_counter(count);
-    if (apu_enabled) sound.run(count);
-  }
+  void notify_cpu_cycle() override { step_irq_counter(); }
+  void notify_cpu_cycles(uint64_t count) override { run_irq_counter(count); }
   float get_sample() override {
     return apu_enabled ? sound.output() * expansion_mix::n163_step(submapper) : 0.0f;
+  }
+  // The output moves only when a channel is updated, once every 15 cycles.
+  SoundStretch sound_stretch() override {
+    return {get_sample(), 0.0f, apu_enabled ? sound.cycles_before_update() : SoundStretch::kHolds};
+  }
+  void run_sound(uint64_t cycles) override {
+    if (apu_enabled) sound.run(cycles);
   }
   std::string_view type_name() const override { return kTypeName; }
   void validate(StateCheck& check) const override {

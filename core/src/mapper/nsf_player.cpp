@@ -151,7 +151,6 @@ bool NsfPlayer::take_nmi() {
 void NsfPlayer::notify_cpu_cycles(uint64_t count) {
   if (play_clock_running) run_play_clock(count);
   if (irq_enabled) run_irq_timer(count);
-  sound.clock(count);
 }
 
 // A call that comes due while the last is still running waits for it; calls missed meanwhile

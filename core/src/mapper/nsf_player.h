@@ -12,8 +12,8 @@
 // IRQ every reload + 1 cycles.
 //
 // NsfPlayer plays tunes for the console's own sound; NsfChipPlayer adds the expansion chips'
-// output to the mix (a board that makes sound runs in step with the CPU, so the plain one
-// does not claim it).
+// output to the mix, which the APU runs with its own channels (every call into the board then
+// brings the APU along, so the plain one does not claim the sound).
 #include <array>
 #include <cstdint>
 #include <string>
@@ -117,9 +117,14 @@ class NsfChipPlayer final : public NsfPlayer {
   static constexpr std::string_view kTypeName = "NsfChipPlayer";
   using NsfPlayer::NsfPlayer;
   float get_sample() override { return sound.sample(); }
+  SoundStretch sound_stretch() override { return sound.stretch(); }
+  void run_sound(uint64_t cycles) override { sound.clock(cycles); }
   // The MMC5's PCM channel in read mode takes the bytes the CPU reads from $8000-$BFFF.
   void notify_prg_read(uint16_t addr, uint8_t value) override {
     if (sound.mmc5) sound.mmc5->notify_prg_read(addr, value);
+  }
+  bool sound_hears_prg_read(uint16_t addr) const override {
+    return sound.mmc5 && sound.mmc5->sound_hears_prg_read(addr);
   }
   std::string_view type_name() const override { return kTypeName; }
 

@@ -29,9 +29,11 @@ struct PcmMMC5 {
   void write_level(uint8_t value) {
     if (!read_mode) assign(value);
   }
+  // Whether a CPU read of PRG at `addr` reaches the DAC.
+  bool hears_prg_read(uint16_t addr) const { return read_mode && addr >= 0x8000 && addr < 0xC000; }
   // A CPU read of PRG at `addr` that gave `value`.
   void notify_prg_read(uint16_t addr, uint8_t value) {
-    if (read_mode && addr >= 0x8000 && addr < 0xC000) assign(value);
+    if (hears_prg_read(addr)) assign(value);
   }
   bool irq_line() const { return irq_tripped && irq_enabled; }
   uint8_t output() const { return level; }

@@ -1,8 +1,7 @@
 #include "mapper/psg_sunsoft_5b.h"
 
+#include <algorithm>
 #include <cmath>
-
-#include "mapper/divided_clock.h"
 
 namespace {
 
@@ -47,32 +46,60 @@ void PsgSunsoft5B::restart_envelope() {
   envelope_holding = false;
 }
 
-void PsgSunsoft5B::run(uint64_t cycles) {
-  run_divided(prescaler, 16, cycles, [this] { tick(); });
+// `increments` of a counter that ends its period on reaching `period` (or at once if it stands
+// at or above it) and starts again from 0; returns how many periods ended.
+template <class Count>
+uint64_t PsgSunsoft5B::count_periods(Count& count, uint16_t period, uint64_t increments) {
+  const uint64_t first = count + 1u >= period ? 1 : uint64_t(period) - count;
+  if (increments < first) {
+    count = Count(count + increments);
+    return 0;
+  }
+  const uint64_t rest = increments - first;
+  count = Count(rest % period);
+  return 1 + rest / period;
 }
 
-// One 16-cycle tick. Each counter compares with "at or above", so a period lowered below the
-// count ends the half period on the next tick.
-void PsgSunsoft5B::tick() {
+// Whole 16-cycle ticks at once: each counter's periods are counted by arithmetic, and only the
+// noise shifts and envelope steps they complete are taken one by one. Each counter compares
+// with "at or above", so a period lowered below the count ends the half period on the next
+// tick.
+void PsgSunsoft5B::run(uint64_t cycles) {
+  const uint64_t total = prescaler + cycles;
+  prescaler = uint8_t(total % 16);
+  uint64_t ticks = total / 16;
+  if (ticks == 0) return;
   for (size_t c = 0; c < tones.size(); ++c) {
     Tone& tone = tones[c];
-    const uint16_t period = period_of(uint16_t(regs[2 * c] | ((regs[2 * c + 1] & 0x0F) << 8)));
-    if (++tone.count >= period) {
-      tone.count = 0;
-      tone.high = !tone.high;
+    const uint64_t flips = count_periods(
+        tone.count, period_of(uint16_t(regs[2 * c] | ((regs[2 * c + 1] & 0x0F) << 8))), ticks);
+    tone.high ^= (flips & 1) != 0;
+  }
+  // The noise counter moves on the ticks that clear the half flag.
+  const uint64_t noise_counts = (ticks + (noise_half ? 1 : 0)) / 2;
+  noise_half ^= (ticks & 1) != 0;
+  for (uint64_t shifts = count_periods(noise_count, period_of(regs[6] & 0x1F), noise_counts);
+       shifts != 0; --shifts) {
+    shift_noise();
+  }
+  const uint16_t envelope_period = period_of(uint16_t(regs[11] | (regs[12] << 8)));
+  while (!envelope_holding && ticks != 0) {
+    const uint64_t to_step =
+        envelope_count + 1u >= envelope_period ? 1 : envelope_period - envelope_count;
+    if (ticks < to_step) {
+      envelope_count = uint16_t(envelope_count + ticks);
+      break;
     }
-  }
-  noise_half = !noise_half;
-  if (!noise_half && ++noise_count >= period_of(regs[6] & 0x1F)) {
-    noise_count = 0;
-    // Taps at bits 0 and 3 of the right-shifting form: bits 16 and 13.
-    const uint32_t feedback = (noise_shift ^ (noise_shift >> 3)) & 1;
-    noise_shift = (noise_shift >> 1) | (feedback << 16);
-  }
-  if (!envelope_holding && ++envelope_count >= period_of(uint16_t(regs[11] | (regs[12] << 8)))) {
+    ticks -= to_step;
     envelope_count = 0;
     step_envelope();
   }
+}
+
+void PsgSunsoft5B::shift_noise() {
+  // Taps at bits 0 and 3 of the right-shifting form: bits 16 and 13.
+  const uint32_t feedback = (noise_shift ^ (noise_shift >> 3)) & 1;
+  noise_shift = (noise_shift >> 1) | (feedback << 16);
 }
 
 // After 32 steps a ramp ends. Without "continue" the level drops to 0 and holds; with it, "hold"
@@ -97,6 +124,46 @@ void PsgSunsoft5B::step_envelope() {
   }
 }
 
+uint8_t PsgSunsoft5B::channel_level(size_t c) const {
+  const uint8_t control = regs[8 + c];
+  const uint8_t volume = control & 0x0F;
+  // A fixed volume V is DAC level 2 V + 1 (0 stays silent).
+  return (control & 0x10) ? envelope_level() : volume == 0 ? 0 : uint8_t(2 * volume + 1);
+}
+
+// Counted in 16-cycle ticks: the first tick on which a counter that can be heard ends its period.
+uint64_t PsgSunsoft5B::cycles_before_change() const {
+  constexpr uint64_t kNone = ~uint64_t{0};
+  const uint8_t mixer = regs[7];
+  uint64_t ticks = kNone;
+  // Ticks up to the one whose increment takes `count` to `period` or past it.
+  const auto ticks_to = [](uint64_t count, uint64_t period) {
+    return count + 1 >= period ? uint64_t{1} : period - count;
+  };
+  bool noise_heard = false;
+  bool envelope_heard = false;
+  for (size_t c = 0; c < tones.size(); ++c) {
+    if (kDacLevels[channel_level(c)] == 0.0f) continue;
+    if (!(mixer & (1 << c))) {
+      const uint16_t period = period_of(uint16_t(regs[2 * c] | ((regs[2 * c + 1] & 0x0F) << 8)));
+      ticks = std::min(ticks, ticks_to(tones[c].count, period));
+    }
+    noise_heard |= !(mixer & (8 << c));
+  }
+  for (size_t c = 0; c < tones.size(); ++c) envelope_heard |= (regs[8 + c] & 0x10) != 0;
+  if (noise_heard) {
+    // The noise counter moves on every second tick, the next one if the half flag is set.
+    const uint64_t counts = ticks_to(noise_count, period_of(regs[6] & 0x1F));
+    ticks = std::min(ticks, 2 * counts - (noise_half ? 1 : 0));
+  }
+  if (envelope_heard && !envelope_holding) {
+    ticks =
+        std::min(ticks, ticks_to(envelope_count, period_of(uint16_t(regs[11] | (regs[12] << 8)))));
+  }
+  if (ticks == kNone) return kNone;
+  return 15u - prescaler + 16 * (ticks - 1);
+}
+
 // A channel's gate is open when each of its tone and noise is either off in the mixer or high;
 // with both off it holds its level, which software uses for sampled sound.
 float PsgSunsoft5B::output() const {
@@ -107,11 +174,7 @@ float PsgSunsoft5B::output() const {
     const bool tone_gate = tones[c].high || (mixer & (1 << c));
     const bool noise_gate = noise_high || (mixer & (8 << c));
     if (!tone_gate || !noise_gate) continue;
-    const uint8_t control = regs[8 + c];
-    const uint8_t volume = control & 0x0F;
-    // A fixed volume V is DAC level 2 V + 1 (0 stays silent).
-    const uint8_t level = (control & 0x10) ? envelope_level() : volume == 0 ? 0 : 2 * volume + 1;
-    sum += kDacLevels[level];
+    sum += kDacLevels[channel_level(c)];
   }
   if (sum != amplifier_.sum) {
     amplifier_.sum = sum;

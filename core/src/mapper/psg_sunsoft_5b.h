@@ -47,6 +47,9 @@ struct PsgSunsoft5B {
   void write_data(uint8_t value);
   // `cycles` CPU cycles of the generators.
   void run(uint64_t cycles);
+  // CPU cycles that leave output() as it is, before the one whose tick may change it (a heard
+  // tone's flip, a heard noise shift, an envelope step a channel follows); ~0 when none can.
+  uint64_t cycles_before_change() const;
   // The three channels' summed DAC levels (1.0 = one channel at volume 15) after the board's
   // amplifier.
   float output() const;
@@ -70,10 +73,14 @@ struct PsgSunsoft5B {
   }
 
  private:
-  void tick();
+  template <class Count>
+  static uint64_t count_periods(Count& count, uint16_t period, uint64_t increments);
+  void shift_noise();
   void step_envelope();
   void restart_envelope();
   uint8_t envelope_level() const { return envelope_rising ? envelope_step : 31 - envelope_step; }
+  // Channel c's DAC level, 0-31.
+  uint8_t channel_level(size_t c) const;
   // Not saved and not part of the chip's state: the last sum put through the amplifier and what
   // came out, so that the curve is worked out only when the sum changes.
   struct AmplifierMemo {

@@ -32,6 +32,9 @@ struct Sunsoft3 final : Mapper {
   bool poll_irq() override { return irq_requested.is_present(); }
   void notify_cpu_cycle() override { run_irq_counter(1); }
   void notify_cpu_cycles(uint64_t count) override { run_irq_counter(count); }
+  uint64_t cycles_until_irq() const override {
+    return irq_requested.is_present() || !irq_enabled ? kIrqSteady : irq_count;
+  }
   std::string_view type_name() const override { return kTypeName; }
 
   // The counter steps once per CPU cycle while enabled. The step that wraps it from 0 to $FFFF

@@ -55,15 +55,11 @@ struct SunsoftFME7 final : Mapper {
   void write(MemConfig& cfg, uint16_t addr, uint8_t value) override;
   CpuTarget map_cpu_addr(MemConfig& cfg, uint16_t addr) override;
   bool poll_irq() override { return irq_requested.is_present(); }
-  void notify_cpu_cycle() override {
-    step_irq_counter();
-    psg.run(1);
-  }
-  void notify_cpu_cycles(uint64_t count) override {
-    run_irq_counter(count);
-    psg.run(count);
-  }
+  void notify_cpu_cycle() override { step_irq_counter(); }
+  void notify_cpu_cycles(uint64_t count) override { run_irq_counter(count); }
   float get_sample() override { return psg.output() * expansion_mix::kSunsoft5BUnit; }
+  SoundStretch sound_stretch() override { return {get_sample(), 0.0f, psg.cycles_before_change()}; }
+  void run_sound(uint64_t cycles) override { psg.run(cycles); }
   std::string_view type_name() const override { return kTypeName; }
   void validate(StateCheck& check) const override;
 

@@ -32,6 +32,7 @@ struct TQROM final : Mapper {
   void ppu_write(uint64_t key, uint8_t value) override { chr_ram[key & 0x1FFF] = value; }
   bool poll_irq() override { return mmc3.poll_irq(); }
   void clock_scanline() override { mmc3.clock_scanline(); }
+  uint64_t scanline_clocks_until_irq() const override { return mmc3.scanline_clocks_until_irq(); }
   std::string_view type_name() const override { return kTypeName; }
   void validate(StateCheck& check) const override { check.record("mmc3", mmc3); }
 

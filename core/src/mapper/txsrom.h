@@ -27,6 +27,7 @@ struct TxSROM final : Mapper {
   void write(MemConfig& cfg, uint16_t addr, uint8_t value) override;
   bool poll_irq() override { return mmc3.poll_irq(); }
   void clock_scanline() override { mmc3.clock_scanline(); }
+  uint64_t scanline_clocks_until_irq() const override { return mmc3.scanline_clocks_until_irq(); }
   std::string_view type_name() const override { return kTypeName; }
   void validate(StateCheck& check) const override { check.record("mmc3", mmc3); }
 

@@ -41,6 +41,7 @@ struct VRC2_4 final : Mapper {
   bool poll_irq() override { return irq.asserted(); }
   void notify_cpu_cycle() override { irq.step(); }
   void notify_cpu_cycles(uint64_t count) override { irq.run(count); }
+  uint64_t cycles_until_irq() const override { return irq.cycles_until_overflow(); }
   std::string_view type_name() const override { return kTypeName; }
   void validate(StateCheck& check) const override;
 

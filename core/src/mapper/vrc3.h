@@ -28,6 +28,12 @@ struct VRC3 final : Mapper {
   bool poll_irq() override { return irq.asserted(); }
   void notify_cpu_cycle() override { step_irq(); }
   void notify_cpu_cycles(uint64_t count) override { run_irq(count); }
+  // The step that finds the counting bits all ones raises the request.
+  uint64_t cycles_until_irq() const override {
+    if (!irq.enabled || irq.asserted()) return kIrqSteady;
+    const uint16_t full = irq.mode == KonamiIrq::IrqMode::Mode1 ? 0x00FF : 0xFFFF;
+    return uint64_t(full - (irq.count & full));
+  }
   std::string_view type_name() const override { return kTypeName; }
   void validate(StateCheck& check) const override { check.record("irq", irq); }
 

@@ -1,5 +1,7 @@
 #include "mapper/vrc6.h"
 
+#include <algorithm>
+
 VRC6::VRC6(const CartHeader& header, MemConfig& cfg) : mapper(header.mapper) {
   cfg.prg = Banking::create(4, cfg.prg.data_size, 0x2000, 0x8000);
   cfg.prg.set_page(3, cfg.prg.banks_count - 1);
@@ -99,22 +101,35 @@ void VRC6::write_ppu_mode(MemConfig& cfg, uint8_t value) {
 
 void VRC6::notify_cpu_cycle() {
   irq.step();
-  clock_channels(1);
 }
 
-// The counter takes the cycles at once; the channels, whose output the APU mixes each cycle,
-// are stepped one by one.
 void VRC6::notify_cpu_cycles(uint64_t count) {
   irq.run(count);
-  clock_channels(count);
 }
 
+// The output holds until the first channel clock that can move an audible level.
+SoundStretch VRC6::sound_stretch() {
+  uint64_t steps = SoundStretch::kHolds;
+  if (!apu_halted) {
+    steps = std::min({pulse1.calls_before_change(), pulse2.calls_before_change(),
+                      sawtooth.calls_before_change()});
+  }
+  return {get_sample(), 0.0f, steps};
+}
+
+// The pulses' dividers take the count at once; the sawtooth steps clock by clock, since each of
+// its clocks may add to the accumulator.
 void VRC6::clock_channels(uint64_t count) {
   if (apu_halted) return;
-  for (; count != 0; --count) {
-    pulse1.clock();
-    pulse2.clock();
+  pulse1.advance(count);
+  pulse2.advance(count);
+  while (count != 0) {
+    const uint64_t quiet = std::min<uint64_t>(sawtooth.timer.count, count);
+    sawtooth.timer.count = uint16_t(sawtooth.timer.count - quiet);
+    count -= quiet;
+    if (count == 0) break;
     sawtooth.clock();
+    --count;
   }
 }
 

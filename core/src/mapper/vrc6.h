@@ -67,6 +67,8 @@ struct VRC6 final : Mapper {
   float get_sample() override {
     return float(pulse1.output() + pulse2.output() + sawtooth.output()) * expansion_mix::kVrc6Step;
   }
+  SoundStretch sound_stretch() override;
+  void run_sound(uint64_t cycles) override { clock_channels(cycles); }
   std::string_view type_name() const override { return kTypeName; }
   void validate(StateCheck& check) const override;
 

@@ -26,6 +26,23 @@ inline bool clock_vrc6_divider(ApuDivider& timer, uint8_t shift) {
   return true;
 }
 
+// `calls` calls of clock_vrc6_divider at once; returns how many of them clocked.
+inline uint64_t advance_vrc6_divider(ApuDivider& timer, uint8_t shift, uint64_t calls) {
+  if (calls <= timer.count) {
+    timer.count = uint16_t(timer.count - calls);
+    return 0;
+  }
+  calls -= uint64_t(timer.count) + 1;
+  const uint64_t reload = uint64_t(timer.period >> shift);
+  timer.count = uint16_t(reload - calls % (reload + 1));
+  return 1 + calls / (reload + 1);
+}
+
+// Calls before the one that gives the `clocks`-th clock from now (clocks >= 1).
+inline uint64_t vrc6_calls_before_clock(const ApuDivider& timer, uint8_t shift, uint64_t clocks) {
+  return uint64_t(timer.count) + (clocks - 1) * (uint64_t(timer.period >> shift) + 1);
+}
+
 inline void write_vrc6_period_low(ApuDivider& timer, uint8_t value) {
   timer.period = uint16_t((timer.period & 0x0F00) | value);
 }
@@ -59,6 +76,16 @@ struct PulseVRC6 {
   }
   void clock() {
     if (clock_vrc6_divider(timer, freq_shift)) duty_idx = (duty_idx + 1) & 15;
+  }
+  void advance(uint64_t calls) {
+    duty_idx = uint8_t((duty_idx + advance_vrc6_divider(timer, freq_shift, calls)) & 15);
+  }
+  // Calls of clock() that leave output() as it is, before the one that may change it.
+  uint64_t calls_before_change() const {
+    if (!enabled || ignore_duty || volume == 0) return ~uint64_t{0};
+    // High on steps 0 to duty_cycle, low on the rest of the 16.
+    const unsigned clocks = duty_idx <= duty_cycle ? duty_cycle + 1u - duty_idx : 16u - duty_idx;
+    return vrc6_calls_before_clock(timer, freq_shift, clocks);
   }
   uint8_t output() const { return enabled && (ignore_duty || duty_idx <= duty_cycle) ? volume : 0; }
   void validate(StateCheck& check) const { validate_vrc6_shift(check, freq_shift); }
@@ -101,6 +128,13 @@ struct SawtoothVRC6 {
     }
   }
   uint8_t output() const { return enabled ? acc >> 3 : 0; }
+  // Calls of clock() that leave output() as it is, before the one that may change it: the next
+  // clock that adds the rate or starts the cycle again.
+  uint64_t calls_before_change() const {
+    if (!enabled) return ~uint64_t{0};
+    const unsigned clocks = (duty & 1) || duty >= 13 ? 1 : 2;
+    return vrc6_calls_before_clock(timer, freq_shift, clocks);
+  }
 
   template <class V>
   void fields(V& v) {

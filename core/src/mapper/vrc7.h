@@ -33,15 +33,14 @@ struct VRC7 final : Mapper {
 
   void write(MemConfig& cfg, uint16_t addr, uint8_t value) override;
   bool poll_irq() override { return irq.asserted(); }
-  void notify_cpu_cycle() override {
-    irq.step();
-    fm.run(1);
-  }
-  void notify_cpu_cycles(uint64_t count) override {
-    irq.run(count);
-    fm.run(count);
-  }
+  void notify_cpu_cycle() override { irq.step(); }
+  void notify_cpu_cycles(uint64_t count) override { irq.run(count); }
   float get_sample() override { return fm.output() * expansion_mix::kVrc7Step; }
+  // The output runs along a line from one FM sample to the next.
+  SoundStretch sound_stretch() override {
+    return {get_sample(), fm.slope() * expansion_mix::kVrc7Step, fm.cycles_along_line()};
+  }
+  void run_sound(uint64_t cycles) override { fm.run(cycles); }
   std::string_view type_name() const override { return kTypeName; }
   void validate(StateCheck& check) const override {
     check.record("irq", irq);

@@ -49,6 +49,8 @@ struct WavetableN163 {
   unsigned channels_in_use() const { return ((ram[0x7F] >> 4) & 7) + 1u; }
   // `cycles` CPU cycles of channel updates.
   void run(uint64_t cycles);
+  // CPU cycles before the one that updates the next channel (the only time output() moves).
+  uint64_t cycles_before_update() const { return kCyclesPerChannel - 1u - slice_cycles; }
   // The mean of the levels of the channels in use: the level the chip's time slicing averages
   // to. Driving each channel's level for its 15 cycles would put the switching rate (15 kHz with
   // eight channels, up to 119 kHz with one) into a mix that only first-order filters smooth

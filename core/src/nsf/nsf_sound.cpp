@@ -1,5 +1,7 @@
 #include "nsf/nsf_sound.h"
 
+#include <algorithm>
+
 #include "apu/expansion_mix.h"
 
 namespace {
@@ -89,9 +91,9 @@ std::optional<uint8_t> NsfSound::read_low(uint16_t addr) {
 }
 
 void NsfSound::clock(uint64_t cycles) {
-  if (vrc6) vrc6->notify_cpu_cycles(cycles);
+  if (vrc6) vrc6->run_sound(cycles);
   if (vrc7) vrc7->run(cycles);
-  if (mmc5) mmc5->notify_cpu_cycles(cycles);
+  if (mmc5) mmc5->run_sound(cycles);
   if (n163) n163->run(cycles);
   if (sunsoft5b) sunsoft5b->run(cycles);
 }
@@ -105,6 +107,20 @@ float NsfSound::sample() {
   if (n163) sum += n163->output() * kN163Step;
   if (sunsoft5b) sum += sunsoft5b->output() * kSunsoft5BUnit;
   return sum;
+}
+
+SoundStretch NsfSound::stretch() {
+  uint64_t steps = SoundStretch::kHolds;
+  float slope = 0.0f;
+  if (vrc6) steps = std::min(steps, vrc6->sound_stretch().steps);
+  if (vrc7) {
+    steps = std::min(steps, vrc7->cycles_along_line());
+    slope = vrc7->slope() * expansion_mix::kVrc7Step;
+  }
+  if (mmc5) steps = std::min(steps, mmc5->sound_stretch().steps);
+  if (n163) steps = std::min(steps, n163->cycles_before_update());
+  if (sunsoft5b) steps = std::min(steps, sunsoft5b->cycles_before_change());
+  return {sample(), slope, steps};
 }
 
 void NsfSound::validate(StateCheck& check) const {

@@ -41,6 +41,8 @@ struct NsfSound {
   std::optional<uint8_t> read_low(uint16_t addr);
   void clock(uint64_t cycles);
   float sample();
+  // The chips' output ahead (mapper.h): the shortest of their stretches, along the VRC7's line.
+  SoundStretch stretch();
   void validate(StateCheck& check) const;
 
   template <class V>

@@ -1,5 +1,6 @@
 #include "ppu/ppu.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -41,6 +42,7 @@ void Ppu::attach(Cart* linked) {
   board_calls_ = false;
   for (const line_schedule::DotRanges& dots : board_call_dots_)
     board_calls_ = board_calls_ || dots.count != 0;
+  scanline_clocks_only_ = hooks_.scanline_clock && !hooks_.ppu_state && !hooks_.new_scanline;
   // A loaded state brings its own memories, windows and sprite line.
   fetch_pages_.mark_stale();
   sprite_columns_.fill(~uint64_t{0});
@@ -78,25 +80,46 @@ using line_schedule::kDotsPerLine;
 
 }  // namespace
 
+// Dots from here until (line, dot) has been processed, wrapping into the next frame. The
+// odd-frame skip of the pre-render line's last dot is taken to happen when it lies between: an
+// early answer only costs one more look.
+uint64_t Ppu::dots_until(uint64_t line, uint64_t dot) const {
+  const uint64_t here = scanline * kDotsPerLine + cycle;
+  const uint64_t frame = (last_scanline + 1) * kDotsPerLine;
+  const uint64_t skipped = last_scanline * kDotsPerLine + kLastDot;
+  const uint64_t there = line * kDotsPerLine + dot;
+  const bool wraps = there < here;
+  uint64_t d = wraps ? frame - here + there + 1 : there - here + 1;
+  const bool skip_between =
+      wraps ? (skipped >= here || skipped < there) : (skipped >= here && skipped < there);
+  if (skip_between && d > 1) --d;
+  return d;
+}
+
+// The clocks of a frame in order: the picture lines' (0-239), then the pre-render line's. A
+// clock `ahead` of the next lies this frame or the next; where the next frame's clock has the
+// same line as one still to come this frame, the earlier one is answered.
+uint64_t Ppu::dots_until_scanline_clock(uint64_t ahead) const {
+  const uint64_t dot = line_schedule::kSpriteDot;
+  uint64_t next = 0;  // the next clock's place in that order, counted from this frame's first
+  if (scanline < kVisibleLines) {
+    next = cycle <= dot ? scanline : scanline + 1;
+  } else {
+    next = scanline < last_scanline || cycle <= dot ? kVisibleLines : kClockedLines;
+  }
+  const uint64_t place = (next + ahead) % kClockedLines;
+  return dots_until(place < kVisibleLines ? place : last_scanline, dot);
+}
+
 uint64_t Ppu::dots_until_event() const {
   using line_schedule::LineKind;
   if (cycle > kLastDot || scanline > last_scanline) return 1;
-  const uint64_t here = scanline * kDotsPerLine + cycle;
-  const uint64_t frame = (last_scanline + 1) * kDotsPerLine;
-  // Dots from here until (line, dot) has been processed, wrapping into the next frame. The
-  // odd-frame skip of the pre-render line's last dot is taken to happen when it lies between:
-  // an early answer only costs one more look.
-  const uint64_t skipped = last_scanline * kDotsPerLine + kLastDot;
-  auto until = [&](uint64_t line, uint64_t dot) {
-    const uint64_t there = line * kDotsPerLine + dot;
-    const bool wraps = there < here;
-    uint64_t d = wraps ? frame - here + there + 1 : there - here + 1;
-    const bool skip_between =
-        wraps ? (skipped >= here || skipped < there) : (skipped >= here && skipped < there);
-    if (skip_between && d > 1) --d;
-    return d;
-  };
+  auto until = [this](uint64_t line, uint64_t dot) { return dots_until(line, dot); };
   uint64_t best = until(kVblankLine, line_schedule::kVblankStartDot);
+  if (scanline_clocks_only_) {
+    const uint64_t steady = cart->mapper->scanline_clocks_until_irq();
+    return steady < kClockedLines ? std::min(best, dots_until_scanline_clock(steady)) : best;
+  }
   if (!board_calls_) return best;
   // The board's calls: the next one on this line, and the first one of the next line of each
   // kind (an early answer for a list that did not hold them all).

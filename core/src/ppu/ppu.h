@@ -76,6 +76,11 @@ class Ppu : public PpuRecord {
     return ahead < q.dots;
   }
 
+  // The hardware's own register behaviour (the I/O latch, the palette read buffer, OAM attribute
+  // bits, the NMI-enable races) in place of the simpler default rules. Not saved.
+  void set_hardware_rules(bool on) { hardware_ = on; }
+  bool hardware_rules() const { return hardware_; }
+
   const Frame& frame() const { return frame_; }
   // The colour table pixels are drawn with from now on (not saved: it belongs to the player).
   void set_colors(const Frame::ColorTable& colors) {
@@ -90,6 +95,7 @@ class Ppu : public PpuRecord {
   static constexpr uint8_t kStatSprite0Hit = 0x40;
   static constexpr uint8_t kStatOverflow = 0x20;
   // PPUMASK bits; the two "left" bits show their layer in the leftmost 8 pixels too.
+  static constexpr uint8_t kMaskGreyscale = 0x01;
   static constexpr uint8_t kMaskBgLeft = 0x02;
   static constexpr uint8_t kMaskSpritesLeft = 0x04;
   static constexpr uint8_t kMaskBg = 0x08;
@@ -117,6 +123,7 @@ class Ppu : public PpuRecord {
   // Which board calls have an effect; an unlinked PPU assumes all of them.
   PpuHooks hooks_;
   bool per_dot_ = false;
+  bool hardware_ = false;
   FetchPages fetch_pages_;
   BgColors bg_colors_;
   SpriteRows sprite_rows_;
@@ -142,6 +149,15 @@ class Ppu : public PpuRecord {
   line_schedule::BoardCallDots board_call_dots_ =
       line_schedule::board_call_dots(line_schedule::kBoardCalls);
   bool board_calls_ = true;  // whether any list above holds a dot
+  // The board's only calls are its scanline clocks: the next event is the clock that may raise
+  // its IRQ (Mapper::scanline_clocks_until_irq), not every line's.
+  bool scanline_clocks_only_ = false;
+  // Dots from here until the clock `ahead` clocks after the next one has been processed; an
+  // early answer when it lies beyond the next frame's picture.
+  uint64_t dots_until_scanline_clock(uint64_t ahead) const;
+  uint64_t dots_until(uint64_t line, uint64_t dot) const;
+  // The lines whose sprite dot clocks the board's counter: the picture's and the pre-render.
+  static constexpr uint64_t kClockedLines = 241;
 
   bool rendering_enabled() const { return (mask & kMaskRendering) != 0; }
   // For status_read_may_run_ahead (ppu/status_ahead.cpp): how many dots from the current one a
@@ -254,9 +270,16 @@ class Ppu : public PpuRecord {
   static inline uint8_t background_entry(BgPixel bg);
 
   // Registers (ppu/registers.cpp).
+  void store_register(uint16_t addr, uint8_t value);
+  [[gnu::noinline]] uint8_t read_register_hardware(uint16_t addr);
+  [[gnu::noinline]] void write_register_hardware(uint16_t addr, uint8_t value);
+  // The I/O latch takes `value` on the bits in `driven`; a bit driven to 1 starts its decay over.
+  void drive_io_latch(uint8_t driven, uint8_t value);
+  [[gnu::noinline]] void decay_io_latch();
   uint8_t read_status();
   uint8_t read_data();
-  void write_ctrl(uint8_t value);
+  // `vblank_seen`: the vertical-blank flag as the write meets it.
+  void write_ctrl(uint8_t value, bool vblank_seen);
   void write_scroll(uint8_t value);
   void write_address(uint8_t value);
   void write_data(uint8_t value);

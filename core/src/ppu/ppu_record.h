@@ -38,6 +38,13 @@ struct PpuRecord {
   bool vblank_suppress = false;
   bool nmi_suppress = false;
   Presence frame_ready;
+  // The data bus between the CPU and the PPU's registers holds the last value driven on it; the
+  // write-only registers read it back and the status and palette reads fill their missing bits
+  // from it. Its charge leaks away: each bit falls to 0 about 600 ms after it was last driven to
+  // 1. Used by the hardware rules only (spec rules leave it at 0).
+  uint8_t io_latch = 0;
+  // Per bit of io_latch (bit 0 first): frames since it was last driven to 1.
+  std::array<uint8_t, 8> io_latch_age{};
 
   template <class V>
   void fields(V& visit) {
@@ -65,5 +72,10 @@ struct PpuRecord {
     visit("vblank_suppress", vblank_suppress);
     visit("nmi_suppress", nmi_suppress);
     visit("frame_ready", frame_ready);
+    // Added after states were first written: an older state loads with both at power-up.
+    AddedField latch_field{io_latch};
+    visit("io_latch", latch_field);
+    AddedField latch_age_field{io_latch_age};
+    visit("io_latch_age", latch_age_field);
   }
 };

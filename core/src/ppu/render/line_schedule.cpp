@@ -49,4 +49,5 @@ void Ppu::vblank_line_dot() {
     stat |= kStatVblank;
   }
   if ((ctrl & 0x80) != 0 && !nmi_suppress) nmi_tmp.set();
+  if (io_latch != 0) decay_io_latch();
 }
