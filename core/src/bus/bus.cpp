@@ -169,18 +169,36 @@ uint8_t Bus::read_cheated(uint16_t addr) {
 }
 
 uint8_t Bus::read_unpaged(uint16_t addr) {
-  ++activity_;
-  if (addr < 0x2000) return ram[addr & 0x07FF];
+  if (addr < 0x2000) {
+    ++activity_;
+    return ram[addr & 0x07FF];
+  }
   // A board that decodes $4018-$401F takes them as its own registers.
-  if (addr >= 0x4020 || (addr >= 0x4018 && cpu_hooks_.apu_test_range))
+  if (addr >= 0x4020 || (addr >= 0x4018 && cpu_hooks_.apu_test_range)) {
+    ++activity_;
     return read_cart(addr, bus_sync::rule_for(bus_sync::Access::Read, 0x4020));
+  }
   const bus_sync::Rule& rule = bus_sync::rule_for(bus_sync::Access::Read, addr);
   if (rule.before == bus_sync::Sync::PpuUnlessStatusRunsAhead &&
       ppu.status_read_may_run_ahead(ppu_dots_behind()))
-    return ppu.read_register(0x2002);
+    return read_status_ahead();
+  ++activity_;
   sync_before(rule);
   const uint8_t value = read_device(addr);
   if (rule.reschedule) schedule();
+  return value;
+}
+
+// A status read answered before the PPU has run up to it. One that changes nothing (the
+// vertical-blank flag it clears and the write latch it resets were so already) gives the same on
+// every read up to the PPU's quiet horizon, so it is no activity: a loop of such polls may be
+// passed over like any idle loop, no further than quiet_ticks lets it (within the horizon).
+uint8_t Bus::read_status_ahead() {
+  const uint8_t stat = ppu.stat;
+  const WriteLatch latch = ppu.w;
+  const uint8_t value = ppu.read_register(0x2002);
+  // The I/O latch of the hardware rules is left out: its bits age.
+  if (ppu.stat != stat || ppu.w != latch || ppu.hardware_rules()) ++activity_;
   return value;
 }
 

@@ -198,6 +198,7 @@ struct Bus {
   // The accesses that are not plain memory, synced by their row of bus/sync_rules.h.
   uint8_t read_other(uint16_t addr);
   uint8_t read_unpaged(uint16_t addr);
+  uint8_t read_status_ahead();
   uint8_t read_cheated(uint16_t addr);
   uint8_t read_controller_port(int port);
   void strobe_ports(uint8_t value);

@@ -140,6 +140,13 @@ uint64_t Bus::quiet_ticks() const {
     const uint64_t behind = clock_.now - clock_.board;
     room = steady > behind ? std::min(room, steady - behind) : 0;
   }
+  // A poll loop's status reads (no activity when they change nothing) read the same only up to
+  // the PPU's quiet horizon: 3 dots a tick, at most 4 on PAL.
+  if (const uint64_t quiet = ppu.status_quiet_bound(); quiet != ~uint64_t{0}) {
+    const uint64_t behind = ppu_dots_behind();
+    const uint64_t dots = quiet > behind + 1 ? quiet - behind - 1 : 0;
+    room = std::min(room, timing == Timing::Ntsc ? dots / 3 : dots / 4);
+  }
   return room;
 }
 

@@ -68,6 +68,14 @@ class Ppu : public PpuRecord {
   // afterwards leaves the same state. With rendering on, the sprite-0 hit and the overflow flag
   // are predicted from where sprite 0 and crowded lines lie (it may answer no where no flag
   // would change, never yes where one would).
+  // With a status read answered so from the current dot and nothing written since: the dots
+  // ahead (exclusive) up to which reads are answered the same. ~0 (no bound) otherwise.
+  uint64_t status_quiet_bound() const {
+    const StatusQuiet& q = status_quiet_;
+    const bool here =
+        q.valid && q.scanline == scanline && q.cycle == cycle && q.writes == register_writes_;
+    return here ? q.dots : ~uint64_t{0};
+  }
   bool status_read_may_run_ahead(uint64_t ahead) {
     const StatusQuiet& q = status_quiet_;
     if (!q.valid || q.scanline != scanline || q.cycle != cycle || q.writes != register_writes_)
