@@ -47,6 +47,55 @@ TEST(Bus, write_only_and_unused_registers_read_zero) {
     EXPECT_EQ(bus.read(addr), 0) << std::hex << addr;
 }
 
+// Under the hardware rules nothing drives the data bus at those places: a read returns the last
+// byte on it, whether a read or a write put it there.
+TEST(Bus, hardware_rules_read_the_last_bus_byte_where_nothing_answers) {
+  constexpr auto kHw = Accuracy::Hardware;
+  Bus bus(make_cart(std::make_unique<Dummy>()));
+  bus.set_accuracy(kHw);
+  bus.write<kHw>(0x0010, 0x5A);
+  for (uint16_t addr : {0x4000, 0x4008, 0x4013, 0x4014, 0x4018, 0x401F, 0x5000}) {
+    EXPECT_EQ(bus.read<kHw>(addr), 0x5A) << std::hex << addr;
+  }
+  EXPECT_EQ(bus.read<kHw>(0x8123), 0x01);  // PRG-ROM drives the bus
+  EXPECT_EQ(bus.read<kHw>(0x4000), 0x01);
+  Bus disabled(make_cart(std::make_unique<DisabledRamBoard>()));
+  disabled.set_accuracy(kHw);
+  disabled.write<kHw>(0x0000, 0x33);
+  EXPECT_EQ(disabled.read<kHw>(0x6000), 0x33) << "disabled PRG-RAM";
+  // The default rules keep their fixed answers, and do not follow the bus.
+  bus.set_accuracy(Accuracy::Spec);
+  EXPECT_EQ(bus.read(0x4000), 0);
+  EXPECT_EQ(bus.read(0x5000), 0xFF);
+  disabled.set_accuracy(Accuracy::Spec);
+  EXPECT_EQ(disabled.read(0x6000), 0xDE);
+}
+
+// $4015 is inside the CPU chip: bit 5 comes from the bus and the bus outside keeps its byte. The
+// controller ports drive bits 0-4; bits 5-7 are the bus's.
+TEST(Bus, hardware_rules_fill_the_undriven_bits_of_4015_and_the_ports) {
+  constexpr auto kHw = Accuracy::Hardware;
+  Bus bus(make_cart(std::make_unique<Dummy>()));
+  bus.set_accuracy(kHw);
+  bus.apu.frame_irq_flag.set();
+  bus.write<kHw>(0x0000, 0xE0);
+  EXPECT_EQ(bus.read<kHw>(0x4015), 0x60) << "frame IRQ (bit 6) and the bus's bit 5";
+  EXPECT_EQ(bus.data_bus, 0xE0) << "the $4015 read leaves the bus alone";
+  EXPECT_EQ(bus.read<kHw>(0x4015), 0x20) << "the flag was cleared by the first read";
+  bus.joypad.buttons1 = 0x01;
+  bus.write<kHw>(0x4016, 1);
+  bus.tick();  // the strobe reaches the ports on the APU clock's edge
+  bus.tick();
+  bus.write<kHw>(0x0000, 0xA0);
+  EXPECT_EQ(bus.read<kHw>(0x4016), 0xA1) << "A, held by the strobe, and the bus's bits 5-7";
+  bus.write<kHw>(0x4016, 0);
+  bus.tick();
+  bus.tick();
+  bus.write<kHw>(0x0000, 0x40);
+  EXPECT_EQ(bus.read<kHw>(0x4016), 0x41);
+  EXPECT_EQ(bus.read<kHw>(0x4017), 0x40) << "the last read's byte, bit 6 set";
+}
+
 TEST(Bus, cartridge_reads_go_through_the_windows) {
   Bus bus(make_cart(std::make_unique<Dummy>()));
   EXPECT_EQ(bus.read(0x8123), 0x01);
@@ -209,8 +258,9 @@ TEST(Bus, strobe_reaches_the_controllers_on_the_apu_clock_edge_under_the_hardwar
     for (int i = 0; i < 4; ++i) bus.tick();
     bus.write(0x4016, 0);
     for (int i = 0; i < 2; ++i) bus.tick();
-    EXPECT_EQ(bus.read(0x4016), 0x40) << "A";
-    EXPECT_EQ(bus.read(0x4016), 0x41) << "B";
+    // Bits 5-7 are the data bus's under these rules; the port's own bit 0 is what counts.
+    EXPECT_EQ(bus.read(0x4016) & 1, 0) << "A";
+    EXPECT_EQ(bus.read(0x4016) & 1, 1) << "B";
   }
   // A strobe pulse written on a first half and taken back on the next cycle never reaches them.
   Bus bus(make_cart(std::make_unique<Dummy>()));

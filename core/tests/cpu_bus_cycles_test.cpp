@@ -250,6 +250,128 @@ TEST(CpuBusCycles, each_instruction_makes_its_accesses_in_order) {
   }
 }
 
+// Under the hardware rules every cycle is a bus access, JSR pushes between its operand reads,
+// the combined unofficials work on the value they wrote, and the fix-up read is the chip's.
+TEST(CpuBusCycles, hardware_rules_make_the_chips_accesses) {
+  const std::vector<SequenceCase> cases = {
+      {"branch taken, same page: reads the next opcode",
+       {0xD0, 0x10},
+       0,
+       0,
+       0,
+       {{'R', 0x200}, {'R', 0x201}, {'R', 0x202}},
+       3},
+      {"branch taken to another page: then the target's low byte in the old page",
+       {0xD0, 0x80},
+       0,
+       0,
+       0,
+       {{'R', 0x200}, {'R', 0x201}, {'R', 0x202}, {'R', 0x282}},
+       4},
+      {"PLA reads the stack before pulling",
+       {0x68},
+       0,
+       0,
+       0,
+       {{'R', 0x200}, {'R', 0x201}, {'R', 0x1FD}, {'R', 0x1FE}},
+       4},
+      {"PLP likewise",
+       {0x28},
+       0,
+       0,
+       0,
+       {{'R', 0x200}, {'R', 0x201}, {'R', 0x1FD}, {'R', 0x1FE}},
+       4},
+      {"JSR: low byte, stack, pushes, high byte",
+       {0x20, 0x00, 0x30},
+       0,
+       0,
+       0,
+       {{'R', 0x200}, {'R', 0x201}, {'R', 0x1FD}, {'W', 0x1FD}, {'W', 0x1FC}, {'R', 0x202}},
+       6},
+      {"SLO zp works on the value written: no second read",
+       {0x07, 0x40},
+       0,
+       0,
+       0,
+       {{'R', 0x200}, {'R', 0x201}, {'R', 0x40}, {'W', 0x40}, {'W', 0x40}},
+       5},
+      {"DCP (zp),Y without crossing takes the fix-up read",
+       {0xD3, 0x40},
+       0,
+       0,
+       0x05,
+       {{'R', 0x200},
+        {'R', 0x201},
+        {'R', 0x40},
+        {'R', 0x41},
+        {'R', 0x1235},
+        {'R', 0x1235},
+        {'W', 0x1235},
+        {'W', 0x1235}},
+       8},
+      {"LAX zp reads once", {0xA7, 0x40}, 0, 0, 0, {{'R', 0x200}, {'R', 0x201}, {'R', 0x40}}, 3},
+      {"SHA (zp),Y without crossing: fix-up read, address unchanged",
+       {0x93, 0x40},
+       0xFF,
+       0xFF,
+       0x05,
+       {{'R', 0x200}, {'R', 0x201}, {'R', 0x40}, {'R', 0x41}, {'R', 0x1235}, {'W', 0x1235}},
+       6},
+      {"SHX abs,Y crossing: X AND (base high + 1) lands on its own page",
+       {0x9E, 0xF0, 0x12},
+       0,
+       0xFF,
+       0x20,
+       {{'R', 0x200}, {'R', 0x201}, {'R', 0x202}, {'R', 0x1210}, {'W', 0x1310}},
+       5},
+      {"SHX abs,Y without crossing keeps the address",
+       {0x9E, 0xF0, 0x12},
+       0,
+       0xFF,
+       0,
+       {{'R', 0x200}, {'R', 0x201}, {'R', 0x202}, {'R', 0x12F0}, {'W', 0x12F0}},
+       5},
+      {"TAS abs,Y: the fix-up read without crossing",
+       {0x9B, 0xF0, 0x12},
+       0xFF,
+       0xFF,
+       0x0F,
+       {{'R', 0x200}, {'R', 0x201}, {'R', 0x202}, {'R', 0x12FF}, {'W', 0x12FF}},
+       5},
+  };
+  for (const SequenceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto cpu = cpu_for(c);
+    cpu->bus.mode = Accuracy::Hardware;
+    EXPECT_EQ(cpu->step(), StepResult::Ok);
+    EXPECT_EQ(accesses(cpu->bus.log), c.expected);
+    EXPECT_EQ(cpu->cycles, c.cycles);
+  }
+}
+
+TEST(CpuBusCycles, hardware_rules_rts_and_rti_read_what_the_default_rules_skip) {
+  // RTS to $3000 (pushed $2FFF), RTI to $3000 with p = $20.
+  for (const bool rti : {false, true}) {
+    SCOPED_TRACE(rti ? "RTI" : "RTS");
+    auto cpu = cpu_with_program(0x0200, {uint8_t(rti ? 0x40 : 0x60)});
+    cpu->bus.mode = Accuracy::Hardware;
+    cpu->sp = 0xFA;
+    auto& mem = cpu->bus.mem;
+    mem[0x1FB] = rti ? 0x20 : 0xFF;
+    mem[0x1FC] = rti ? 0x00 : 0x2F;
+    mem[0x1FD] = rti ? 0x30 : 0x00;
+    cpu->step();
+    const std::vector<Access> rts = {{'R', 0x200}, {'R', 0x201}, {'R', 0x1FA},
+                                     {'R', 0x1FB}, {'R', 0x1FC}, {'R', 0x2FFF}};
+    const std::vector<Access> rti_seq = {{'R', 0x200}, {'R', 0x201}, {'R', 0x1FA},
+                                         {'R', 0x1FB}, {'R', 0x1FC}, {'R', 0x1FD}};
+    EXPECT_EQ(accesses(cpu->bus.log), rti ? rti_seq : rts);
+    EXPECT_EQ(cpu->pc, 0x3000);
+    EXPECT_EQ(cpu->cycles, 6u);
+  }
+}
+
 TEST(CpuBusCycles, every_access_is_followed_by_its_own_tick) {
   // PLA: the internal cycle between the dummy read and the pull shows as a skipped tick.
   auto cpu = cpu_with_program(0x0200, {0x68});

@@ -88,6 +88,119 @@ TEST(CpuInterrupts, nmi_moves_through_the_latch_one_non_dma_step_at_a_time) {
   }
 }
 
+// Hardware rules: the poll is in the last cycle, before its access; an NMI raised in that cycle
+// is seen one instruction later, one raised in the cycle before is entered after this one.
+TEST(CpuInterrupts, hardware_rules_enter_an_nmi_raised_before_the_last_cycle_at_once) {
+  struct Case {
+    std::string name;
+    uint64_t raise_tick;     // NOP, NOP, ...: the first NOP spends ticks 1 and 2
+    int steps_before_entry;  // steps that pass without entering the NMI
+  };
+  const std::vector<Case> cases = {{"raised in the first NOP's first cycle", 1, 1},
+                                   {"raised in its last cycle", 2, 2},
+                                   {"raised in the second NOP's first cycle", 3, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto cpu = cpu_with_handlers({kNop, kNop, kNop, kNop});
+    cpu->bus.mode = Accuracy::Hardware;
+    cpu->bus.nmi_at_tick = c.raise_tick;
+    for (int i = 0; i < c.steps_before_entry; ++i) {
+      cpu->step();
+      EXPECT_EQ(cpu->bus.nmi_takes, 0) << "entered too early, step " << i;
+    }
+    cpu->step();
+    EXPECT_EQ(cpu->bus.nmi_takes, 1);
+    EXPECT_EQ(cpu->pc, 0x0501);
+  }
+}
+
+TEST(CpuInterrupts, hardware_rules_interrupt_entry_reads_pc_twice) {
+  auto cpu = cpu_with_handlers({kNop, kNop});
+  cpu->bus.mode = Accuracy::Hardware;
+  cpu->bus.nmi_at_tick = 1;  // seen at the end of the first NOP
+  cpu->step();
+  cpu->bus.log.clear();
+  cpu->step();
+  EXPECT_EQ(cpu->bus.log, (std::vector<BusAccess>{
+                              rd(0x201, kNop, 2), rd(0x201, kNop, 3), wr(0x1FD, 0x02, 4),
+                              wr(0x1FC, 0x01, 5), wr(0x1FB, 0x24, 6), rd(0xFFFA, 0x00, 7),
+                              rd(0xFFFB, 0x05, 8), rd(0x0500, kNop, 9), rd(0x0501, 0x00, 10)}));
+}
+
+TEST(CpuInterrupts, hardware_rules_see_an_irq_raised_in_the_last_cycle_one_instruction_later) {
+  struct Case {
+    std::string name;
+    uint64_t raise_tick;  // NOP, NOP, ...: the first NOP spends ticks 1 and 2
+    uint16_t pc_after_two_steps;
+  };
+  const std::vector<Case> cases = {{"raised in the first NOP's first cycle", 1, 0x0601},
+                                   {"raised in its last cycle", 2, 0x0202}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto cpu = cpu_with_handlers({kNop, kNop, kNop});
+    cpu->bus.mode = Accuracy::Hardware;
+    cpu->p = 0x20;
+    cpu->bus.irq_at_tick = c.raise_tick;
+    cpu->step();
+    cpu->step();
+    EXPECT_EQ(cpu->pc, c.pc_after_two_steps);
+  }
+}
+
+// CLI, SEI and PLP change I after the poll: the IRQ comes one instruction after CLI, and one
+// arriving during SEI is still entered after it.
+TEST(CpuInterrupts, hardware_rules_poll_before_cli_and_sei_change_i) {
+  for (const Accuracy mode : {Accuracy::Spec, Accuracy::Hardware}) {
+    SCOPED_TRACE(accuracy_name(mode));
+    const bool hw = mode == Accuracy::Hardware;
+    auto cli = cpu_with_handlers({0x58, kNop, kNop});  // CLI; NOP; NOP
+    cli->bus.mode = mode;
+    cli->p = 0x24;
+    cli->bus.irq = true;
+    cli->step();
+    cli->step();
+    EXPECT_EQ(cli->pc, hw ? 0x0202 : 0x0601) << "the NOP after CLI runs first on the chip";
+
+    auto sei = cpu_with_handlers({0x78, kNop});  // SEI; NOP
+    sei->bus.mode = mode;
+    sei->p = 0x20;
+    sei->step();
+    sei->bus.irq = true;  // raised during SEI
+    sei->step();
+    EXPECT_EQ(sei->pc, hw ? 0x0601 : 0x0202) << "the chip's poll in SEI saw I clear";
+  }
+}
+
+// An NMI seen by the time BRK reads its vector takes the vector over; BRK is not followed by a
+// poll, so one raised later waits for the handler's first instruction.
+TEST(CpuInterrupts, hardware_rules_let_an_nmi_take_over_brk) {
+  struct Case {
+    std::string name;
+    uint64_t raise_tick;  // BRK spends ticks 1-7; its vector is read on ticks 6 and 7
+    uint16_t pc_after_brk;
+    uint16_t pc_after_next;
+  };
+  const std::vector<Case> cases = {
+      {"raised in BRK's third cycle: the NMI vector", 3, 0x0500, 0x0501},
+      {"raised while pushing p: the IRQ vector, then its first instruction, then the NMI", 5,
+       0x0600, 0x0601},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto cpu = cpu_with_handlers({0x00});
+    cpu->bus.mode = Accuracy::Hardware;
+    cpu->bus.nmi_at_tick = c.raise_tick;
+    cpu->step();
+    EXPECT_EQ(cpu->pc, c.pc_after_brk);
+    EXPECT_EQ(cpu->bus.mem[0x1FB], 0x34 | flag::kBreak) << "BRK pushed p with B set";
+    cpu->step();
+    EXPECT_EQ(cpu->pc, c.pc_after_next);
+    EXPECT_EQ(cpu->bus.nmi_takes, c.raise_tick == 3 ? 1 : 0);
+    cpu->step();
+    EXPECT_EQ(cpu->bus.nmi_takes, 1);
+  }
+}
+
 TEST(CpuInterrupts, dma_step_uses_the_step_without_counting_cycles) {
   auto cpu = cpu_with_handlers({kNop});
   cpu->bus.dma_steps_pending = 1;

@@ -1,7 +1,7 @@
 // Runs the nestest program in its automation mode (pc = $C000) on the flat bus and compares the
-// registers and cycle count before every instruction with the reference trace.
-// Our LAX and the combined read-modify-write unofficials take one cycle more than the reference
-// chip (see nestest_log.h).
+// registers and cycle count before every instruction with the reference trace. Under the default
+// rules LAX and the combined read-modify-write unofficials take one cycle more than the
+// reference chip (see nestest_log.h); under the hardware rules every cycle matches.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,7 +23,8 @@ using nestest::read_trace;
 using nestest::rereads_operand;
 using nestest::TraceLine;
 
-TEST(CpuNestest, trace_matches_reference_log_and_reports_no_errors) {
+void run_against_the_log(Accuracy rules) {
+  const bool hardware = rules == Accuracy::Hardware;
   const std::string dir = test_roms_dir();
   if (dir.empty()) GTEST_SKIP() << kNoTestRoms;
   std::filesystem::path rom_path = std::filesystem::path(dir) / "other/nestest.nes";
@@ -39,6 +40,7 @@ TEST(CpuNestest, trace_matches_reference_log_and_reports_no_errors) {
 
   auto cpu = std::make_unique<TestCpu>();
   cpu->bus.logging = false;
+  cpu->bus.mode = rules;
   std::copy_n(rom.begin() + kHeader, kBank, cpu->bus.mem.begin() + 0x8000);
   std::copy_n(rom.begin() + kHeader, kBank, cpu->bus.mem.begin() + 0xC000);
   cpu->power_up(true);
@@ -62,11 +64,19 @@ TEST(CpuNestest, trace_matches_reference_log_and_reports_no_errors) {
                 (got.p & 0xEF) == (want.p & 0xEF) && got.sp == want.sp && got.cycles == want.cycles;
     ASSERT_TRUE(same) << "log line " << i + 1 << "\n  want " << describe(want) << "\n  got  "
                       << describe(got);
-    if (rereads_operand(cpu->bus.mem[cpu->pc])) ++reread_cycles;
+    if (!hardware && rereads_operand(cpu->bus.mem[cpu->pc])) ++reread_cycles;
     ASSERT_EQ(cpu->step(), StepResult::Ok) << "log line " << i + 1;
   }
   EXPECT_EQ(cpu->bus.mem[0x02], 0) << "official-opcode error code";
   EXPECT_EQ(cpu->bus.mem[0x03], 0) << "unofficial-opcode error code";
+}
+
+TEST(CpuNestest, trace_matches_reference_log_and_reports_no_errors) {
+  run_against_the_log(Accuracy::Spec);
+}
+
+TEST(CpuNestestHardware, trace_matches_reference_log_cycle_for_cycle) {
+  run_against_the_log(Accuracy::Hardware);
 }
 
 }  // namespace

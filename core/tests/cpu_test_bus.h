@@ -1,12 +1,14 @@
 #pragma once
 // A flat 64 KB bus for CPU tests: no devices, every access recorded with the machine tick it
-// happened on, and the interrupt and DMA inputs set directly by the test.
+// happened on, and the interrupt and DMA inputs set directly by the test. Under the hardware
+// rules the NMI is raised on a chosen tick (`nmi_at_tick`), on that tick's first dot.
 #include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <vector>
 
+#include "common/accuracy.h"
 #include "common/presence.h"
 #include "cpu/cpu.h"
 
@@ -29,17 +31,28 @@ struct FlatBus {
   Presence nmi_tmp;
   Presence nmi_requested;
   int dma_steps_pending = 0;  // each one takes a step and two ticks, as a sprite-DMA byte does
+  Accuracy mode = Accuracy::Spec;
+  static constexpr uint64_t kNever = ~uint64_t{0};
+  uint64_t nmi_at_tick = kNever;  // raises nmi_tmp when `ticks` reaches it
+  int nmi_takes = 0;              // NMIs handed to the CPU under the hardware rules
 
+  Accuracy accuracy() const { return mode; }
+  template <Accuracy = Accuracy::Spec>
   uint8_t read(uint16_t addr) {
     uint8_t v = mem[addr];
     if (logging) log.push_back({BusAccess::Kind::Read, addr, v, ticks});
     return v;
   }
+  void read_discarded(uint16_t addr) { (void)read(addr); }
+  template <Accuracy = Accuracy::Spec>
   void write(uint16_t addr, uint8_t value) {
     mem[addr] = value;
     if (logging) log.push_back({BusAccess::Kind::Write, addr, value, ticks});
   }
-  void tick() { ++ticks; }
+  void tick() {
+    if (++ticks == nmi_at_tick) nmi_tmp.set();
+    if (ticks == irq_at_tick) irq = true;
+  }
   bool dma_step() {
     if (dma_steps_pending == 0) return false;
     --dma_steps_pending;
@@ -52,10 +65,20 @@ struct FlatBus {
     if (nmi_tmp.take()) nmi_requested.set();
     return was;
   }
+  // Seen once 4 dots have passed since the raise: at 3 dots per tick, raised on the first dot of
+  // a tick, that is from the end of the tick after it.
+  bool take_seen_nmi() {
+    if (!nmi_tmp.is_present() || 3 * (ticks - nmi_at_tick) + 2 < 4) return false;
+    nmi_tmp.clear();
+    ++nmi_takes;
+    return true;
+  }
   bool irq_level() {
     ++irq_polls;
     return irq;
   }
+  uint64_t irq_at_tick = kNever;  // hardware rules: raises `irq` when `ticks` reaches it
+  bool irq_line_seen() { return irq_level() && irq_at_tick != ticks; }
 };
 
 extern template class BasicCpu<FlatBus>;

@@ -24,6 +24,7 @@ struct EveryCall final : Mapper {
   void notify_prg_read(uint16_t, uint8_t) override {}
   bool poll_irq() override { return false; }
   bool take_nmi() override { return false; }
+  uint8_t cpu_read(uint16_t) override { return 0; }
   float get_sample() override { return 0.0f; }
   void clock_scanline() override {}
   void notify_ppu_state(PpuState) override {}
@@ -41,9 +42,10 @@ struct ScanlineMember final : ScanlineFamily {
 };
 
 TEST(DerivedHooks, an_override_claims_its_call_and_a_default_does_not) {
-  constexpr BoardHooks none = {{false, false, false, false, false, false, false, false, false},
-                               {false, false, false, false},
-                               false};
+  constexpr BoardHooks none = {
+      {false, false, false, false, false, false, false, false, false, false},
+      {false, false, false, false},
+      false};
   EXPECT_EQ(hooks_of<Dummy>(), none);
   EXPECT_EQ(hooks_of<EveryCall>(), BoardHooks{});
   BoardHooks scanline_only = none;

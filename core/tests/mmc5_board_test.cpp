@@ -226,6 +226,92 @@ TEST(Mmc5, pattern_fetches_pick_the_sprite_or_background_set) {
   }
 }
 
+// The pages the board names for the PPU's page table hold, byte for byte, what its mapping gives
+// each fetch of that phase; in the extended-attribute mode, where a fetch depends on the one
+// before, it names none.
+TEST(Mmc5, fetch_pages_hold_what_the_mapping_fetches) {
+  struct Case {
+    const char* name;
+    bool sprites_8x16;
+    uint8_t mask;
+    uint8_t exram_mode;
+    uint8_t sources;  // $5105
+  };
+  const Case cases[] = {
+      {"8x16 sprites, rendering, CIRAM and ExRAM and fill", true, 0x18, 0, 0xE4},
+      {"8x16 sprites, rendering off", true, 0x00, 0, 0xE4},
+      {"8x8 sprites", false, 0x18, 0, 0x1B},
+      {"ExRAM as CPU RAM reads 0 as a nametable", true, 0x08, 2, 0xAA},
+      {"ExRAM read-only", false, 0x10, 3, 0x9C},
+      {"fill mode everywhere", true, 0x18, 0, 0xFF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Cart cart = mmc5_cart();
+    MMC5& board = board_of(cart);
+    cpu_write_all(cart, {{0x5104, 2}, {0x5101, 3}, {0x5106, 0x3C}, {0x5107, 0x01}});
+    for (uint16_t i = 0; i < 0x400; ++i) cpu_write(cart, uint16_t(0x5C00 + i), uint8_t(i * 7));
+    for (uint16_t r = 0; r < 12; ++r) cpu_write(cart, uint16_t(0x5120 + r), uint8_t(3 * r + 1));
+    for (uint64_t i = 0; i < cart.ciram.size(); ++i) cart.ciram[i] = uint8_t(i ^ (i >> 8));
+    cpu_write_all(cart, {{0x5104, c.exram_mode}, {0x5105, c.sources}});
+    board.notify_ppuctrl(c.sprites_8x16 ? 0x20 : 0x00);
+    board.notify_ppumask(c.mask);
+    for (PpuState phase : {PpuState::FetchBg, PpuState::FetchSpr}) {
+      board.notify_ppu_state(phase);
+      const unsigned pages = phase == PpuState::FetchSpr ? 8 : 12;
+      for (unsigned p = 0; p < pages; ++p) {
+        SCOPED_TRACE("page " + std::to_string(p));
+        const FetchPage page = board.fetch_page(cart.cfg, phase, p);
+        const std::vector<uint8_t>& mem = page.kind == FetchPage::Kind::Chr ? cart.chr : cart.ciram;
+        ASSERT_NE(page.kind, FetchPage::Kind::None);
+        for (uint16_t i = 0; i < 0x400; ++i) {
+          const uint8_t named =
+              page.kind == FetchPage::Kind::Memory ? page.memory[i] : mem.at(page.offset + i);
+          ASSERT_EQ(named, ppu_read(cart, uint16_t(p * 0x400 + i))) << "offset " << i;
+        }
+      }
+    }
+    cpu_write(cart, 0x5104, 1);
+    for (unsigned p = 0; p < 12; ++p)
+      EXPECT_EQ(board.fetch_page(cart.cfg, PpuState::FetchBg, p).kind, FetchPage::Kind::None);
+  }
+}
+
+// The count of line notifications the board names is the one whose call raises the IRQ: the
+// PPU lets the bus run up to it without a look at the board in between.
+TEST(Mmc5, note_events_name_the_line_call_that_raises_the_irq) {
+  struct Case {
+    uint8_t value;
+    int lines_in_frame;  // line calls before the question; -1: outside a frame
+  };
+  const Case cases[] = {{1, -1},   {100, -1},  {0, -1},   {100, 0}, {100, 50},
+                        {100, 99}, {100, 100}, {10, 200}, {0, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("value " + std::to_string(c.value) + ", lines " +
+                 std::to_string(c.lines_in_frame));
+    Cart cart = mmc5_cart();
+    MMC5& board = board_of(cart);
+    cpu_write(cart, 0x5203, c.value);
+    for (int i = 0; i <= c.lines_in_frame; ++i) board.notify_new_scanline();
+    cpu_read(cart, 0x5204);  // a match before the question is acknowledged
+    cpu_write(cart, 0x5204, 0x80);
+    const PpuNoteEvents events = board.ppu_note_events();
+    EXPECT_FALSE(events.vblank_note);
+    ASSERT_LT(events.steady_scanline_notes, 300u);
+    for (uint64_t call = 0; call < events.steady_scanline_notes; ++call) {
+      board.notify_new_scanline();
+      ASSERT_FALSE(board.poll_irq()) << "call " << call;
+    }
+    board.notify_new_scanline();
+    EXPECT_TRUE(board.poll_irq());
+    // Raised, the line falls with the next frame's end or start.
+    EXPECT_EQ(board.ppu_note_events().steady_scanline_notes, 0u);
+    EXPECT_TRUE(board.ppu_note_events().vblank_note);
+    cpu_write(cart, 0x5204, 0x00);
+    EXPECT_EQ(board.ppu_note_events().steady_scanline_notes, Mapper::kIrqSteady);
+  }
+}
+
 TEST(Mmc5, exram_cpu_access_follows_its_mode) {
   struct Case {
     const char* name;

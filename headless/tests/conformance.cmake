@@ -126,6 +126,9 @@ endforeach()
 # mode (its CPU timing moves them); the demos must run their frames without a jam.
 set(hardware_status_roms
   ${status_roms}
+  # The chip's unofficial-opcode counts; the NMI polled before the instruction's last cycle.
+  instr_timing/rom_singles/1-instr_timing.nes
+  ppu_vbl_nmi/rom_singles/05-nmi_timing.nes
   ppu_vbl_nmi/rom_singles/07-nmi_on_timing.nes
   apu_test/rom_singles/4-jitter.nes
   apu_test/rom_singles/5-len_timing.nes
@@ -152,9 +155,10 @@ foreach(entry ${picture_roms})
   set_tests_properties("picture-hardware:${rom}" PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 endforeach()
 # The catch-up gives what lock step gives under the hardware rules too (the APU clock's phase is
-# read from a frame sequencer that may not have been brought up to date).
+# read from a frame sequencer that may not have been brought up to date; the NMI's poll counts its
+# dots from a PPU that may be behind).
 foreach(entry "stomper/smwstomp.nes|300" "apu_test/rom_singles/4-jitter.nes|200"
-    "apu_test/rom_singles/5-len_timing.nes|200")
+    "apu_test/rom_singles/5-len_timing.nes|200" "ppu_vbl_nmi/rom_singles/05-nmi_timing.nes|200")
   string(REPLACE "|" ";" parts "${entry}")
   list(GET parts 0 rom)
   list(GET parts 1 frames)

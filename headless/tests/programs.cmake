@@ -144,6 +144,14 @@ varn_add_audio_program(apu_dmc_sample_length SOURCE apu_dmc_sample_length.s CONF
 varn_add_test_program(mmc2_banks SOURCE mmc2_banks.s CONFIG mmc2.cfg FRAMES 60)
 varn_add_test_program(mmc4_banks SOURCE mmc4_banks.s CONFIG mmc2.cfg FRAMES 60)
 varn_add_test_program(mmc5_banks SOURCE mmc5_banks.s CONFIG mmc5.cfg FRAMES 60)
+# Raster effects on the scanline IRQ (8x16 sprite and background sets, extended attributes, fill
+# mode, ExRAM as a nametable): the picture, sound and state must be those of --lock-step.
+varn_add_test_program(mmc5_raster SOURCE mmc5_raster.s CONFIG mmc5.cfg FRAMES 30)
+if(VARN_CA65 AND VARN_LD65)
+  add_test(NAME "lock-step:program:mmc5_raster" COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/lock_step.sh
+    $<TARGET_FILE:varn-headless> ${varn_programs_out}/mmc5_raster.nes 120)
+  set_tests_properties("lock-step:program:mmc5_raster" PROPERTIES TIMEOUT 300)
+endif()
 # The MMC3 and its relatives by NES 2.0 submapper: IRQs a frame under each chip's counter rule,
 # and the MMC6's RAM enables.
 foreach(chip mmc3 mmc6 mc_acc mmc3a)

@@ -25,13 +25,16 @@ Bus::Bus(Bus&& other) noexcept
       apu(std::move(other.apu)),
       joypad(other.joypad),
       oam_dma(other.oam_dma),
+      data_bus(other.data_bus),
       devices(other.devices),
       clock_(other.clock_),
       accuracy_(other.accuracy_),
       cpu_hooks_(other.cpu_hooks_),
       cheats_(std::move(other.cheats_)),
       cheat_pages_(other.cheat_pages_),
-      ppu_sees_only_windows_(other.ppu_sees_only_windows_) {
+      ppu_sees_only_windows_(other.ppu_sees_only_windows_),
+      nmi_write_tick_(other.nmi_write_tick_),
+      apu_irq_rise_tick_(other.apu_irq_rise_tick_) {
   // The table points into the arrays: the cartridge's moved with it, the work RAM did not.
   map_read_pages();
 }
@@ -45,9 +48,12 @@ Bus& Bus::operator=(Bus&& other) noexcept {
   apu = std::move(other.apu);
   joypad = other.joypad;
   oam_dma = other.oam_dma;
+  data_bus = other.data_bus;
   devices = other.devices;
   cheats_ = std::move(other.cheats_);
   cheat_pages_ = other.cheat_pages_;
+  nmi_write_tick_ = other.nmi_write_tick_;
+  apu_irq_rise_tick_ = other.apu_irq_rise_tick_;
   clock_ = other.clock_;
   accuracy_ = other.accuracy_;
   cpu_hooks_ = other.cpu_hooks_;
@@ -68,7 +74,8 @@ void Bus::map_read_pages() {
 
 void Bus::map_prg_pages() {
   built_prg_.count = 0;
-  if (!cart || cpu_hooks_.maps_cpu_addr) return;
+  // A board that maps reads itself may still name pages it leaves plain.
+  if (!cart || (cpu_hooks_.maps_cpu_addr && !cpu_hooks_.plain_prg_pages)) return;
   const Cart& c = *cart;
   // A page reads from one piece of PRG-ROM when the window's pages are at least as large and the
   // page, after the wrap a memory smaller than its window reads with (a 16 KB program behind a
@@ -81,7 +88,8 @@ void Bus::map_prg_pages() {
     return;
   for (unsigned page = 0x8000 / kReadPageSize; page < read_pages_.size(); ++page)
     map_prg_page(page);
-  if (w.bankings.size() > built_prg_.banks.size()) return;
+  // A board that maps reads itself decides which pages are plain: no bank table tells.
+  if (cpu_hooks_.maps_cpu_addr || w.bankings.size() > built_prg_.banks.size()) return;
   std::copy(w.bankings.begin(), w.bankings.end(), built_prg_.banks.begin());
   built_prg_.count = w.bankings.size();
   built_prg_.bank_size_shift = w.bank_size_shift;
@@ -95,8 +103,10 @@ void Bus::map_prg_page(unsigned page) {
   const Cart& c = *cart;
   read_pages_[page] = nullptr;
   if ((cheat_pages_ >> page) & 1 || c.prg.empty()) return;
+  const uint16_t first = uint16_t(page * kReadPageSize);
+  if (cpu_hooks_.maps_cpu_addr && !c.mapper->prg_reads_plain(first, kReadPageSize)) return;
   // A memory smaller than its window repeats: the page is read where the wrap puts it.
-  const uint64_t offset = c.cfg.prg.translate(uint16_t(page * kReadPageSize)) % c.prg.size();
+  const uint64_t offset = c.cfg.prg.translate(first) % c.prg.size();
   if (c.prg.size() - offset >= kReadPageSize) read_pages_[page] = c.prg.data() + offset;
 }
 
@@ -104,7 +114,7 @@ void Bus::refresh_prg_pages() {
   const Cart& c = checked_cart();
   const Banking& w = c.cfg.prg;
   BuiltPrgPages& built = built_prg_;
-  if (cpu_hooks_.maps_cpu_addr) return;  // no PRG page is ever built
+  if (cpu_hooks_.maps_cpu_addr && !cpu_hooks_.plain_prg_pages) return;  // no PRG page is built
   if (built.count == 0 || w.bankings.size() != built.count ||
       w.bank_size_shift != built.bank_size_shift || w.pages_start != built.pages_start ||
       c.prg.data() != built.data || c.prg.size() != built.size) {
@@ -142,6 +152,8 @@ void Bus::relink() {
   apu.attach(&checked_cart());
   cpu_hooks_ = board_hooks(*checked_cart().mapper).cpu;
   clock_ = CatchUpClock{};
+  nmi_write_tick_ = kNoTick;
+  apu_irq_rise_tick_ = kNoTick;
   map_read_pages();
   choose_lock_step();
 }
@@ -157,6 +169,14 @@ uint8_t Bus::read_other(uint16_t addr) {
   if ((cheat_pages_ >> (addr >> kReadPageShift)) & 1) [[unlikely]]
     return read_cheated(addr);
   return read_unpaged(addr);
+}
+
+// The APU status lives inside the CPU chip: its read drives bit 5 from the data bus and leaves
+// the bus outside as it was. Every other read leaves its byte there.
+uint8_t Bus::read_other_on_data_bus(uint16_t addr) {
+  const uint8_t value = read_other(addr);
+  if (addr != 0x4015) data_bus = value;
+  return value;
 }
 
 // The memory's byte, replaced by the first cheat on the address whose compare matches.
@@ -204,11 +224,21 @@ uint8_t Bus::read_status_ahead() {
 
 uint8_t Bus::read_device(uint16_t addr) {
   if (addr < 0x4000) return ppu.read_register(addr & 0x2007);
+  // Under the default rules there is no open bus: write-only and unused registers read 0. On the
+  // console nothing drives the bus there, so the last byte on it is read back.
+  const bool open_bus = accuracy_ == Accuracy::Hardware;
   switch (addr) {
-    case 0x4015: return apu.read_status();
-    case 0x4016: return read_controller_port(0);
-    case 0x4017: return read_controller_port(1);
-    default: return 0;  // write-only and unused registers: no open bus
+    case 0x4015: {
+      const uint8_t status = apu.read_status();
+      return open_bus ? uint8_t((status & ~0x20) | (data_bus & 0x20)) : status;
+    }
+    case 0x4016:
+    case 0x4017: {
+      // The ports drive bits 0-4 only.
+      const uint8_t port = read_controller_port(addr == 0x4016 ? 0 : 1);
+      return open_bus ? uint8_t((port & 0x1F) | (data_bus & 0xE0)) : port;
+    }
+    default: return open_bus ? data_bus : 0;
   }
 }
 
@@ -228,7 +258,11 @@ void Bus::write_other(uint16_t addr, uint8_t value) {
   }
   const bus_sync::Rule& rule = bus_sync::rule_for(bus_sync::Access::Write, addr);
   sync_before(rule);
+  const bool nmi_was_raised = ppu.nmi_tmp.is_present();
   write_device(addr, value);
+  if (accuracy_ == Accuracy::Hardware && addr < 0x4000 && !nmi_was_raised &&
+      ppu.nmi_tmp.is_present())
+    note_nmi_enabled_in_vblank();
   if (rule.reschedule) schedule();
   // Starting sprite DMA and writing the APU status take one more cycle.
   if (addr == 0x4014 || addr == 0x4015) tick();
@@ -263,6 +297,10 @@ uint8_t Bus::read_cart(uint16_t addr, const bus_sync::Rule& rule) {
   Cart& c = checked_cart();
   CpuTarget t = map_cpu_addr(c, addr);
   if (t.kind != CpuTarget::Kind::None) {
+    // Disabled or absent PRG-RAM drives nothing on the console.
+    if (t.kind == CpuTarget::Kind::SRam && (!t.enabled || c.sram.empty()) &&
+        accuracy_ == Accuracy::Hardware) [[unlikely]]
+      return data_bus;
     const uint8_t value = read_memory(c, t);
     if (t.kind == CpuTarget::Kind::Prg && cpu_hooks_.prg_read) {
       sync_before(cpu_hooks_.sound && c.mapper->sound_hears_prg_read(addr)
@@ -279,6 +317,8 @@ uint8_t Bus::read_cart(uint16_t addr, const bus_sync::Rule& rule) {
     }
     return value;
   }
+  // A board without registers to read leaves the bus to its last byte on the console.
+  if (!cpu_hooks_.cpu_read && accuracy_ == Accuracy::Hardware) return data_bus;
   sync_before(rule);
   const uint8_t value = c.mapper->cpu_read(addr);
   if (rule.reschedule) schedule();
@@ -339,7 +379,7 @@ void Bus::dmc_fetch() {
   tick();
   sync_before(bus_sync::kDmcFetch);
   uint16_t addr = apu.dmc.take_fetch_address();
-  uint8_t byte = read(addr);
+  uint8_t byte = dma_read(addr);
   tick();
   sync_before(bus_sync::kDmcFetch);
   apu.dmc.store_fetched(byte);
@@ -353,7 +393,7 @@ void Bus::oam_dma_byte() {
   if (oam_dma.offset == 256 && accuracy_ == Accuracy::Hardware && apu_second_half()) tick();
   uint16_t src = uint16_t(oam_dma.start + 256 - oam_dma.offset);
   --oam_dma.offset;
-  uint8_t byte = read(src);
+  uint8_t byte = dma_read(src);
   tick();
   sync_before(bus_sync::kOamDmaByte);
   ppu.write_register(0x2004, byte);

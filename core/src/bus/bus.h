@@ -11,6 +11,7 @@
 #include "cart/cart.h"
 #include "cart/timing.h"
 #include "common/accuracy.h"
+#include "common/fields.h"
 #include "mapper/board_hooks.h"
 #include "ppu/ppu.h"
 
@@ -36,6 +37,9 @@ struct Bus {
   Apu apu;
   Joypad joypad;
   OamDma oam_dma;
+  // The last byte on the CPU's data bus, which reads of unmapped places return under the
+  // hardware rules. Kept only under those rules; 0 (its power-up value) under the default rules.
+  uint8_t data_bus = 0;
   // Not saved: the adapter or Zapper on the ports, kept by the console across state loads.
   PortDevices devices;
 
@@ -46,15 +50,32 @@ struct Bus {
 
   // Work RAM and PRG-ROM behind a default-mapped board are most of the CPU's reads; they are
   // answered inline from the page table, everything else by read_other.
+  // Under the hardware rules every read also leaves its byte on the data bus (`data_bus`), which
+  // is what the unmapped places answer.
+  template <Accuracy kA = Accuracy::Spec>
   [[gnu::always_inline]] uint8_t read(uint16_t addr) {
-    if (const uint8_t* page = read_pages_[addr >> kReadPageShift]) [[likely]]
+    if (const uint8_t* page = read_pages_[addr >> kReadPageShift]) [[likely]] {
+      if constexpr (kA == Accuracy::Hardware) data_bus = page[addr & (kReadPageSize - 1)];
       return page[addr & (kReadPageSize - 1)];
+    }
+    if constexpr (kA == Accuracy::Hardware) return read_other_on_data_bus(addr);
     return read_other(addr);
+  }
+  // Hardware rules: a read whose byte the CPU discards, on a cycle the default rules spend without
+  // an access. The next access always puts its own byte on the data bus, so only a read's side
+  // effects count, and work RAM and PRG-ROM have none unless the board watches its reads.
+  [[gnu::always_inline]] void read_discarded(uint16_t addr) {
+    if (addr < 0x2000) return;
+    if (addr >= 0x8000 && !cpu_hooks_.prg_read && !cpu_hooks_.prg_latch && !cpu_hooks_.cpu_read)
+      return;
+    (void)read<Accuracy::Hardware>(addr);
   }
   // Work-RAM writes (the stack, the zero page) are answered inline, the rest by write_other.
   // A work-RAM write of the value already there changes nothing, so it does not count as
   // activity: an interrupt that pushes the same three bytes each time can still repeat.
+  template <Accuracy kA = Accuracy::Spec>
   [[gnu::always_inline]] void write(uint16_t addr, uint8_t value) {
+    if constexpr (kA == Accuracy::Hardware) data_bus = value;
     if (addr < 0x2000) [[likely]] {
       uint8_t& cell = ram[addr & 0x07FF];
       activity_ += cell != value;
@@ -98,6 +119,14 @@ struct Bus {
       requested = board_takes_nmi() || requested;
     return requested;
   }
+  // Hardware rules (bus/nmi_timing.cpp): true, and the NMI taken, if one is pending that the
+  // CPU has seen by now: raised before the last cycle and one dot, as the 6502 polls.
+  [[gnu::always_inline]] bool take_seen_nmi() {
+    if (!ppu.nmi_tmp.is_present() && !ppu.nmi_requested.is_present() && !cpu_hooks_.raises_nmi)
+        [[likely]]
+      return false;
+    return take_pending_nmi_if_seen();
+  }
   // The IRQ line: board, APU frame interrupt, DMC interrupt. A board that drives the line and
   // counts CPU cycles is brought up to date first; the PPU and APU sources are kept current by
   // their due ticks.
@@ -107,6 +136,16 @@ struct Bus {
       if (checked_cart().mapper->poll_irq()) return true;
     }
     return apu.irq_level();
+  }
+  // Hardware rules: the line as the CPU's poll sees it, before the last cycle's access. The
+  // APU's frame interrupt is raised on its due tick, so one raised on the last cycle's tick
+  // waits for the next poll. A board's line is taken as it stands.
+  bool irq_line_seen() {
+    if (cpu_hooks_.polls_irq) {
+      if (cpu_hooks_.cpu_cycle) sync_before(bus_sync::kIrqLine);
+      if (checked_cart().mapper->poll_irq()) return true;
+    }
+    return apu.irq_level() && apu_irq_rise_tick_ != clock_.now;
   }
 
   // The cartridge; a bus without one is a broken internal invariant.
@@ -140,6 +179,8 @@ struct Bus {
     v("apu", apu);
     v("joypad", joypad);
     v("oam_dma", oam_dma);
+    AddedField data_bus_field{data_bus};
+    v("data_bus", data_bus_field);
   }
 
  private:
@@ -197,6 +238,15 @@ struct Bus {
   void refresh_prg_pages();
   // The accesses that are not plain memory, synced by their row of bus/sync_rules.h.
   uint8_t read_other(uint16_t addr);
+  uint8_t read_other_on_data_bus(uint16_t addr);
+  // The tick of a $2000 write that raised an NMI during vertical blank, or kNoTick.
+  static constexpr uint64_t kNoTick = ~uint64_t{0};
+  uint64_t nmi_write_tick_ = kNoTick;
+  // Hardware rules: the tick on which the APU's interrupt line last went up.
+  uint64_t apu_irq_rise_tick_ = kNoTick;
+  uint64_t dots_since_nmi() const;
+  bool take_pending_nmi_if_seen();
+  void note_nmi_enabled_in_vblank();
   uint8_t read_unpaged(uint16_t addr);
   uint8_t read_status_ahead();
   uint8_t read_cheated(uint16_t addr);
@@ -230,6 +280,10 @@ struct Bus {
   static uint8_t read_memory(const Cart& c, CpuTarget t);
   uint8_t read_cart(uint16_t addr, const bus_sync::Rule& rule);
   void write_cart(uint16_t addr, uint8_t value, const bus_sync::Rule& rule);
+  // DMA reads leave their byte on the data bus like the CPU's own.
+  uint8_t dma_read(uint16_t addr) {
+    return accuracy_ == Accuracy::Hardware ? read<Accuracy::Hardware>(addr) : read(addr);
+  }
   void dmc_fetch();
   void oam_dma_byte();
 };

@@ -30,7 +30,7 @@ void Bus::choose_lock_step() {
   const bool watches_ppu = hooks.ppu.ppu_state || hooks.ppu.new_scanline ||
                            hooks.ppu.scanline_clock || hooks.ppu.maps_ppu_addr;
   clock_.lock_step = clock_.lock_step_forced || (hooks.cpu.cpu_cycle && watches_ppu);
-  ppu_sees_only_windows_ = !watches_ppu;
+  ppu_sees_only_windows_ = !watches_ppu && !hooks.ppu.fetch_pages;
   // Forced in step, the PPU also takes every dot through its per-dot model (the reference).
   ppu.set_per_dot(clock_.lock_step_forced);
   schedule();
@@ -60,7 +60,10 @@ void Bus::sync_apu() {
   const uint64_t ticks = clock_.now - clock_.apu;
   if (ticks == 0) return;
   clock_.apu = clock_.now;
+  const bool irq_was_up = apu.irq_level();
   apu.run(ticks);
+  if (accuracy_ == Accuracy::Hardware && !irq_was_up && apu.irq_level())
+    apu_irq_rise_tick_ = clock_.now;
 }
 
 void Bus::sync_board() {

@@ -97,43 +97,75 @@ inline void BasicCpu<BusT>::set_pulled_p(uint8_t value) {
 // Read-modify-write: the old value is written back before the new one, so a register behind the
 // address sees two writes.
 template <class BusT>
-template <AddressingMode M, class F>
+template <AddressingMode M, Accuracy kA, class F>
 inline uint8_t BasicCpu<BusT>::modify(F op) {
   if constexpr (M == AddressingMode::Acc) {
     a = op(operand);
     operand = a;
     return a;
   }
-  forced_dummy_read<M>();
-  uint8_t old = read_cycle(effective_addr);
-  write_cycle(effective_addr, old);
+  forced_dummy_read<M, kA>();
+  uint8_t old = read_cycle<kA>(effective_addr);
+  write_cycle<kA>(effective_addr, old);
   operand = op(old);
-  write_cycle(effective_addr, operand);
+  write_cycle<kA>(effective_addr, operand);
   return operand;
 }
 
+// The second half of SLO, RLA, SRE, RRA, DCP and ISC: the default rules read the operand again
+// (and see the value just written); the chip works on the value it wrote, with no more cycles.
 template <class BusT>
-template <AddressingMode M>
+template <AddressingMode M, Accuracy kA>
+inline uint8_t BasicCpu<BusT>::modified_operand() {
+  if constexpr (kA == Accuracy::Hardware) {
+    return operand;
+  } else {
+    return operand_value<M, kA>();
+  }
+}
+
+template <class BusT>
+template <AddressingMode M, Accuracy kA>
 inline void BasicCpu<BusT>::store(uint8_t value) {
-  forced_dummy_read<M>();
-  write_cycle(effective_addr, value);
+  forced_dummy_read<M, kA>();
+  write_cycle<kA>(effective_addr, value);
 }
 
-// SHA / SHX / SHY / TAS: the stored value is ANDed with the high byte + 1 and also replaces the
-// high byte of the address written.
+// SHA / SHX / SHY / TAS: the stored value is ANDed with the high byte + 1. The default rules take
+// the high byte of the effective address and always write to the stored value's page; the chip
+// takes the base address's high byte and only lands on the value's page when the index carried
+// into the high byte (the carry and the value share the address lines).
 template <class BusT>
+template <Accuracy kA>
 inline void BasicCpu<BusT>::store_high_anded(uint8_t value) {
-  uint8_t h1 = static_cast<uint8_t>((effective_addr >> 8) + 1);
-  uint8_t v = value & h1;
-  write_cycle(static_cast<uint16_t>(v << 8 | (effective_addr & 0xFF)), v);
+  if constexpr (kA == Accuracy::Hardware) {
+    uint8_t h1 = static_cast<uint8_t>((uncorrected_addr >> 8) + 1);
+    uint8_t v = value & h1;
+    const bool carried = ((uncorrected_addr ^ effective_addr) & 0xFF00) != 0;
+    write_cycle<kA>(
+        carried ? static_cast<uint16_t>(v << 8 | (effective_addr & 0xFF)) : effective_addr, v);
+  } else {
+    uint8_t h1 = static_cast<uint8_t>((effective_addr >> 8) + 1);
+    uint8_t v = value & h1;
+    write_cycle<kA>(static_cast<uint16_t>(v << 8 | (effective_addr & 0xFF)), v);
+  }
 }
 
+// The chip reads the next opcode on the third cycle and, when the target is on another page,
+// the target's address in the old page on the fourth.
 template <class BusT>
+template <Accuracy kA>
 inline void BasicCpu<BusT>::branch(bool taken) {
   if (!taken) return;
   uint16_t target = static_cast<uint16_t>(pc + static_cast<int8_t>(operand));
-  if ((target ^ pc) & 0xFF00) internal_cycle();
-  internal_cycle();
+  if constexpr (kA == Accuracy::Hardware) {
+    idle_read<kA>(pc);
+    if ((target ^ pc) & 0xFF00)
+      idle_read<kA>(static_cast<uint16_t>((pc & 0xFF00) | (target & 0xFF)));
+  } else {
+    if ((target ^ pc) & 0xFF00) internal_cycle();
+    internal_cycle();
+  }
   const bool backward = target < pc;
   pc = target;
   if (backward) note_loop_back();
@@ -157,30 +189,46 @@ inline void BasicCpu<BusT>::note_loop_back() {
   }
 }
 
+// Default rules: both operand bytes, then the pushes. The chip reads the low byte, reads the stack,
+// pushes the return address (that of the high byte) and only then reads the high byte.
 template <class BusT>
+template <Accuracy kA>
 inline void BasicCpu<BusT>::jsr() {
-  uint16_t r = static_cast<uint16_t>(pc - 1);
-  push(static_cast<uint8_t>(r >> 8));
-  push(static_cast<uint8_t>(r));
-  pc = effective_addr;
-  internal_cycle();
+  if constexpr (kA == Accuracy::Hardware) {
+    uint8_t lo = fetch_pc<kA>();
+    idle_read<kA>(cpu_detail::kStackPage | sp);
+    push<kA>(static_cast<uint8_t>(pc >> 8));
+    push<kA>(static_cast<uint8_t>(pc));
+    uint8_t hi = read_cycle<kA>(pc);
+    pc = static_cast<uint16_t>(hi << 8 | lo);
+  } else {
+    uint16_t r = static_cast<uint16_t>(pc - 1);
+    push<kA>(static_cast<uint8_t>(r >> 8));
+    push<kA>(static_cast<uint8_t>(r));
+    pc = effective_addr;
+    internal_cycle();
+  }
 }
 
 template <class BusT>
+template <Accuracy kA>
 inline void BasicCpu<BusT>::rts() {
-  internal_cycle();
-  uint8_t lo = pull();
-  uint8_t hi = pull();
-  pc = static_cast<uint16_t>((hi << 8 | lo) + 1);
-  internal_cycle();
+  idle_read<kA>(cpu_detail::kStackPage | sp);
+  uint8_t lo = pull<kA>();
+  uint8_t hi = pull<kA>();
+  pc = static_cast<uint16_t>(hi << 8 | lo);
+  // The chip reads the pulled address before stepping past it.
+  idle_read<kA>(pc);
+  ++pc;
 }
 
 template <class BusT>
+template <Accuracy kA>
 inline void BasicCpu<BusT>::rti() {
-  internal_cycle();
-  set_pulled_p(pull());
-  uint8_t lo = pull();
-  uint8_t hi = pull();
+  idle_read<kA>(cpu_detail::kStackPage | sp);
+  set_pulled_p(pull<kA>());
+  uint8_t lo = pull<kA>();
+  uint8_t hi = pull<kA>();
   pc = static_cast<uint16_t>(hi << 8 | lo);
   // An IRQ that stays asserted while its handler returns at once (a bare RTI) comes back to the
   // same place with the same registers: the pair repeats like a wait loop.
@@ -188,18 +236,20 @@ inline void BasicCpu<BusT>::rti() {
 }
 
 template <class BusT>
+template <Accuracy kA>
 inline void BasicCpu<BusT>::brk() {
   // The implied-mode dummy read left pc one past the opcode; BRK skips one more byte.
   uint16_t r = static_cast<uint16_t>(pc + 1);
-  push(static_cast<uint8_t>(r >> 8));
-  push(static_cast<uint8_t>(r));
-  push(p | flag::kBreak | flag::kUnused);
+  push<kA>(static_cast<uint8_t>(r >> 8));
+  push<kA>(static_cast<uint8_t>(r));
+  push<kA>(p | flag::kBreak | flag::kUnused);
   p |= flag::kInterrupt;
-  pc = read_vector(cpu_detail::kIrqVector);
+  pc = read_vector<kA>(interrupt_vector<kA>(cpu_detail::kIrqVector));
+  if constexpr (kA == Accuracy::Hardware) poll_carry_.skip = true;
 }
 
 template <class BusT>
-template <Operation O, AddressingMode M>
+template <Operation O, AddressingMode M, Accuracy kA>
 inline StepResult BasicCpu<BusT>::execute() {
   using enum Operation;
   auto inc = [this](uint8_t v) {
@@ -214,134 +264,151 @@ inline StepResult BasicCpu<BusT>::execute() {
   auto do_lsr = [this](uint8_t v) { return lsr(v); };
   auto do_rol = [this](uint8_t v) { return rol(v); };
   auto do_ror = [this](uint8_t v) { return ror(v); };
+  // CLI, SEI and PLP change I after the poll of the instruction's last cycle.
+  auto delay_i_for_poll = [&] {
+    if constexpr (kA == Accuracy::Hardware) {
+      poll_carry_.i_delayed = true;
+      poll_carry_.i_before = p & flag::kInterrupt;
+    }
+  };
 
   switch (O) {
-    case LDA: set_nz(a = operand_value<M>()); break;
-    case LDX: set_nz(x = operand_value<M>()); break;
-    case LDY: set_nz(y = operand_value<M>()); break;
-    case AND: set_nz(a &= operand_value<M>()); break;
-    case ORA: set_nz(a |= operand_value<M>()); break;
-    case EOR: set_nz(a ^= operand_value<M>()); break;
-    case ADC: adc(operand_value<M>()); break;
+    case LDA: set_nz(a = operand_value<M, kA>()); break;
+    case LDX: set_nz(x = operand_value<M, kA>()); break;
+    case LDY: set_nz(y = operand_value<M, kA>()); break;
+    case AND: set_nz(a &= operand_value<M, kA>()); break;
+    case ORA: set_nz(a |= operand_value<M, kA>()); break;
+    case EOR: set_nz(a ^= operand_value<M, kA>()); break;
+    case ADC: adc(operand_value<M, kA>()); break;
     case SBC:
-    case USBC: adc(static_cast<uint8_t>(~operand_value<M>())); break;
-    case CMP: compare(a, operand_value<M>()); break;
-    case CPX: compare(x, operand_value<M>()); break;
-    case CPY: compare(y, operand_value<M>()); break;
-    case BIT: bit(operand_value<M>()); break;
-    case LAS: las(operand_value<M>()); break;
-    case NOP: (void)operand_value<M>(); break;
+    case USBC: adc(static_cast<uint8_t>(~operand_value<M, kA>())); break;
+    case CMP: compare(a, operand_value<M, kA>()); break;
+    case CPX: compare(x, operand_value<M, kA>()); break;
+    case CPY: compare(y, operand_value<M, kA>()); break;
+    case BIT: bit(operand_value<M, kA>()); break;
+    case LAS: las(operand_value<M, kA>()); break;
+    case NOP: (void)operand_value<M, kA>(); break;
 
     case STA:
       // (zp),Y spends its fix-up read on stores even without a page crossing.
-      if (M == AddressingMode::Izy && !page_crossed) {
-        read_cycle(uncorrected_addr);
-        page_crossed = true;
-      }
-      store<M>(a);
+      if (M == AddressingMode::Izy) fix_up_read<kA>();
+      store<M, kA>(a);
       break;
-    case STX: store<M>(x); break;
-    case STY: store<M>(y); break;
-    case SAX: write_cycle(effective_addr, a & x); break;
+    case STX: store<M, kA>(x); break;
+    case STY: store<M, kA>(y); break;
+    case SAX: write_cycle<kA>(effective_addr, a & x); break;
 
-    case ASL: modify<M>(do_asl); break;
-    case LSR: modify<M>(do_lsr); break;
-    case ROL: modify<M>(do_rol); break;
-    case ROR: modify<M>(do_ror); break;
-    case INC: modify<M>(inc); break;
-    case DEC: modify<M>(dec); break;
+    case ASL: modify<M, kA>(do_asl); break;
+    case LSR: modify<M, kA>(do_lsr); break;
+    case ROL: modify<M, kA>(do_rol); break;
+    case ROR: modify<M, kA>(do_ror); break;
+    case INC: modify<M, kA>(inc); break;
+    case DEC: modify<M, kA>(dec); break;
 
-    // The second half reads the operand again and sees the value just written.
     case SLO:
-      modify<M>(do_asl);
-      set_nz(a |= operand_value<M>());
+      modify<M, kA>(do_asl);
+      set_nz(a |= modified_operand<M, kA>());
       break;
     case RLA:
-      modify<M>(do_rol);
-      set_nz(a &= operand_value<M>());
+      modify<M, kA>(do_rol);
+      set_nz(a &= modified_operand<M, kA>());
       break;
     case SRE:
-      modify<M>(do_lsr);
-      set_nz(a ^= operand_value<M>());
+      modify<M, kA>(do_lsr);
+      set_nz(a ^= modified_operand<M, kA>());
       break;
     case RRA:
-      modify<M>(do_ror);
-      adc(operand_value<M>());
+      modify<M, kA>(do_ror);
+      adc(modified_operand<M, kA>());
       break;
     case DCP:
-      modify<M>(dec);
-      compare(a, operand_value<M>());
+      modify<M, kA>(dec);
+      compare(a, modified_operand<M, kA>());
       break;
     case ISC:
-      modify<M>(inc);
-      adc(static_cast<uint8_t>(~operand_value<M>()));
+      modify<M, kA>(inc);
+      adc(static_cast<uint8_t>(~modified_operand<M, kA>()));
       break;
     case LAX:
-      set_nz(a = operand_value<M>());
-      set_nz(x = operand_value<M>());
+      set_nz(a = operand_value<M, kA>());
+      // Default rules: the LDX half reads again. The chip loads both from the one read.
+      if constexpr (kA == Accuracy::Hardware) {
+        x = a;
+      } else {
+        set_nz(x = operand_value<M, kA>());
+      }
       break;
 
     case ANC:
-      set_nz(a &= operand_value<M>());
+      set_nz(a &= operand_value<M, kA>());
       set_flag(flag::kCarry, (a & 0x80) != 0);
       break;
     case ALR:
-      set_nz(a &= operand_value<M>());
+      set_nz(a &= operand_value<M, kA>());
       a = lsr(a);
       break;
-    case ARR: arr(operand_value<M>()); break;
-    case ANE: set_nz(a = x & operand_value<M>()); break;
-    case LXA: set_nz(a = x = operand_value<M>()); break;
-    case SBX: sbx(operand_value<M>()); break;
+    case ARR: arr(operand_value<M, kA>()); break;
+    case ANE: set_nz(a = x & operand_value<M, kA>()); break;
+    case LXA: set_nz(a = x = operand_value<M, kA>()); break;
+    case SBX: sbx(operand_value<M, kA>()); break;
     case SHA:
-      forced_dummy_read<M>();
-      store_high_anded(a & x);
+      forced_dummy_read<M, kA>();
+      store_high_anded<kA>(a & x);
       break;
     case SHX:
-      forced_dummy_read<M>();
-      store_high_anded(x);
+      forced_dummy_read<M, kA>();
+      store_high_anded<kA>(x);
       break;
     case SHY:
-      forced_dummy_read<M>();
-      store_high_anded(y);
+      forced_dummy_read<M, kA>();
+      store_high_anded<kA>(y);
       break;
     case TAS:
+      // The chip spends the fix-up cycle here too; the default rules do not.
+      if constexpr (kA == Accuracy::Hardware) forced_dummy_read<M, kA>();
       sp = a & x;
-      store_high_anded(sp);
+      store_high_anded<kA>(sp);
       break;
 
-    case PHA: push(a); break;
-    case PHP: push(p | flag::kBreak | flag::kUnused); break;
+    case PHA: push<kA>(a); break;
+    case PHP: push<kA>(p | flag::kBreak | flag::kUnused); break;
     case PLA:
-      internal_cycle();
-      set_nz(a = pull());
+      idle_read<kA>(cpu_detail::kStackPage | sp);
+      set_nz(a = pull<kA>());
       break;
     case PLP:
-      internal_cycle();
-      set_pulled_p(pull());
+      idle_read<kA>(cpu_detail::kStackPage | sp);
+      delay_i_for_poll();
+      set_pulled_p(pull<kA>());
       break;
     case JMP:
       pc = effective_addr;
       note_loop_back();
       break;
-    case JSR: jsr(); break;
-    case RTS: rts(); break;
-    case RTI: rti(); break;
-    case BRK: brk(); break;
+    case JSR: jsr<kA>(); break;
+    case RTS: rts<kA>(); break;
+    case RTI: rti<kA>(); break;
+    case BRK: brk<kA>(); break;
 
-    case BPL: branch((p & flag::kNegative) == 0); break;
-    case BMI: branch((p & flag::kNegative) != 0); break;
-    case BVC: branch((p & flag::kOverflow) == 0); break;
-    case BVS: branch((p & flag::kOverflow) != 0); break;
-    case BCC: branch((p & flag::kCarry) == 0); break;
-    case BCS: branch((p & flag::kCarry) != 0); break;
-    case BNE: branch((p & flag::kZero) == 0); break;
-    case BEQ: branch((p & flag::kZero) != 0); break;
+    case BPL: branch<kA>((p & flag::kNegative) == 0); break;
+    case BMI: branch<kA>((p & flag::kNegative) != 0); break;
+    case BVC: branch<kA>((p & flag::kOverflow) == 0); break;
+    case BVS: branch<kA>((p & flag::kOverflow) != 0); break;
+    case BCC: branch<kA>((p & flag::kCarry) == 0); break;
+    case BCS: branch<kA>((p & flag::kCarry) != 0); break;
+    case BNE: branch<kA>((p & flag::kZero) == 0); break;
+    case BEQ: branch<kA>((p & flag::kZero) != 0); break;
 
     case CLC: set_flag(flag::kCarry, false); break;
     case SEC: set_flag(flag::kCarry, true); break;
-    case CLI: set_flag(flag::kInterrupt, false); break;
-    case SEI: set_flag(flag::kInterrupt, true); break;
+    case CLI:
+      delay_i_for_poll();
+      set_flag(flag::kInterrupt, false);
+      break;
+    case SEI:
+      delay_i_for_poll();
+      set_flag(flag::kInterrupt, true);
+      break;
     case CLV: set_flag(flag::kOverflow, false); break;
     case CLD: set_flag(flag::kDecimal, false); break;
     case SED: set_flag(flag::kDecimal, true); break;

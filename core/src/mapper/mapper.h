@@ -51,6 +51,30 @@ struct PpuTarget {
   static constexpr PpuTarget byte(uint8_t value) { return {Kind::Value, value, 0}; }
 };
 
+// A 1 KB page of PPU $0000-$2FFF as a board's fetches see it, for the PPU's page table: a run of
+// CHR or nametable RAM from an offset, or 1 KB the board holds itself; None where each fetch must
+// call map_ppu_addr.
+struct FetchPage {
+  enum class Kind : uint8_t { None, Chr, CiRam, Memory };
+  Kind kind = Kind::None;
+  uint64_t offset = 0;              // Chr / CiRam: the byte offset of the page's first byte
+  const uint8_t* memory = nullptr;  // Memory: 1 KB that stays valid until the next board call
+
+  static constexpr FetchPage none() { return {}; }
+  static constexpr FetchPage chr(uint64_t offset) { return {Kind::Chr, offset, nullptr}; }
+  static constexpr FetchPage ciram(uint64_t offset) { return {Kind::CiRam, offset, nullptr}; }
+  static constexpr FetchPage bytes(const uint8_t* memory) { return {Kind::Memory, 0, memory}; }
+};
+
+// When the PPU's notifications (notify_ppu_state, notify_new_scanline) may next move a board's IRQ
+// line: how many further notify_new_scanline calls leave poll_irq's answer as it is at least
+// (Mapper::kIrqSteady: until a register write), and whether the next
+// notify_ppu_state(PpuState::Vblank) may change it.
+struct PpuNoteEvents {
+  uint64_t steady_scanline_notes = 0;
+  bool vblank_note = true;
+};
+
 // A cartridge board. The board holds only its registers, modes, counters and latches; the bank
 // windows live in the cartridge's MemConfig, handed to every call that needs them. Each board
 // type has a constructor taking (const CartHeader&, MemConfig&) that may re-create windows and
@@ -71,13 +95,16 @@ struct PpuTarget {
 //   between its samples, every 36 cycles) gives the line, which the filters take in closed
 //   form.
 // - map_cpu_addr: the CPU's PRG-ROM reads lose the inline page table and each takes a call into
-//   the board; with the default, reads of a window whose banks are 2 KB or more come straight
-//   from the memory.
+//   the board (except where prg_reads_plain says they are plain); with the default, reads of a
+//   window whose banks are 2 KB or more come straight from the memory.
 // - map_ppu_addr: every background and sprite fetch takes a call into the board; none reads
 //   the pages the PPU otherwise caches from the windows.
 // - notify_ppu_state, notify_new_scanline: the PPU cannot run whole lines at once, and each call
-//   is a point where the bus must bring the PPU up to date. clock_scanline costs one such point
-//   per line and keeps the whole-line runs.
+//   is a point where the bus must bring the PPU up to date. A board that also answers
+//   ppu_note_events makes only the calls that may move its IRQ line such points; one whose
+//   fetch_page gives every page lets the PPU run whole lines through the pages and hand it the
+//   notifications of each stretch in order at the stretch's end. clock_scanline costs one such
+//   point per line and keeps the whole-line runs.
 // - A cycle counter with poll_irq: the CPU cannot skip the ticks of an idle loop, and every look
 //   at the IRQ line brings the counter up to date; notify_cpu_cycles (a count at once) is much
 //   cheaper than notify_cpu_cycle (one call per cycle).
@@ -124,6 +151,14 @@ class Mapper {
   virtual CpuTarget map_cpu_addr(MemConfig& cfg, uint16_t addr) {
     return default_cpu_target(cfg, addr);
   }
+  // For a board that overrides map_cpu_addr: whether the CPU's reads of [first, first + size) in
+  // $8000-$FFFF are, until the next CPU-side board call, plain reads of PRG-ROM through cfg.prg
+  // that the board needs neither to map nor to see (notify_prg_read). The bus then answers them
+  // from its page table.
+  virtual bool prg_reads_plain(uint16_t first, uint16_t size) const {
+    (void)first, (void)size;
+    return false;
+  }
   [[gnu::always_inline]] static CpuTarget default_cpu_target(const MemConfig& cfg, uint16_t addr) {
     if (addr >= 0x8000) return CpuTarget::prg(cfg.prg.translate(addr));
     if (addr >= 0x6000) return CpuTarget::sram(true, cfg.sram.translate(addr));
@@ -135,6 +170,19 @@ class Mapper {
     if (addr < 0x2000) return PpuTarget::chr(cfg.chr.translate(addr));
     return PpuTarget::ciram(cfg.ciram.translate(addr));
   }
+  // For a board that overrides map_ppu_addr: the page its mapping shows fetches of `phase`
+  // (FetchBg or FetchSpr) at PPU address page * 1 KB, while that is a plain function of its
+  // registers and not of the fetches themselves. Asked again after every CPU-side board call and
+  // every notify_ppuctrl and notify_ppumask. While every page is given, the fetches read the
+  // pages, and notify_ppu_state and notify_new_scanline may come after the fetches they would
+  // have preceded: of a stretch's fetch phases (FetchBg, FetchSpr) the board is told only the
+  // last, after its line calls, and its vertical-blank and line calls come in their own order.
+  // Nothing but the mapping may depend on the phase.
+  virtual FetchPage fetch_page(const MemConfig& cfg, PpuState phase, unsigned page) {
+    (void)cfg, (void)phase, (void)page;
+    return FetchPage::none();
+  }
+  virtual PpuNoteEvents ppu_note_events() const { return {}; }
   // Told of every CPU write that map_cpu_addr sent to enabled PRG-RAM, after the byte was stored.
   // For boards whose registers sit on top of the RAM.
   virtual void notify_sram_write(MemConfig& cfg, uint16_t addr, uint8_t value) {

@@ -52,6 +52,19 @@ CpuTarget MMC5::map_cpu_addr(MemConfig& cfg, uint16_t addr) {
   return CpuTarget::sram(true, cfg.sram.translate(addr), writable);
 }
 
+// ROM slots read plainly, except where the PCM takes the bytes read ($8000-$BFFF in read mode)
+// and at the NMI vector, whose read ends the frame.
+bool MMC5::prg_reads_plain(uint16_t first, uint16_t size) const {
+  const uint32_t last = uint32_t(first) + size - 1;
+  if (first < 0x8000 || last > 0xFFFF) return false;
+  if (last >= 0xFFFA && first <= 0xFFFB) return false;
+  if (pcm.read_mode && first < 0xC000) return false;
+  // A range inside one 8 KB slot.
+  const uint64_t slot = uint64_t(first - 0x6000) >> 13;
+  if (slot != (uint64_t(last - 0x6000) >> 13)) return false;
+  return slot_target(slot) == AccessTarget::Prg;
+}
+
 // The bank a slot's register gives it: slot 0 from $5113, slots 1-4 from the mode's register, the
 // register's bank spanning several slots in the larger modes.
 uint64_t MMC5::slot_bank(uint64_t slot) const {

@@ -91,14 +91,19 @@ struct MMC5 final : Mapper {
   Pulse pulse2;
   uint64_t cycles = 0;  // CPU cycles into the sound frame, 0-7457
   PcmMMC5 pcm;
+  // Not saved: a fill-mode nametable as the fetches read it, for the PPU's page table.
+  std::array<uint8_t, 1024> fill_page{};
 
   MMC5() = default;
   MMC5(const CartHeader& header, MemConfig& cfg);
 
   CpuTarget map_cpu_addr(MemConfig& cfg, uint16_t addr) override;
+  bool prg_reads_plain(uint16_t first, uint16_t size) const override;
   uint8_t cpu_read(uint16_t addr) override;
   void cpu_write(MemConfig& cfg, uint16_t addr, uint8_t value) override;
   PpuTarget map_ppu_addr(MemConfig& cfg, uint16_t addr) override;
+  FetchPage fetch_page(const MemConfig& cfg, PpuState phase, unsigned page) override;
+  PpuNoteEvents ppu_note_events() const override;
   uint8_t ppu_read(uint64_t key) override { return exram[key & 0x3FF]; }
   void ppu_write(uint64_t key, uint8_t value) override { exram[key & 0x3FF] = value; }
   // The scanline IRQ and the PCM's share the cartridge's line.

@@ -1,5 +1,7 @@
 // The MMC5's PPU side: pattern fetches through the sprite or background set or the extended
 // attributes, the nametable sources, and the scanline counter driven by the PPU's notifications.
+#include <algorithm>
+
 #include "mapper/mmc5.h"
 
 namespace {
@@ -13,6 +15,9 @@ constexpr bool is_attribute(uint16_t addr) {
 constexpr uint8_t spread_palette(uint8_t palette) {
   return uint8_t((palette & 3) * 0x55);
 }
+
+// ExRAM as a nametable while it is not one: every byte reads 0.
+constexpr std::array<uint8_t, 1024> kNoNametable{};
 
 }  // namespace
 
@@ -57,6 +62,44 @@ PpuTarget MMC5::map_nametable(MemConfig& cfg, uint16_t addr) {
       return PpuTarget::byte(attribute ? spread_palette(fill_mode_palette_id) : fill_mode_tile_id);
   }
   return PpuTarget::byte(0);
+}
+
+// Outside the extended-attribute mode the mapping follows only the registers, the sprite size and
+// the rendering bits: the background fetches take the background set with 8x16 sprites while
+// rendering, the sprite fetches the sprite set.
+FetchPage MMC5::fetch_page(const MemConfig& cfg, PpuState phase, unsigned page) {
+  if (exram_mode == ExRamMode::NametblEx) return FetchPage::none();
+  const uint16_t addr = uint16_t(page << 10);
+  if (addr < 0x2000) {
+    const bool background_set = ppu_spr_16 && ppu_data_sub && phase == PpuState::FetchBg;
+    return FetchPage::chr((background_set ? bg_banks : spr_banks).translate(addr));
+  }
+  switch (nametbls_mapping[(addr >> 10) & 3]) {
+    case NametblMapping::CiRam0:
+    case NametblMapping::CiRam1: return FetchPage::ciram(cfg.ciram.translate(addr));
+    case NametblMapping::ExRam:
+      return FetchPage::bytes(exram_mode == ExRamMode::Nametbl ? exram.data()
+                                                               : kNoNametable.data());
+    case NametblMapping::FillMode:
+      fill_page.fill(fill_mode_tile_id);
+      std::fill(fill_page.begin() + 0x3C0, fill_page.end(), spread_palette(fill_mode_palette_id));
+      return FetchPage::bytes(fill_page.data());
+  }
+  return FetchPage::none();
+}
+
+// The line compare raises the IRQ only from a notify_new_scanline; a raised IRQ falls on the
+// next frame's start or end.
+PpuNoteEvents MMC5::ppu_note_events() const {
+  if (irq_requested.is_present()) return {0, true};
+  if (!irq_enabled) return {kIrqSteady, false};
+  // The first call of a frame starts the count at 0; each later one counts one, wrapping at 256:
+  // the call that makes it the compare value raises the IRQ.
+  const auto calls_before = [](uint8_t from, uint8_t to) {
+    return uint64_t(uint8_t(to - from - 1));
+  };
+  if (ppu_in_frame) return {calls_before(irq_count, irq_value), false};
+  return {1 + calls_before(0, irq_value), false};
 }
 
 void MMC5::notify_ppumask(uint8_t value) {

@@ -6,6 +6,8 @@
 // every dot with other work (the scroll copies, the sprite dot, the pre-render line's own dots,
 // the board's notifications, every dot of a pending $2001 write) through tick() itself. The
 // state after any span is what the ticks leave.
+#include <array>
+#include <optional>
 #include <utility>
 
 #include "ppu/ppu.h"
@@ -37,6 +39,33 @@ constexpr bool work_between(LineKind kind, Work work, uint64_t from, uint64_t to
 
 constexpr uint64_t kPixelEnd = line_schedule::kFirstPixelDot + Frame::kWidth;
 
+// The notifications of a rendered line in the schedule's order, for handing them over late.
+enum class Note : uint8_t { FetchBg, NewScanline, FetchSpr };
+struct LineNotes {
+  struct At {
+    uint16_t dot;
+    Note note;
+  };
+  std::array<At, 8> notes{};
+  unsigned count = 0;
+};
+constexpr LineNotes line_notes(LineKind kind) {
+  LineNotes list{};
+  for (uint64_t dot = 0; dot < kDotsPerLine; ++dot) {
+    const line_schedule::WorkSet w = line_schedule::kWork[unsigned(kind)][dot];
+    for (const auto& [work, note] : {std::pair{Work::NotifyFetchBg, Note::FetchBg},
+                                     std::pair{Work::NotifyNewScanline, Note::NewScanline},
+                                     std::pair{Work::Sprites, Note::FetchSpr}}) {
+      if (has(w, work) && list.count < list.notes.size())
+        list.notes[list.count++] = {uint16_t(dot), note};
+    }
+  }
+  return list;
+}
+constexpr std::array<LineNotes, 2> kRenderedLineNotes{line_notes(LineKind::Visible),
+                                                      line_notes(LineKind::Prerender)};
+static_assert(kRenderedLineNotes[0].count < 8 && kRenderedLineNotes[1].count < 8);
+
 }  // namespace
 
 void Ppu::run_dots(uint64_t n) {
@@ -52,9 +81,69 @@ void Ppu::run_dots(uint64_t n) {
     if (mask_write_delay != 0 || cycle > kLastDot || scanline > last_scanline) [[unlikely]] {
       tick();
       --n;
+      // A mask that landed may have changed a board's pages.
+      if (hooks_.fetch_pages) fetch_pages_.refresh_if_needed(linked_cart(), hooks_.maps_ppu_addr);
       continue;
     }
+    const bool defer = fetch_pages_.board_pages_complete();
+    if (defer) [[unlikely]]
+      defer_notes();
     n -= run_span(n);
+    if (defer) [[unlikely]]
+      deliver_notes();
+  }
+}
+
+// The board's fetches read its pages, so its notifications, which change only what it maps and
+// its own counters, may come after the fetches; in their own order they come at the span's end,
+// before anything outside can look at the board. The mask holds for the whole span: a pending
+// write is taken dot by dot.
+void Ppu::defer_notes() {
+  notes_from_ = {scanline, cycle, rendering_enabled()};
+  defer_notes_ = true;
+}
+
+// The notifications of the dots from where the span started to the current position, which is at
+// most the start of the next frame.
+void Ppu::deliver_notes() {
+  defer_notes_ = false;
+  uint64_t line = notes_from_.line;
+  uint64_t from = notes_from_.dot;
+  const uint64_t last = scanline < line ? last_scanline + 1 : scanline;
+  std::optional<PpuState> phase;  // the last fetch phase passed since the last vertical blank
+  for (; line <= last; ++line, from = 0) {
+    const uint64_t to = line == last ? cycle : kDotsPerLine;
+    if (from < to) deliver_line_notes(line, from, to, phase);
+  }
+  if (phase && hooks_.ppu_state) board().notify_ppu_state(*phase);
+}
+
+void Ppu::deliver_line_notes(uint64_t line, uint64_t from, uint64_t to,
+                             std::optional<PpuState>& phase) {
+  Mapper& mapper = board();
+  if (line == kVblankLine) {
+    if (!hooks_.ppu_state) return;
+    const line_schedule::LineWork& work = line_schedule::kWork[unsigned(LineKind::Vblank)];
+    for (uint64_t dot = from; dot < to; ++dot) {
+      if (!has(work[dot], Work::NotifyVblank)) continue;
+      mapper.notify_ppu_state(PpuState::Vblank);
+      phase.reset();
+    }
+    return;
+  }
+  if (line >= kVisibleLines && line != last_scanline) return;
+  const LineNotes& notes = kRenderedLineNotes[line < kVisibleLines ? 0 : 1];
+  for (unsigned i = 0; i < notes.count; ++i) {
+    const LineNotes::At at = notes.notes[i];
+    if (at.dot < from) continue;
+    if (at.dot >= to) return;
+    switch (at.note) {
+      case Note::FetchBg: phase = PpuState::FetchBg; break;
+      case Note::NewScanline:
+        if (notes_from_.rendering && hooks_.new_scanline) mapper.notify_new_scanline();
+        break;
+      case Note::FetchSpr: phase = PpuState::FetchSpr; break;
+    }
   }
 }
 
@@ -75,7 +164,7 @@ uint64_t Ppu::rendered_line_span(uint64_t n) {
   const uint64_t line = scanline;
   // A board that is told of the fetch phase or the new line, or sees the fetches, gets the
   // watched tiles; for every other board the tiles read the cached pages directly.
-  const bool unwatched = !hooks_.ppu_state && !hooks_.new_scanline;
+  const bool unwatched = (!hooks_.ppu_state && !hooks_.new_scanline) || defer_notes_;
   const bool direct = unwatched && fetch_pages_.complete();
   uint64_t done = 0;
   if constexpr (kVisibleLine && line_schedule::kLitLine.runs) {
@@ -244,7 +333,7 @@ template <line_schedule::LitStep kStep>
 // The sprite dot of a rendered line as tick() does it, with the evaluation from the table of
 // sprites per line and the fetch that stores each column once (the empty cases inline).
 void Ppu::sprite_dot(bool rendering) {
-  if (hooks_.ppu_state) board().notify_ppu_state(PpuState::FetchSpr);
+  if (notes_phase_now()) board().notify_ppu_state(PpuState::FetchSpr);
   if (rendering) evaluate_sprites_from_rows();
   if (sprite_pixels_may_wait()) clear_sprite_line();
   if (rendering && !renderer.oam_tmp.empty()) fetch_sprites_once();
@@ -257,7 +346,7 @@ uint64_t Ppu::vblank_line_span(uint64_t n) {
   // A board told of every dot of this line gets its calls from the ticks; otherwise only the
   // start of vertical blank has work.
   const line_schedule::WorkSet work = line_schedule::kWork[unsigned(LineKind::Vblank)][dot];
-  if ((work & ~(hooks_.ppu_state ? 0 : line_schedule::bit(Work::NotifyVblank))) != 0) {
+  if ((work & ~(notes_phase_now() ? 0 : line_schedule::bit(Work::NotifyVblank))) != 0) {
     tick();
     return 1;
   }

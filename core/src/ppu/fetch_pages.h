@@ -22,21 +22,32 @@ class FetchPages {
   static constexpr std::size_t kMappedPages = 12;
 
   void mark_stale() { stale_ = true; }
+  // Whether the pages are asked from the board (set when the PPU is linked).
+  void set_board_pages(bool on) {
+    board_pages_ = on;
+    stale_ = true;
+  }
   // Rebuilds the pointers when marked stale or when a memory was replaced (a loaded state).
   void refresh_if_needed(const Cart& cart, bool board_maps_fetches) {
     if (stale_ || !same_memories(cart)) [[unlikely]]
       refresh(cart, board_maps_fetches);
   }
-  // Whether every page of $0000-$2FFF has a pointer.
+  // Whether every page of $0000-$2FFF has a pointer, in both sets.
   bool complete() const { return complete_; }
-  // The page holding addr, or nullptr when the full read must be taken.
+  // Whether the pages are the board's own and every one is given: its fetches need no call.
+  bool board_pages_complete() const { return board_pages_complete_; }
+  // The page holding addr, or nullptr when the full read must be taken: for background fetches,
+  // and for sprite fetches.
   const uint8_t* page(uint16_t addr) const { return pages_[addr >> kPageShift]; }
+  const uint8_t* sprite_page(uint16_t addr) const { return sprite_pages_[addr >> kPageShift]; }
 
  private:
   void refresh(const Cart& cart, bool board_maps_fetches);
+  void refresh_from_board(const Cart& cart);
   bool same_memories(const Cart& cart) const;
 
   std::array<const uint8_t*, kPages> pages_{};
+  std::array<const uint8_t*, kPages> sprite_pages_{};
   // The memories the pointers were taken from; a replaced vector invalidates them.
   const uint8_t* chr_data_ = nullptr;
   std::size_t chr_size_ = 0;
@@ -44,4 +55,6 @@ class FetchPages {
   std::size_t ciram_size_ = 0;
   bool stale_ = true;
   bool complete_ = false;
+  bool board_pages_ = false;
+  bool board_pages_complete_ = false;
 };

@@ -44,7 +44,8 @@ void Ppu::attach(Cart* linked) {
     board_calls_ = board_calls_ || dots.count != 0;
   scanline_clocks_only_ = hooks_.scanline_clock && !hooks_.ppu_state && !hooks_.new_scanline;
   // A loaded state brings its own memories, windows and sprite line.
-  fetch_pages_.mark_stale();
+  // Notifications wait only for a board that is not clocked on a dot of the line as well.
+  fetch_pages_.set_board_pages(hooks_.fetch_pages && !hooks_.scanline_clock);
   sprite_columns_.fill(~uint64_t{0});
   sprite0_stored_ = true;
   ++register_writes_;
@@ -83,7 +84,7 @@ using line_schedule::kDotsPerLine;
 // Dots from here until (line, dot) has been processed, wrapping into the next frame. The
 // odd-frame skip of the pre-render line's last dot is taken to happen when it lies between: an
 // early answer only costs one more look.
-uint64_t Ppu::dots_until(uint64_t line, uint64_t dot) const {
+inline uint64_t Ppu::dots_until(uint64_t line, uint64_t dot) const {
   const uint64_t here = scanline * kDotsPerLine + cycle;
   const uint64_t frame = (last_scanline + 1) * kDotsPerLine;
   const uint64_t skipped = last_scanline * kDotsPerLine + kLastDot;
@@ -96,11 +97,11 @@ uint64_t Ppu::dots_until(uint64_t line, uint64_t dot) const {
   return d;
 }
 
-// The clocks of a frame in order: the picture lines' (0-239), then the pre-render line's. A
-// clock `ahead` of the next lies this frame or the next; where the next frame's clock has the
-// same line as one still to come this frame, the earlier one is answered.
-uint64_t Ppu::dots_until_scanline_clock(uint64_t ahead) const {
-  const uint64_t dot = line_schedule::kSpriteDot;
+// The lines with a board call on `dot` (the same dot on both) in a frame's order: the picture
+// lines (0-239), then the pre-render line. A call `ahead` of the next lies this frame or the
+// next; where the next frame's call has the same line as one still to come this frame, the
+// earlier one is answered.
+uint64_t Ppu::dots_until_line_call(uint64_t ahead, uint64_t dot) const {
   uint64_t next = 0;  // the next clock's place in that order, counted from this frame's first
   if (scanline < kVisibleLines) {
     next = cycle <= dot ? scanline : scanline + 1;
@@ -118,9 +119,15 @@ uint64_t Ppu::dots_until_event() const {
   uint64_t best = until(kVblankLine, line_schedule::kVblankStartDot);
   if (scanline_clocks_only_) {
     const uint64_t steady = cart->mapper->scanline_clocks_until_irq();
-    return steady < kClockedLines ? std::min(best, dots_until_scanline_clock(steady)) : best;
+    return steady < kClockedLines
+               ? std::min(best, dots_until_line_call(steady, line_schedule::kSpriteDot))
+               : best;
   }
   if (!board_calls_) return best;
+  if (hooks_.note_events) {
+    best = dots_until_note_event(best);
+    if (!hooks_.scanline_clock) return best;
+  }
   // The board's calls: the next one on this line, and the first one of the next line of each
   // kind (an early answer for a list that did not hold them all).
   auto consider = [&](uint64_t line, LineKind kind, uint64_t from) {
@@ -147,11 +154,35 @@ uint64_t Ppu::dots_until_event() const {
   return best;
 }
 
+// For a board that says which of its notifications may move its IRQ line: the first of those
+// ahead, or a mask write about to land (the board is told of it), if sooner than `best`.
+uint64_t Ppu::dots_until_note_event(uint64_t best) const {
+  using line_schedule::LineKind;
+  constexpr uint64_t kLineNoteDot =
+      line_schedule::dot_of(LineKind::Visible, line_schedule::Work::NotifyNewScanline);
+  static_assert(kLineNoteDot ==
+                line_schedule::dot_of(LineKind::Prerender, line_schedule::Work::NotifyNewScanline));
+  const PpuNoteEvents events = cart->mapper->ppu_note_events();
+  // A mask about to land tells the board too.
+  if (mask_write_delay != 0 && mask_write_delay < best) best = mask_write_delay;
+  if (events.vblank_note) {
+    // The line of vertical blank tells the board on every dot.
+    const uint64_t d = scanline == kVblankLine ? 1 : dots_until(kVblankLine, 0);
+    if (d < best) best = d;
+  }
+  if (events.steady_scanline_notes < kClockedLines) {
+    best = std::min(best, dots_until_line_call(events.steady_scanline_notes, kLineNoteDot));
+  }
+  return best;
+}
+
 void Ppu::apply_delayed_mask() {
   if (--mask_write_delay != 0) return;
   mask = mask_tmp;
   frame_.set_emphasis(mask >> 5);
   board().notify_ppumask(mask);
+  // A board that names its pages may show others now.
+  if (hooks_.fetch_pages) fetch_pages_.mark_stale();
 }
 
 void Ppu::end_line() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "cart/cart.h"
 #include "common/presence.h"
@@ -133,6 +134,15 @@ class Ppu : public PpuRecord {
   bool per_dot_ = false;
   bool hardware_ = false;
   FetchPages fetch_pages_;
+  // Inside a span for a board that gives all its fetch pages: its fetch-phase and line
+  // notifications wait until the span's end (deliver_notes) instead of stopping the span.
+  bool defer_notes_ = false;
+  struct NotesFrom {
+    uint64_t line = 0;
+    uint64_t dot = 0;
+    bool rendering = false;
+  };
+  NotesFrom notes_from_;
   BgColors bg_colors_;
   SpriteRows sprite_rows_;
   // One bit per column of spr_scanline that may hold a sprite pixel: set for every pixel the
@@ -160,10 +170,11 @@ class Ppu : public PpuRecord {
   // The board's only calls are its scanline clocks: the next event is the clock that may raise
   // its IRQ (Mapper::scanline_clocks_until_irq), not every line's.
   bool scanline_clocks_only_ = false;
-  // Dots from here until the clock `ahead` clocks after the next one has been processed; an
-  // early answer when it lies beyond the next frame's picture.
-  uint64_t dots_until_scanline_clock(uint64_t ahead) const;
-  uint64_t dots_until(uint64_t line, uint64_t dot) const;
+  // Dots from here until the board call on `dot` of the rendered line `ahead` lines after the
+  // next one has been processed; an early answer when it lies beyond the next frame's picture.
+  uint64_t dots_until_line_call(uint64_t ahead, uint64_t dot) const;
+  // Inlined where the bus asks for the next event (ppu/ppu.cpp).
+  [[gnu::always_inline]] inline uint64_t dots_until(uint64_t line, uint64_t dot) const;
   // The lines whose sprite dot clocks the board's counter: the picture's and the pre-render.
   static constexpr uint64_t kClockedLines = 241;
 
@@ -176,6 +187,9 @@ class Ppu : public PpuRecord {
   uint64_t first_sprite0_hit_dot(uint64_t from) const;
   uint64_t first_sprite0_column(uint64_t first_column) const;
   uint64_t first_overflow_dot(uint64_t from);
+  // Whether a dot tells the board of the fetch phase, and of the new line, in place.
+  bool notes_phase_now() const { return hooks_.ppu_state && !defer_notes_; }
+  bool notes_line_now() const { return hooks_.new_scanline && !defer_notes_; }
   bool sprite_pixels_may_wait() const {
     return (sprite_columns_[0] | sprite_columns_[1] | sprite_columns_[2] | sprite_columns_[3]) != 0;
   }
@@ -197,6 +211,13 @@ class Ppu : public PpuRecord {
   // Spans (ppu/dot_spans.cpp): each processes 1 to n dots, stopping at the end of a line, except
   // that whole lines nothing watches may run on (lit_line, unlit_lines).
   uint64_t run_span(uint64_t n);
+  // Around a span for a board whose notifications wait: where it starts, and then the
+  // notifications of its dots.
+  [[gnu::noinline]] void defer_notes();
+  [[gnu::noinline]] void deliver_notes();
+  void deliver_line_notes(uint64_t line, uint64_t from, uint64_t to,
+                          std::optional<PpuState>& phase);
+  [[gnu::noinline]] uint64_t dots_until_note_event(uint64_t best) const;
   template <bool kVisibleLine>
   uint64_t rendered_line_span(uint64_t n);
   template <bool kVisibleLine>
@@ -246,6 +267,9 @@ class Ppu : public PpuRecord {
   inline void push_tile_pixels();
   template <FetchPath kPath>
   inline uint8_t fetch_read(uint16_t addr);
+  template <FetchPath kPath>
+  inline uint8_t sprite_fetch_read(uint16_t addr);
+  inline uint8_t sprite_fetch_byte(uint16_t addr);
   template <FetchPath kPath>
   inline void fetch_nametable_byte();
   template <FetchPath kPath>

@@ -160,6 +160,8 @@ void Ppu::write_ctrl(uint8_t value, bool vblank_seen) {
   // Enabling NMI while the vertical-blank flag is up fires at once.
   if ((value & 0x80) != 0 && nmi_was_off && vblank_seen) nmi_tmp.set();
   board().notify_ppuctrl(value);
+  // A board that names its pages may show others now (8x16 sprites).
+  if (hooks_.fetch_pages) fetch_pages_.mark_stale();
 }
 
 void Ppu::write_scroll(uint8_t value) {

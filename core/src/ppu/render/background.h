@@ -37,13 +37,43 @@ inline void Ppu::push_tile_pixels() {
   renderer.bg_fifo.push_back_tile(d.tile_plane0, d.tile_plane1, d.palette_id);
 }
 
+// A fetch through the cached page, or the full read where there is none (any 16-bit address).
+[[gnu::always_inline]] inline uint8_t Ppu::fetch_byte(uint16_t addr) {
+  const uint8_t* page = fetch_pages_.page(addr);
+  if (page != nullptr) [[likely]]
+    return page[addr & FetchPages::kPageMask];
+  return read_memory(addr);
+}
+
 template <FetchPath kPath>
 [[gnu::always_inline]] inline uint8_t Ppu::fetch_read(uint16_t addr) {
   if constexpr (kPath == FetchPath::CachedPages) {
     return fetch_byte(addr);
   } else {
+    // The board's notifications wait: its mapping is in the pages.
+    if (defer_notes_) [[unlikely]]
+      return fetch_byte(addr);
     // A restored tile address may be anything; read_memory answers every address. A pattern
     // or nametable address, the only kind the fetches themselves make, takes the inlined read.
+    return addr < 0x3000 ? read_board(addr) : read_memory(addr);
+  }
+}
+
+// A sprite fetch reads the sprite set of the pages where a board keeps two.
+[[gnu::always_inline]] inline uint8_t Ppu::sprite_fetch_byte(uint16_t addr) {
+  const uint8_t* page = fetch_pages_.sprite_page(addr);
+  if (page != nullptr) [[likely]]
+    return page[addr & FetchPages::kPageMask];
+  return read_memory(addr);
+}
+
+template <FetchPath kPath>
+[[gnu::always_inline]] inline uint8_t Ppu::sprite_fetch_read(uint16_t addr) {
+  if constexpr (kPath == FetchPath::CachedPages) {
+    return sprite_fetch_byte(addr);
+  } else {
+    if (defer_notes_) [[unlikely]]
+      return sprite_fetch_byte(addr);
     return addr < 0x3000 ? read_board(addr) : read_memory(addr);
   }
 }

@@ -13,16 +13,16 @@ void Ppu::render_schedule_step(bool rendering) {
       line_schedule::work_at(scanline == last_scanline ? line_schedule::LineKind::Prerender
                                                        : line_schedule::LineKind::Visible,
                              dot);
-  if (has(work, Work::NotifyFetchBg) && hooks_.ppu_state)
+  if (has(work, Work::NotifyFetchBg) && notes_phase_now())
     board().notify_ppu_state(PpuState::FetchBg);
   if (has(work, Work::Shift)) pop_bg_pixel();
   if (has(work, Work::Pixel)) output_pixel(dot - line_schedule::kFirstPixelDot, rendering);
   if (has(work, Work::Fetch)) fetch_background(rendering);
-  if (has(work, Work::NotifyNewScanline) && rendering && hooks_.new_scanline)
+  if (has(work, Work::NotifyNewScanline) && rendering && notes_line_now())
     board().notify_new_scanline();
   if (has(work, Work::RowCopy) && rendering) start_next_row();
   if (has(work, Work::Sprites)) {
-    if (hooks_.ppu_state) board().notify_ppu_state(PpuState::FetchSpr);
+    if (notes_phase_now()) board().notify_ppu_state(PpuState::FetchSpr);
     if (rendering) evaluate_sprites();
     fetch_sprites(rendering);
     if (rendering && hooks_.scanline_clock) board().clock_scanline();
@@ -40,7 +40,8 @@ void Ppu::vblank_line_dot() {
   using line_schedule::Work;
   const line_schedule::WorkSet work =
       line_schedule::work_at(line_schedule::LineKind::Vblank, cycle);
-  if (has(work, Work::NotifyVblank) && hooks_.ppu_state) board().notify_ppu_state(PpuState::Vblank);
+  if (has(work, Work::NotifyVblank) && notes_phase_now())
+    board().notify_ppu_state(PpuState::Vblank);
   if (!has(work, Work::StartVblank)) return;
   frame_ready.set();
   if (vblank_suppress) {

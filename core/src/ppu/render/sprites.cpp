@@ -149,8 +149,8 @@ Ppu::SpriteRow Ppu::fetch_sprite_row(const Sprite& s, ColumnBits& opaque) {
     const uint64_t row = s.flip_vertical ? 7 - (r & 7) : (r & 7);
     addr = table + (uint64_t(s.tile_id & 0xFE) + half) * 16 + row;
   }
-  uint8_t low = fetch_read<kPath>(uint16_t(addr));
-  uint8_t high = fetch_read<kPath>(uint16_t(addr + 8));
+  uint8_t low = sprite_fetch_read<kPath>(uint16_t(addr));
+  uint8_t high = sprite_fetch_read<kPath>(uint16_t(addr + 8));
   if (s.x > 255) return {0, 0};
   // Bit 7 of a pattern byte is the leftmost pixel; turn it so that bit k is column x + k.
   if (!s.flip_horizontal) {

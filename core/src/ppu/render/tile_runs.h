@@ -56,14 +56,6 @@ inline bool Ppu::tile_run_ready() const {
          r.bg_fifo.clean() && r.data.palette_id < 4 && x < 8;
 }
 
-// A fetch through the cached page, or the full read where there is none (any 16-bit address).
-[[gnu::always_inline]] inline uint8_t Ppu::fetch_byte(uint16_t addr) {
-  const uint8_t* page = fetch_pages_.page(addr);
-  if (page != nullptr) [[likely]]
-    return page[addr & FetchPages::kPageMask];
-  return read_memory(addr);
-}
-
 // The tile pushed last, from the queue's entries 1-8 (entry 0 leaves on the first dot unseen).
 inline uint32_t Ppu::queued_tile_entries() const {
   const BgQueue& q = renderer.bg_fifo;
