@@ -21,6 +21,7 @@
 #include "mapper/sunsoft4.h"
 #include "mapper/vrc6.h"
 #include "ppu_test_rig.h"
+#include "saved_fields_compare.h"
 
 namespace {
 
@@ -123,33 +124,6 @@ struct Side {
     ppu_ptr = ppu.get();
   }
 };
-
-// The names of the saved fields in which two records differ.
-template <class R>
-std::vector<std::string> differing_fields(R& a, R& b) {
-  std::vector<void*> other;
-  auto collect = [&]<class F>(std::string_view, F& field) {
-    if constexpr (IsAddedField<F>::value) {
-      other.push_back(&field.value);
-    } else {
-      other.push_back(&field);
-    }
-  };
-  b.fields(collect);
-  std::vector<std::string> differ;
-  size_t i = 0;
-  auto compare = [&]<class F>(std::string_view name, F& field) {
-    if constexpr (IsAddedField<F>::value) {
-      using T = std::remove_reference_t<decltype(field.value)>;
-      if (!(field.value == *static_cast<T*>(other[i]))) differ.emplace_back(name);
-    } else {
-      if (!(field == *static_cast<F*>(other[i]))) differ.emplace_back(name);
-    }
-    ++i;
-  };
-  a.fields(compare);
-  return differ;
-}
 
 template <class B>
 std::vector<std::string> board_differs(Mapper& a, Mapper& b) {

@@ -390,3 +390,18 @@ foreach(mapper 79 113)
 endforeach()
 varn_add_test_program(bandai_prg_ram SOURCE bandai_prg_ram.s CONFIG banks_16k_512k.cfg FRAMES 10
   RESULT_BYTE 10)
+
+# Bank writes in the middle of visible lines between status polls (midline_banks.inc), on the
+# MMC1 and the MMC3: the program's own check (every PRG read shows the bank written before it),
+# and the picture, sound and states as in lock step.
+function(varn_add_midline_program name config)
+  varn_skip_without_cc65("program:${name}")
+  varn_assemble_program(${name} SOURCE ${name}.s CONFIG ${config})
+  add_test(NAME "program:${name}"
+    COMMAND $<TARGET_FILE:varn-headless> --test-result --frames 200 ${${name}_image})
+  add_test(NAME "lock-step:program:${name}" COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/lock_step.sh
+    $<TARGET_FILE:varn-headless> ${${name}_image} 200)
+  set_tests_properties("lock-step:program:${name}" PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+endfunction()
+varn_add_midline_program(mmc1_midline banks_16k.cfg)
+varn_add_midline_program(mmc3_midline mmc2.cfg)

@@ -1,5 +1,6 @@
 #include "bus/bus.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -31,6 +32,7 @@ Bus::Bus(Bus&& other) noexcept
       cpu_hooks_(other.cpu_hooks_),
       cheats_(std::move(other.cheats_)),
       cheat_pages_(other.cheat_pages_),
+      ppu_sees_only_windows_(other.ppu_sees_only_windows_),
       nmi_write_tick_(other.nmi_write_tick_),
       apu_irq_rise_tick_(other.apu_irq_rise_tick_) {
   // The table points into the arrays: the cartridge's moved with it, the work RAM did not.
@@ -55,6 +57,7 @@ Bus& Bus::operator=(Bus&& other) noexcept {
   clock_ = other.clock_;
   accuracy_ = other.accuracy_;
   cpu_hooks_ = other.cpu_hooks_;
+  ppu_sees_only_windows_ = other.ppu_sees_only_windows_;
   // The table points into the arrays: the cartridge's moved with it, the work RAM did not.
   map_read_pages();
   return *this;
@@ -70,6 +73,7 @@ void Bus::map_read_pages() {
 }
 
 void Bus::map_prg_pages() {
+  built_prg_.count = 0;
   // A board that maps reads itself may still name pages it leaves plain.
   if (!cart || (cpu_hooks_.maps_cpu_addr && !cpu_hooks_.plain_prg_pages)) return;
   const Cart& c = *cart;
@@ -82,12 +86,50 @@ void Bus::map_prg_pages() {
   if (w.bank_size_shift > 16 || w.bank_size != (uint64_t{1} << w.bank_size_shift) ||
       w.pages_start != 0x8000 || w.bank_size < kReadPageSize)
     return;
-  for (unsigned page = 0x8000 / kReadPageSize; page < read_pages_.size(); ++page) {
-    if (c.prg.empty()) break;
-    const uint16_t first = uint16_t(page * kReadPageSize);
-    if (cpu_hooks_.maps_cpu_addr && !c.mapper->prg_reads_plain(first, kReadPageSize)) continue;
-    const uint64_t offset = w.translate(first) % c.prg.size();
-    if (c.prg.size() - offset >= kReadPageSize) read_pages_[page] = c.prg.data() + offset;
+  for (unsigned page = 0x8000 / kReadPageSize; page < read_pages_.size(); ++page)
+    map_prg_page(page);
+  // A board that maps reads itself decides which pages are plain: no bank table tells.
+  if (cpu_hooks_.maps_cpu_addr || w.bankings.size() > built_prg_.banks.size()) return;
+  std::copy(w.bankings.begin(), w.bankings.end(), built_prg_.banks.begin());
+  built_prg_.count = w.bankings.size();
+  built_prg_.bank_size_shift = w.bank_size_shift;
+  built_prg_.pages_start = w.pages_start;
+  built_prg_.data = c.prg.data();
+  built_prg_.size = c.prg.size();
+}
+
+// One 2 KB page of PRG space, with the window's shape checked by the caller.
+void Bus::map_prg_page(unsigned page) {
+  const Cart& c = *cart;
+  read_pages_[page] = nullptr;
+  if ((cheat_pages_ >> page) & 1 || c.prg.empty()) return;
+  const uint16_t first = uint16_t(page * kReadPageSize);
+  if (cpu_hooks_.maps_cpu_addr && !c.mapper->prg_reads_plain(first, kReadPageSize)) return;
+  // A memory smaller than its window repeats: the page is read where the wrap puts it.
+  const uint64_t offset = c.cfg.prg.translate(first) % c.prg.size();
+  if (c.prg.size() - offset >= kReadPageSize) read_pages_[page] = c.prg.data() + offset;
+}
+
+void Bus::refresh_prg_pages() {
+  const Cart& c = checked_cart();
+  const Banking& w = c.cfg.prg;
+  BuiltPrgPages& built = built_prg_;
+  if (cpu_hooks_.maps_cpu_addr && !cpu_hooks_.plain_prg_pages) return;  // no PRG page is built
+  if (built.count == 0 || w.bankings.size() != built.count ||
+      w.bank_size_shift != built.bank_size_shift || w.pages_start != built.pages_start ||
+      c.prg.data() != built.data || c.prg.size() != built.size) {
+    map_read_pages();
+    return;
+  }
+  // Same shape as when built (a bank of at least one page at $8000): each changed bank maps
+  // its own pages again.
+  const unsigned pages_per_bank = unsigned(w.bank_size / kReadPageSize);
+  for (std::size_t bank = 0; bank < built.count; ++bank) {
+    if (w.bankings[bank] == built.banks[bank]) continue;
+    built.banks[bank] = w.bankings[bank];
+    const unsigned first = unsigned(0x8000 / kReadPageSize + bank * pages_per_bank);
+    for (unsigned page = first; page < first + pages_per_bank && page < read_pages_.size(); ++page)
+      map_prg_page(page);
   }
 }
 
@@ -148,18 +190,36 @@ uint8_t Bus::read_cheated(uint16_t addr) {
 }
 
 uint8_t Bus::read_unpaged(uint16_t addr) {
-  ++activity_;
-  if (addr < 0x2000) return ram[addr & 0x07FF];
+  if (addr < 0x2000) {
+    ++activity_;
+    return ram[addr & 0x07FF];
+  }
   // A board that decodes $4018-$401F takes them as its own registers.
-  if (addr >= 0x4020 || (addr >= 0x4018 && cpu_hooks_.apu_test_range))
+  if (addr >= 0x4020 || (addr >= 0x4018 && cpu_hooks_.apu_test_range)) {
+    ++activity_;
     return read_cart(addr, bus_sync::rule_for(bus_sync::Access::Read, 0x4020));
+  }
   const bus_sync::Rule& rule = bus_sync::rule_for(bus_sync::Access::Read, addr);
   if (rule.before == bus_sync::Sync::PpuUnlessStatusRunsAhead &&
       ppu.status_read_may_run_ahead(ppu_dots_behind()))
-    return ppu.read_register(0x2002);
+    return read_status_ahead();
+  ++activity_;
   sync_before(rule);
   const uint8_t value = read_device(addr);
   if (rule.reschedule) schedule();
+  return value;
+}
+
+// A status read answered before the PPU has run up to it. One that changes nothing (the
+// vertical-blank flag it clears and the write latch it resets were so already) gives the same on
+// every read up to the PPU's quiet horizon, so it is no activity: a loop of such polls may be
+// passed over like any idle loop, no further than quiet_ticks lets it (within the horizon).
+uint8_t Bus::read_status_ahead() {
+  const uint8_t stat = ppu.stat;
+  const WriteLatch latch = ppu.w;
+  const uint8_t value = ppu.read_register(0x2002);
+  // The I/O latch of the hardware rules is left out: its bits age.
+  if (ppu.stat != stat || ppu.w != latch || ppu.hardware_rules()) ++activity_;
   return value;
 }
 
@@ -274,7 +334,19 @@ void Bus::write_cart(uint16_t addr, uint8_t value, const bus_sync::Rule& rule) {
     write_wrapped(c.sram, t.offset, value);
     if (!cpu_hooks_.sram_write) return;
   }
-  sync_before(rule);
+  // A board the PPU sees only through its windows is called first; the PPU is brought up to the
+  // write only if the call switched a window (most writes switch none: a serial port's first
+  // bits, a PRG bank, an IRQ register), through the windows it had until then.
+  const bool ppu_after = rule.before == bus_sync::Sync::BoardCall && ppu_sees_only_windows_ &&
+                         !clock_.lock_step && ppu.mask_write_delay == 0;
+  if (ppu_after) {
+    if (cpu_hooks_.sound) sync_apu();
+    sync_board();
+    windows_before_.chr = c.cfg.chr;
+    windows_before_.ciram = c.cfg.ciram;
+  } else {
+    sync_before(rule);
+  }
   switch (t.kind) {
     case CpuTarget::Kind::Prg:
       if (c.mapper->has_bus_conflicts(c.header)) value &= read_wrapped(c.prg, t.offset);
@@ -283,8 +355,22 @@ void Bus::write_cart(uint16_t addr, uint8_t value, const bus_sync::Rule& rule) {
     case CpuTarget::Kind::SRam: c.mapper->notify_sram_write(c.cfg, addr, value); break;
     case CpuTarget::Kind::None: c.mapper->cpu_write(c.cfg, addr, value); break;
   }
-  map_read_pages();
+  if (ppu_after) board_call_switched_ppu_windows();
+  refresh_prg_pages();
   if (rule.reschedule) schedule();
+}
+
+// After a board call made before the PPU was brought up to it: if a window the PPU fetches
+// through changed, the PPU runs its dots up to the call through the windows as they were.
+void Bus::board_call_switched_ppu_windows() {
+  MemConfig& cfg = checked_cart().cfg;
+  if (cfg.chr == windows_before_.chr && cfg.ciram == windows_before_.ciram) return;
+  std::swap(cfg.chr, windows_before_.chr);
+  std::swap(cfg.ciram, windows_before_.ciram);
+  sync_ppu();
+  std::swap(cfg.chr, windows_before_.chr);
+  std::swap(cfg.ciram, windows_before_.ciram);
+  ppu.board_windows_may_change();
 }
 
 // The DMC's sample fetch stalls the CPU for 4 cycles; the byte is read after the first two. The

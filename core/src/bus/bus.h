@@ -212,8 +212,33 @@ struct Bus {
   std::array<const uint8_t*, 0x10000 / kReadPageSize> read_pages_{};
   std::vector<Cheat> cheats_;
   uint32_t cheat_pages_ = 0;  // bit n: page n holds a cheated address
+  // Not saved: the PRG window's banks the pages were built from, so that a board call that
+  // switched nothing, or one bank, costs a comparison instead of a rebuild. `count` 0: the pages
+  // were built from no window of a usable shape, and every call rebuilds them.
+  struct BuiltPrgPages {
+    std::array<uint64_t, 0x8000 / kReadPageSize> banks{};
+    std::size_t count = 0;
+    uint64_t bank_size_shift = 0;
+    uint64_t pages_start = 0;
+    const uint8_t* data = nullptr;
+    std::size_t size = 0;
+  };
+  BuiltPrgPages built_prg_;
+  // Not saved: whether the PPU sees the board only through its CHR and nametable windows (no
+  // call from the PPU's side, no mapping of its own); refreshed whenever the cartridge is linked.
+  // Such a board's register write brings the PPU along only when it switched one of them.
+  bool ppu_sees_only_windows_ = false;
+  struct PpuWindows {
+    Banking chr;
+    Banking ciram;
+  };
+  PpuWindows windows_before_;  // reused, so that keeping a copy does not allocate
+  void board_call_switched_ppu_windows();
   void map_read_pages();
   void map_prg_pages();
+  void map_prg_page(unsigned page);
+  // After a board call: the pages of the banks that changed.
+  void refresh_prg_pages();
   // The accesses that are not plain memory, synced by their row of bus/sync_rules.h.
   uint8_t read_other(uint16_t addr);
   uint8_t read_other_on_data_bus(uint16_t addr);
@@ -226,6 +251,7 @@ struct Bus {
   bool take_pending_nmi_if_seen();
   void note_nmi_enabled_in_vblank();
   uint8_t read_unpaged(uint16_t addr);
+  uint8_t read_status_ahead();
   uint8_t read_cheated(uint16_t addr);
   uint8_t read_controller_port(int port);
   void strobe_ports(uint8_t value);

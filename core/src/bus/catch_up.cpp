@@ -28,6 +28,9 @@ uint64_t pal_dots(uint64_t ticks, uint8_t phase) {
 void Bus::choose_lock_step() {
   const BoardHooks hooks = board_hooks(*checked_cart().mapper);
   clock_.lock_step = clock_.lock_step_forced || counts_cycles_while_watching_ppu(hooks);
+  const bool watches_ppu = hooks.ppu.ppu_state || hooks.ppu.new_scanline ||
+                           hooks.ppu.scanline_clock || hooks.ppu.maps_ppu_addr;
+  ppu_sees_only_windows_ = !watches_ppu && !hooks.ppu.fetch_pages;
   // Forced in step, the PPU also takes every dot through its per-dot model (the reference).
   ppu.set_per_dot(clock_.lock_step_forced);
   schedule();
@@ -148,6 +151,13 @@ uint64_t Bus::quiet_ticks() const {
     const uint64_t steady = checked_cart().mapper->cycles_until_irq();
     const uint64_t behind = clock_.now - clock_.board;
     room = steady > behind ? std::min(room, steady - behind) : 0;
+  }
+  // A poll loop's status reads (no activity when they change nothing) read the same only up to
+  // the PPU's quiet horizon: 3 dots a tick, at most 4 on PAL.
+  if (const uint64_t quiet = ppu.status_quiet_bound(); quiet != ~uint64_t{0}) {
+    const uint64_t behind = ppu_dots_behind();
+    const uint64_t dots = quiet > behind + 1 ? quiet - behind - 1 : 0;
+    room = std::min(room, timing == Timing::Ntsc ? dots / 3 : dots / 4);
   }
   return room;
 }

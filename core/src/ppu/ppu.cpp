@@ -56,9 +56,12 @@ void Ppu::attach(Cart* linked) {
   // A loaded state brings its own memories, windows and sprite line.
   fetch_pages_.mark_stale();
   sprite_columns_.fill(~uint64_t{0});
+  sprite0_stored_ = true;
+  ++register_writes_;
 }
 
 void Ppu::reset() {
+  ++register_writes_;
   mask = 0;
   frame_.set_emphasis(0);
   w = WriteLatch::FirstWrite;
@@ -180,34 +183,6 @@ uint64_t Ppu::dots_until_note_event(uint64_t best) const {
     best = std::min(best, dots_until_line_call(events.steady_scanline_notes, kLineNoteDot));
   }
   return best;
-}
-
-bool Ppu::status_read_may_run_ahead(uint64_t ahead) const {
-  using line_schedule::kVblankStartDot;
-  if (cycle > kLastDot || scanline >= last_scanline || ahead > kDotsPerLine) return false;
-  const uint64_t here = scanline * kDotsPerLine + cycle;
-  const uint64_t there = here + ahead;
-  // Vertical blank after the dots on which a read races the flag's rise: nothing changes the
-  // flags until the dot before the pre-render line clears them (a read there races the clearing).
-  const uint64_t blank_from = kVblankLine * kDotsPerLine + kVblankStartDot + 2;
-  const uint64_t blank_to =
-      last_scanline * kDotsPerLine + line_schedule::kFlagsClearDot - 1;  // exclusive
-  if (here >= blank_from) return there < blank_to;
-  // The picture lines and the lines after them, up to the dot before the flag's rise.
-  if (there >= kVblankLine * kDotsPerLine + kVblankStartDot - 1) return false;
-  if (!rendering_enabled() && mask_write_delay == 0) return true;
-  if (mask_write_delay != 0) return false;
-  // With rendering on, a sprite-0 hit can come on any dot of a picture line, and the overflow
-  // flag on the sprite dot of one.
-  const bool hit_possible =
-      (mask & kMaskRendering) == kMaskRendering && (stat & kStatSprite0Hit) == 0;
-  if (hit_possible) return false;
-  if ((stat & kStatOverflow) != 0) return true;
-  const uint64_t sprite_dot = line_schedule::kSpriteDot;
-  for (uint64_t line = scanline; line * kDotsPerLine + sprite_dot < there; ++line) {
-    if (line * kDotsPerLine + sprite_dot >= here && line < kVisibleLines) return false;
-  }
-  return true;
 }
 
 void Ppu::apply_delayed_mask() {

@@ -67,8 +67,24 @@ class Ppu : public PpuRecord {
   // answered now: no dot in between can change the status flags, and neither end lies on a dot
   // where a read races the start or end of vertical blank. The dots in between never look at
   // what the read changes (the vertical-blank flag it clears, the write latch), so running them
-  // afterwards leaves the same state.
-  bool status_read_may_run_ahead(uint64_t ahead) const;
+  // afterwards leaves the same state. With rendering on, the sprite-0 hit and the overflow flag
+  // are predicted from where sprite 0 and crowded lines lie (it may answer no where no flag
+  // would change, never yes where one would).
+  // With a status read answered so from the current dot and nothing written since: the dots
+  // ahead (exclusive) up to which reads are answered the same. ~0 (no bound) otherwise.
+  uint64_t status_quiet_bound() const {
+    const StatusQuiet& q = status_quiet_;
+    const bool here =
+        q.valid && q.scanline == scanline && q.cycle == cycle && q.writes == register_writes_;
+    return here ? q.dots : ~uint64_t{0};
+  }
+  bool status_read_may_run_ahead(uint64_t ahead) {
+    const StatusQuiet& q = status_quiet_;
+    if (!q.valid || q.scanline != scanline || q.cycle != cycle || q.writes != register_writes_)
+        [[unlikely]]
+      find_status_quiet_dots();
+    return ahead < q.dots;
+  }
 
   // The hardware's own register behaviour (the I/O latch, the palette read buffer, OAM attribute
   // bits, the NMI-enable races) in place of the simpler default rules. Not saved.
@@ -134,6 +150,20 @@ class Ppu : public PpuRecord {
   // One bit per column of spr_scanline that may hold a sprite pixel: set for every pixel the
   // sprite fetch stores, cleared when the line is emptied, all set for a state from outside.
   ColumnBits sprite_columns_{~0ull, ~0ull, ~0ull, ~0ull};
+  // Whether sprite 0 may have stored pixels in spr_scanline: set when its row is stored, cleared
+  // with the line, set for a state from outside.
+  bool sprite0_stored_ = true;
+  // Register writes, resets and links so far: with the dot, what status_quiet_dots depends on.
+  uint64_t register_writes_ = 0;
+  // The last answer of status_quiet_dots and what it was worked out for.
+  struct StatusQuiet {
+    uint64_t scanline = 0;
+    uint64_t cycle = 0;
+    uint64_t writes = 0;
+    uint64_t dots = 0;
+    bool valid = false;
+  };
+  StatusQuiet status_quiet_;
   // Per kind of line, the dots of the board calls this board has (for dots_until_event).
   // Unlinked: every call.
   line_schedule::BoardCallDots board_call_dots_ =
@@ -151,6 +181,14 @@ class Ppu : public PpuRecord {
   static constexpr uint64_t kClockedLines = 241;
 
   bool rendering_enabled() const { return (mask & kMaskRendering) != 0; }
+  // For status_read_may_run_ahead (ppu/status_ahead.cpp): how many dots from the current one a
+  // status read may lie ahead, and the first dots of the picture part (counted from the
+  // pre-render line's dot 0, a line n at (n + 1) * 341) on which a flag may rise.
+  [[gnu::noinline]] void find_status_quiet_dots();
+  uint64_t status_quiet_dots();
+  uint64_t first_sprite0_hit_dot(uint64_t from) const;
+  uint64_t first_sprite0_column(uint64_t first_column) const;
+  uint64_t first_overflow_dot(uint64_t from);
   // Whether a dot tells the board of the fetch phase, and of the new line, in place.
   bool notes_phase_now() const { return hooks_.ppu_state && !defer_notes_; }
   bool notes_line_now() const { return hooks_.new_scanline && !defer_notes_; }

@@ -13,6 +13,7 @@ uint8_t Ppu::read_register(uint16_t addr) {
 }
 
 void Ppu::write_register(uint16_t addr, uint8_t value) {
+  ++register_writes_;
   if (hardware_) [[unlikely]] {
     write_register_hardware(addr, value);
     return;

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -20,13 +21,24 @@ class SpriteRows {
 
   // The sprites on visible line `line` (< 240), as sprite_on_line has them.
   uint64_t on_line(const std::array<uint8_t, 256>& oam, unsigned height, uint64_t line) {
-    if (!valid_ || height != height_ || std::memcmp(oam.data(), oam_.data(), oam_.size()) != 0)
-        [[unlikely]]
-      rebuild(oam, height);
+    keep_up(oam, height);
     return line < kVisibleLines ? rows_[line] : 0;
+  }
+  // The first visible line from `line` on with 9 or more sprites, whose evaluation raises the
+  // overflow flag, or kVisibleLines for none.
+  uint64_t next_crowded(const std::array<uint8_t, 256>& oam, unsigned height, uint64_t line) {
+    keep_up(oam, height);
+    if (!crowded_valid_) [[unlikely]]
+      find_crowded_lines();
+    return line < kVisibleLines ? next_crowded_[line] : kVisibleLines;
   }
 
  private:
+  void keep_up(const std::array<uint8_t, 256>& oam, unsigned height) {
+    if (!valid_ || height != height_ || std::memcmp(oam.data(), oam_.data(), oam_.size()) != 0)
+        [[unlikely]]
+      rebuild(oam, height);
+  }
   void rebuild(const std::array<uint8_t, 256>& oam, unsigned height) {
     oam_ = oam;
     height_ = height;
@@ -38,9 +50,22 @@ class SpriteRows {
       for (unsigned line = y; line < y + height && line < kVisibleLines; ++line)
         if (sprite_on_line(y, line, height)) rows_[line] |= uint64_t{1} << n;
     }
+    crowded_valid_ = false;
+  }
+  // Worked out only when asked for: most frames never need it.
+  void find_crowded_lines() {
+    uint8_t next = kVisibleLines;
+    for (unsigned line = kVisibleLines; line-- > 0;) {
+      if (std::popcount(rows_[line]) >= 9) next = uint8_t(line);
+      next_crowded_[line] = next;
+    }
+    crowded_valid_ = true;
   }
 
   std::array<uint64_t, kVisibleLines> rows_{};
+  // Per line, the first line from it on with 9 or more sprites, or kVisibleLines for none.
+  std::array<uint8_t, kVisibleLines> next_crowded_{};
+  bool crowded_valid_ = false;
   std::array<uint8_t, 256> oam_{};  // what the table was built from
   unsigned height_ = 0;
   bool valid_ = false;

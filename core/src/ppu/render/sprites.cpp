@@ -131,6 +131,7 @@ void Ppu::clear_sprite_line() {
       renderer.spr_scanline[word * 64 + unsigned(std::countr_zero(bits))].reset();
     sprite_columns_[word] = 0;
   }
+  sprite0_stored_ = false;
 }
 
 // Reads a sprite's row for the line and works out the columns it gets: those on the line where no
@@ -181,4 +182,5 @@ void Ppu::store_sprite_row(const Sprite& s, const SpriteRow& row, unsigned colum
     renderer.spr_scanline[s.x + k] = slot;
   }
   set_column_bits(sprite_columns_, s.x, columns);
+  sprite0_stored_ = sprite0_stored_ || s.index == 0;
 }
