@@ -342,6 +342,7 @@ void Bus::write_cart(uint16_t addr, uint8_t value, const bus_sync::Rule& rule) {
   if (ppu_after) {
     if (cpu_hooks_.sound) sync_apu();
     sync_board();
+    clock_.board_irq_due = 0;  // the call may start or stop the counter
     windows_before_.chr = c.cfg.chr;
     windows_before_.ciram = c.cfg.ciram;
   } else {
