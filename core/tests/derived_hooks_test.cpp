@@ -88,10 +88,12 @@ TEST(DerivedHooks, a_mapping_that_follows_cpu_writes_keeps_a_cycle_counter_out_o
   EXPECT_FALSE((counts_cycles_while_watching_ppu(hooks_of<CountingMappedBoard<true, false>>())));
   EXPECT_TRUE((counts_cycles_while_watching_ppu(hooks_of<CountingMappedBoard<true, true>>())));
   // The table's boards: their mappings follow their registers; the RAMBO-1's counter takes both
-  // the line clock and the CPU cycles.
+  // the line clock and the CPU cycles, which the bus orders on each clock's tick.
   EXPECT_FALSE(counts_cycles_while_watching_ppu(hooks_of<VRC6>()));
   EXPECT_FALSE(counts_cycles_while_watching_ppu(hooks_of<Namco129_163>()));
-  EXPECT_TRUE(counts_cycles_while_watching_ppu(hooks_of<Rambo1>()));
+  EXPECT_FALSE(counts_cycles_while_watching_ppu(hooks_of<Rambo1>()));
+  EXPECT_TRUE(counts_cycles_beside_line_clock(hooks_of<Rambo1>()));
+  EXPECT_FALSE(counts_cycles_beside_line_clock(hooks_of<VRC6>()));
   EXPECT_TRUE(counts_cycles_while_watching_ppu(BoardHooks{}));
   // MMC2 / MMC4: the high planes of tiles $FD and $FE in both pattern tables, nothing else.
   const FetchWatch watch = hooks_of<MMC2>().ppu.fetch_watch;

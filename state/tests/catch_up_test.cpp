@@ -228,6 +228,15 @@ TEST(CatchUp, idle_loops_before_a_counted_irq_run_as_in_step) {
       {"VRC6 counting cycles", 24, {{0xF000, 0x80}, {0xF001, 0x07}, {0xF002, 0x00}}},
       {"VRC6b counting lines", 26, {{0xF000, 0xF0}, {0xF002, 0x03}, {0xF001, 0x00}}},
       {"Namco 163", 19, {{0x5000, 0x00}, {0x5800, 0xF0}}},
+      // Boards whose one counter takes the PPU's line clocks and CPU cycles (a delay after the
+      // clock, or a clock every fourth cycle): out of step, the line clock's tick orders them.
+      {"RAMBO-1 counting lines", 64, {{0xE000, 0x00}, {0xC000, 0x13}, {0xC001, 0x00}, {0xE001, 0}}},
+      {"RAMBO-1 counting cycles",
+       64,
+       {{0xE000, 0x00}, {0xC000, 0x60}, {0xC001, 0x01}, {0xE001, 0x00}}},
+      {"Taito TC0690 counting lines",
+       48,
+       {{0xC003, 0x00}, {0xC000, 0xEC}, {0xC001, 0x00}, {0xC002, 0x00}}},
       {"FME-7",
        69,
        {{0x8000, 0x0E},

@@ -197,6 +197,7 @@ struct Bus {
     uint64_t board_irq_due = 0;
     bool lock_step = false;         // every component runs on every tick
     bool lock_step_forced = false;  // set_lock_step
+    bool board_before_ppu = false;  // counts_cycles_beside_line_clock
   };
   CatchUpClock clock_;
   uint64_t activity_ = 0;
@@ -273,6 +274,7 @@ struct Bus {
   void sync_ppu();
   void sync_apu();
   void sync_board();
+  void sync_board_until(uint64_t tick);
   bool board_takes_nmi();
   void sync_for_board_access();
   void sync_board_for_irq_line();

@@ -28,6 +28,7 @@ uint64_t pal_dots(uint64_t ticks, uint8_t phase) {
 void Bus::choose_lock_step() {
   const BoardHooks hooks = board_hooks(*checked_cart().mapper);
   clock_.lock_step = clock_.lock_step_forced || counts_cycles_while_watching_ppu(hooks);
+  clock_.board_before_ppu = counts_cycles_beside_line_clock(hooks);
   const bool watches_ppu = hooks.ppu.ppu_state || hooks.ppu.new_scanline ||
                            hooks.ppu.scanline_clock || hooks.ppu.maps_ppu_addr;
   ppu_sees_only_windows_ = !watches_ppu && !hooks.ppu.fetch_pages;
@@ -67,9 +68,13 @@ void Bus::sync_apu() {
 }
 
 void Bus::sync_board() {
-  const uint64_t ticks = clock_.now - clock_.board;
-  if (ticks == 0) return;
-  clock_.board = clock_.now;
+  sync_board_until(clock_.now);
+}
+
+void Bus::sync_board_until(uint64_t tick) {
+  if (tick <= clock_.board) return;
+  const uint64_t ticks = tick - clock_.board;
+  clock_.board = tick;
   if (cpu_hooks_.cpu_cycle) checked_cart().mapper->notify_cpu_cycles(ticks);
 }
 
@@ -133,6 +138,10 @@ void Bus::sync_due() {
     clock_.next_sync = clock_.now + 1;
     return;
   }
+  // A board whose scanline counter also counts CPU cycles: in a tick the PPU's dots come before
+  // the board's cycle, so a line clock due on this tick finds the earlier cycles counted and
+  // this one not yet. (Every line clock is a due tick: no other catch-up runs the PPU over one.)
+  if (clock_.board_before_ppu) sync_board_until(clock_.now - 1);
   // The APU comes along only when its own event is due: nothing the PPU or the board does
   // reaches it, and every catch-up of the APU costs the set-up of a stretch.
   sync_ppu();

@@ -175,16 +175,23 @@ constexpr BoardHooks hooks_of() {
   };
 }
 
-// Whether the board counts CPU cycles and also watches the PPU (its lines, its fetch phases, or
-// fetches that move its latches): the order of its calls within a tick is then what its result
-// depends on, and the bus runs it in step. A mapping that follows only CPU writes is looked at
-// after each of them, whenever the PPU fetches: it has no order with the cycle count to keep.
+// Whether the board counts CPU cycles and also watches the PPU (its fetch phases, its new
+// lines, or fetches that move its latches): the order of its calls within a tick is then what
+// its result depends on, and the bus runs it in step. A mapping that follows only CPU writes is
+// looked at after each of them, whenever the PPU fetches: it has no order with the cycle count
+// to keep. Nor has a scanline clock: every one is a tick on which the bus stops, and there it
+// counts the board's earlier cycles before the PPU's dots (counts_cycles_beside_line_clock).
 constexpr bool counts_cycles_while_watching_ppu(const BoardHooks& hooks) {
   const PpuHooks& ppu = hooks.ppu;
   const bool fetches_seen =
       ppu.maps_ppu_addr && (!ppu.mapping_follows_cpu_writes || ppu.fetch_watch.any);
-  return hooks.cpu.cpu_cycle &&
-         (ppu.ppu_state || ppu.new_scanline || ppu.scanline_clock || fetches_seen);
+  return hooks.cpu.cpu_cycle && (ppu.ppu_state || ppu.new_scanline || fetches_seen);
+}
+
+// A board out of step that counts CPU cycles and takes the PPU's scanline clocks.
+constexpr bool counts_cycles_beside_line_clock(const BoardHooks& hooks) {
+  return hooks.cpu.cpu_cycle && hooks.ppu.scanline_clock &&
+         !counts_cycles_while_watching_ppu(hooks);
 }
 
 // The hooks of the board's type when it is one of the board table, else every call.

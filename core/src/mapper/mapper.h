@@ -85,9 +85,11 @@ struct PpuNoteEvents {
 // a board type has, mapper/board_hooks.h, and leave the others out):
 // - Run in step on every cycle, the slowest way: a cycle counter (notify_cpu_cycle or
 //   notify_cpu_cycles) together with any PPU hook (map_ppu_addr, notify_ppu_state,
-//   notify_new_scanline, clock_scanline). The order of the calls within a cycle is what such a
-//   board's result depends on, so nothing may be caught up late. A map_ppu_addr that follows
-//   only CPU writes (`kPpuMapFollowsCpuWrites`, mapper/board_hooks.h) does not count here.
+//   notify_new_scanline). The order of the calls within a cycle is what such a board's result
+//   depends on, so nothing may be caught up late. A map_ppu_addr that follows only CPU writes
+//   (`kPpuMapFollowsCpuWrites`, mapper/board_hooks.h) does not count here, nor clock_scanline:
+//   each line clock is a tick the bus stops on, and there it counts the board's earlier cycles
+//   before the PPU's dots (RAMBO-1, Taito TC0690); such a board's idle loops are not skipped.
 // - get_sample (expansion sound, with sound_stretch and run_sound): the APU runs the board's
 //   sound with its own channels, in stretches no longer than the board's sound_stretch, and
 //   every call into the board from the CPU brings the APU up to date first. A chip whose output

@@ -3,8 +3,9 @@
 // fixed last bank, CHR in 1 KB pages (R0 / R1 as 2 KB pairs, or with R8 / R9 as four 1 KB pages),
 // switchable mirroring, and an 8-bit IRQ counter clocked either by the scanline or by every
 // fourth CPU cycle. Its IRQ reaches the CPU a little later than the MMC3's, which the games'
-// split screens depend on. The bus runs it in step with the CPU: the line clock and the cycle
-// count feed one counter, so their order within a tick decides when the IRQ comes.
+// split screens depend on. The line clock and the cycle count feed one counter, so their order
+// within a tick decides when the IRQ comes: the bus stops on every line clock's tick and counts
+// the board's earlier cycles before the PPU's dots there, as in step.
 //
 // Writes, address AND $E001:
 //   $8000  bank select CPK. RRRR: R register, K 1 KB pages for R0 / R1, P PRG mode, C CHR A12
@@ -49,8 +50,7 @@ struct Rambo1 final : Mapper {
   bool poll_irq() override { return irq_requested.is_present(); }
   void clock_scanline() override;
   void notify_cpu_cycle() override;
-  // The board watches the PPU as well, so the bus runs it in step and counts are 1; with the
-  // scanline clock and no IRQ on its way, no cycle changes anything.
+  // With the scanline clock and no IRQ on its way, no cycle changes anything.
   void notify_cpu_cycles(uint64_t count) override {
     if (irq_delay == 0 && !irq_cpu_clock && !irq_extra_clock) return;
     for (; count != 0; --count) notify_cpu_cycle();

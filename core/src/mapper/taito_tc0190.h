@@ -39,8 +39,8 @@ struct TaitoTC0190 final : Mapper {
 
 struct TaitoTC0690 final : Mapper {
   static constexpr std::string_view kTypeName = "TaitoTC0690";
-  // The bus runs it in step with the CPU: the line clock starts the delay that CPU cycles count
-  // down, so their order within a tick decides when the IRQ comes.
+  // The line clock starts the delay that CPU cycles count down, so their order within a tick
+  // decides when the IRQ comes: the bus counts the earlier cycles before each clock's dots.
   // CPU cycles from the counter reaching 0 to the IRQ line. The chip is known to be late; the
   // games disagree on how late (one wants about 6 cycles, two others 21-22). 21 suits the two,
   // and leaves the one with a line of shake rather than a broken split.
