@@ -64,10 +64,10 @@ TEST(Bus, hardware_rules_read_the_last_bus_byte_where_nothing_answers) {
   disabled.write<kHw>(0x0000, 0x33);
   EXPECT_EQ(disabled.read<kHw>(0x6000), 0x33) << "disabled PRG-RAM";
   // The default rules keep their fixed answers, and do not follow the bus.
-  bus.set_accuracy(Accuracy::Spec);
+  bus.set_accuracy(Accuracy::Default);
   EXPECT_EQ(bus.read(0x4000), 0);
   EXPECT_EQ(bus.read(0x5000), 0xFF);
-  disabled.set_accuracy(Accuracy::Spec);
+  disabled.set_accuracy(Accuracy::Default);
   EXPECT_EQ(disabled.read(0x6000), 0xDE);
 }
 
@@ -201,7 +201,7 @@ TEST(Bus, sprite_dma_lines_its_reads_up_with_the_apu_clock_under_the_hardware_ru
                        // read comes on cycle 2 + ticks_before
     uint64_t cycles;   // the copy's cycles, the $4014 write's extra one included
   };
-  for (const Case& c : {Case{Accuracy::Spec, 0, 513}, Case{Accuracy::Spec, 1, 513},
+  for (const Case& c : {Case{Accuracy::Default, 0, 513}, Case{Accuracy::Default, 1, 513},
                         Case{Accuracy::Hardware, 0, 513}, Case{Accuracy::Hardware, 1, 514}}) {
     SCOPED_TRACE(testing::Message() << accuracy_name(c.accuracy) << " " << c.ticks_before);
     Bus bus(make_cart(std::make_unique<Dummy>()));
@@ -217,7 +217,7 @@ TEST(Bus, sprite_dma_lines_its_reads_up_with_the_apu_clock_under_the_hardware_ru
     EXPECT_EQ(bus.now() - before - 1, c.cycles);
     bus.catch_up();
     for (int i = 0; i < 256; ++i)
-      ASSERT_EQ(bus.ppu.oam[i], i == 0 || (i & 3) != 2 || c.accuracy == Accuracy::Spec
+      ASSERT_EQ(bus.ppu.oam[i], i == 0 || (i & 3) != 2 || c.accuracy == Accuracy::Default
                                     ? uint8_t(i)
                                     : uint8_t(i & 0xE3))
           << i;
@@ -232,7 +232,7 @@ TEST(Bus, strobe_reaches_the_controllers_on_the_apu_clock_edge_under_the_hardwar
     int ticks_before;  // sets the phase of the write
     bool seen_next;    // a read on the next cycle sees the strobe
   };
-  for (const Case& c : {Case{Accuracy::Spec, 0, true}, Case{Accuracy::Spec, 1, true},
+  for (const Case& c : {Case{Accuracy::Default, 0, true}, Case{Accuracy::Default, 1, true},
                         Case{Accuracy::Hardware, 1, true}, Case{Accuracy::Hardware, 0, false}}) {
     SCOPED_TRACE(testing::Message() << accuracy_name(c.accuracy) << " " << c.ticks_before);
     Bus bus(make_cart(std::make_unique<Dummy>()));

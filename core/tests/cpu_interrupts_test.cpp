@@ -150,7 +150,7 @@ TEST(CpuInterrupts, hardware_rules_see_an_irq_raised_in_the_last_cycle_one_instr
 // CLI, SEI and PLP change I after the poll: the IRQ comes one instruction after CLI, and one
 // arriving during SEI is still entered after it.
 TEST(CpuInterrupts, hardware_rules_poll_before_cli_and_sei_change_i) {
-  for (const Accuracy mode : {Accuracy::Spec, Accuracy::Hardware}) {
+  for (const Accuracy mode : {Accuracy::Default, Accuracy::Hardware}) {
     SCOPED_TRACE(accuracy_name(mode));
     const bool hw = mode == Accuracy::Hardware;
     auto cli = cpu_with_handlers({0x58, kNop, kNop});  // CLI; NOP; NOP

@@ -72,7 +72,7 @@ void run_against_the_log(Accuracy rules) {
 }
 
 TEST(CpuNestest, trace_matches_reference_log_and_reports_no_errors) {
-  run_against_the_log(Accuracy::Spec);
+  run_against_the_log(Accuracy::Default);
 }
 
 TEST(CpuNestestHardware, trace_matches_reference_log_cycle_for_cycle) {

@@ -31,20 +31,20 @@ struct FlatBus {
   Presence nmi_tmp;
   Presence nmi_requested;
   int dma_steps_pending = 0;  // each one takes a step and two ticks, as a sprite-DMA byte does
-  Accuracy mode = Accuracy::Spec;
+  Accuracy mode = Accuracy::Default;
   static constexpr uint64_t kNever = ~uint64_t{0};
   uint64_t nmi_at_tick = kNever;  // raises nmi_tmp when `ticks` reaches it
   int nmi_takes = 0;              // NMIs handed to the CPU under the hardware rules
 
   Accuracy accuracy() const { return mode; }
-  template <Accuracy = Accuracy::Spec>
+  template <Accuracy = Accuracy::Default>
   uint8_t read(uint16_t addr) {
     uint8_t v = mem[addr];
     if (logging) log.push_back({BusAccess::Kind::Read, addr, v, ticks});
     return v;
   }
   void read_discarded(uint16_t addr) { (void)read(addr); }
-  template <Accuracy = Accuracy::Spec>
+  template <Accuracy = Accuracy::Default>
   void write(uint16_t addr, uint8_t value) {
     mem[addr] = value;
     if (logging) log.push_back({BusAccess::Kind::Write, addr, value, ticks});

@@ -553,7 +553,7 @@ void MenuUi::build_emulation() {
   }
   bool hardware = s.accuracy == Accuracy::Hardware;
   if (ImGui::Checkbox("Hardware-exact timing (open bus, dummy reads, NMI and DMA)", &hardware)) {
-    s.accuracy = hardware ? Accuracy::Hardware : Accuracy::Spec;
+    s.accuracy = hardware ? Accuracy::Hardware : Accuracy::Default;
     change(s);
     write("play", "accuracy", toml_string(accuracy_name(s.accuracy)));
   }

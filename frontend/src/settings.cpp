@@ -231,7 +231,7 @@ void read_player(Reader& r, const toml::table& table, const std::string& name, P
 
 constexpr std::array<std::string_view, 4> kRegionWords{"auto", "ntsc", "pal", "dendy"};
 constexpr std::array<std::string_view, 3> kChoiceWords{"auto", "on", "off"};
-constexpr std::array<std::string_view, 2> kAccuracyWords{accuracy_name(Accuracy::Spec),
+constexpr std::array<std::string_view, 2> kAccuracyWords{accuracy_name(Accuracy::Default),
                                                          accuracy_name(Accuracy::Hardware)};
 
 void read_sound(Reader& r, const toml::table& table, Settings& s) {

@@ -60,7 +60,7 @@ struct Settings {
   int turbo_rate = 15;         // presses a second
   // The simpler default rules, or open bus, dummy reads and NMI / DMA timing as the console has
   // them; applies to the running console at once.
-  Accuracy accuracy = Accuracy::Spec;
+  Accuracy accuracy = Accuracy::Default;
   DeviceChoice four_players = DeviceChoice::Auto;
   DeviceChoice zapper = DeviceChoice::Auto;
 };

@@ -31,7 +31,7 @@ struct FakeEmulator : Emulator {
   std::vector<std::uint8_t> frame = std::vector<std::uint8_t>(kFrameBytes, 0);
   std::uint8_t buttons = 0;
   std::uint8_t limit = 255;
-  Accuracy rules = Accuracy::Spec;
+  Accuracy rules = Accuracy::Default;
   std::array<std::uint8_t, 3> more_buttons{};  // players 2 to 4
   PortSetup ports;
   std::uint8_t expansion = 0;

@@ -321,9 +321,9 @@ TEST_F(SettingsSession, accuracy_reaches_each_console) {
   Settings settings = with("[play]\naccuracy = \"hardware\"\n");
   start(settings);
   EXPECT_EQ(game->rules, Accuracy::Hardware);
-  settings.accuracy = Accuracy::Spec;
+  settings.accuracy = Accuracy::Default;
   session->change_settings(settings);
-  EXPECT_EQ(game->rules, Accuracy::Spec);
+  EXPECT_EQ(game->rules, Accuracy::Default);
   settings.accuracy = Accuracy::Hardware;
   session->change_settings(settings);
   session->drop_file("dir/next.nes");

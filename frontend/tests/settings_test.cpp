@@ -42,7 +42,7 @@ TEST(Settings, an_empty_file_gives_the_defaults) {
   EXPECT_EQ(s.rewind_seconds, 30);
   EXPECT_EQ(s.fast_forward_limit, 0);
   EXPECT_EQ(s.turbo_rate, 15);
-  EXPECT_EQ(s.accuracy, Accuracy::Spec);
+  EXPECT_EQ(s.accuracy, Accuracy::Default);
   EXPECT_EQ(s.four_players, DeviceChoice::Auto);
   EXPECT_EQ(s.zapper, DeviceChoice::Auto);
 }

@@ -25,7 +25,7 @@ struct Options {
   std::optional<uint64_t> track;  // NSF music files: the song to play, 1-based
   bool bench = false;
   bool lock_step = false;
-  Accuracy accuracy = Accuracy::Spec;  // --accuracy
+  Accuracy accuracy = Accuracy::Default;  // --accuracy
   std::string save_state;
   std::string load_state;
   std::string palette;  // a .pal file the picture is drawn with; empty: the built-in colours

@@ -24,7 +24,7 @@ struct CoreOptions {
   RegionChoice region = RegionChoice::FromHeader;
   // The simpler default rules, or open bus, dummy reads and NMI / DMA timing as the console has
   // them. Applies to the running game at once.
-  Accuracy accuracy = Accuracy::Spec;
+  Accuracy accuracy = Accuracy::Default;
   SpriteLimit sprite_limit = SpriteLimit::Unlimited;
   Overscan overscan = Overscan::Show;
   PaletteChoice palette = PaletteChoice::BuiltIn;

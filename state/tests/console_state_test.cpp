@@ -185,14 +185,14 @@ TEST(ConsoleState, hardware_rules_state_continues_exactly_and_loads_under_either
   }
   EXPECT_EQ(state_bytes(*running), state_bytes(*resumed));
   // A console under the default rules takes the same state and keeps its own rules.
-  auto spec = make_console(image);
-  ASSERT_TRUE(spec);
+  auto plain = make_console(image);
+  ASSERT_TRUE(plain);
   auto again = decode(saved);
   ASSERT_TRUE(again) << again.error();
-  spec->load_state(std::move(*again.value()));
-  EXPECT_EQ(spec->accuracy(), Accuracy::Spec);
-  EXPECT_FALSE(spec->bus.ppu.hardware_rules());
-  run_frames(*spec, 2);
+  plain->load_state(std::move(*again.value()));
+  EXPECT_EQ(plain->accuracy(), Accuracy::Default);
+  EXPECT_FALSE(plain->bus.ppu.hardware_rules());
+  run_frames(*plain, 2);
 }
 
 // An MMC5 image whose program keeps the board's own sound and scanline IRQ going: pulse 1 with

@@ -340,9 +340,7 @@ void Bus::write_cart(uint16_t addr, uint8_t value, const bus_sync::Rule& rule) {
   const bool ppu_after = rule.before == bus_sync::Sync::BoardCall && ppu_sees_only_windows_ &&
                          !clock_.lock_step && ppu.mask_write_delay == 0;
   if (ppu_after) {
-    if (cpu_hooks_.sound) sync_apu();
-    sync_board();
-    clock_.board_irq_due = 0;  // the call may start or stop the counter
+    sync_board_side();
     windows_before_.chr = c.cfg.chr;
     windows_before_.ciram = c.cfg.ciram;
   } else {

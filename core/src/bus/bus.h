@@ -52,7 +52,7 @@ struct Bus {
   // answered inline from the page table, everything else by read_other.
   // Under the hardware rules every read also leaves its byte on the data bus (`data_bus`), which
   // is what the unmapped places answer.
-  template <Accuracy kA = Accuracy::Spec>
+  template <Accuracy kA = Accuracy::Default>
   [[gnu::always_inline]] uint8_t read(uint16_t addr) {
     if (const uint8_t* page = read_pages_[addr >> kReadPageShift]) [[likely]] {
       if constexpr (kA == Accuracy::Hardware) data_bus = page[addr & (kReadPageSize - 1)];
@@ -73,7 +73,7 @@ struct Bus {
   // Work-RAM writes (the stack, the zero page) are answered inline, the rest by write_other.
   // A work-RAM write of the value already there changes nothing, so it does not count as
   // activity: an interrupt that pushes the same three bytes each time can still repeat.
-  template <Accuracy kA = Accuracy::Spec>
+  template <Accuracy kA = Accuracy::Default>
   [[gnu::always_inline]] void write(uint16_t addr, uint8_t value) {
     if constexpr (kA == Accuracy::Hardware) data_bus = value;
     if (addr < 0x2000) [[likely]] {
@@ -157,7 +157,7 @@ struct Bus {
   // Runs every tick in step, as if nothing could be caught up later (for comparisons in tests).
   void set_lock_step(bool on);
   bool lock_step_forced() const { return clock_.lock_step_forced; }
-  // Spec rules or the hardware's own; not saved (a loaded machine keeps the console's).
+  // The default rules or the hardware's own; not saved (a loaded machine keeps the console's).
   Accuracy accuracy() const { return accuracy_; }
   void set_accuracy(Accuracy a) {
     accuracy_ = a;
@@ -201,7 +201,7 @@ struct Bus {
   };
   CatchUpClock clock_;
   uint64_t activity_ = 0;
-  Accuracy accuracy_ = Accuracy::Spec;
+  Accuracy accuracy_ = Accuracy::Default;
   // Not saved: what the board does on the CPU side, refreshed whenever the cartridge is linked.
   CpuHooks cpu_hooks_;
   // Not saved: for each 2 KB page of CPU space, where reads come straight from an array, or null
@@ -277,6 +277,9 @@ struct Bus {
   void sync_board_until(uint64_t tick);
   bool board_takes_nmi();
   void sync_for_board_access();
+  // What a board call needs besides the PPU: the APU for a sound board, the board's cycle
+  // counter, and a fresh look at when its IRQ may come.
+  void sync_board_side();
   void sync_board_for_irq_line();
   void sync_before(const bus_sync::Rule& rule);
   uint64_t ppu_dots_behind() const;

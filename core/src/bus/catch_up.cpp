@@ -103,9 +103,13 @@ bool Bus::board_takes_nmi() {
 
 void Bus::sync_for_board_access() {
   sync_ppu();
+  sync_board_side();
+  ppu.board_windows_may_change();
+}
+
+void Bus::sync_board_side() {
   if (cpu_hooks_.sound) sync_apu();
   sync_board();
-  ppu.board_windows_may_change();
   clock_.board_irq_due = 0;  // the call may start or stop the counter
 }
 

@@ -26,7 +26,7 @@ struct PowerUpOptions {
   // Runs the game as if its header named this television system (NTSC, PAL or Dendy).
   std::optional<CartTiming> timing;
   // The console's own behaviour where it differs from the simpler default rules.
-  Accuracy accuracy = Accuracy::Spec;
+  Accuracy accuracy = Accuracy::Default;
 };
 
 // The console object: the CPU, owning the bus and everything on it. The front ends hold it
@@ -86,7 +86,7 @@ class Cpu : public BasicCpu<Bus> {
     bus.ppu.set_colors(colors);
   }
 
-  // Spec rules or the hardware's own (common/accuracy.h). Not part of a save state: a loaded
+  // The default rules or the hardware's own (common/accuracy.h). Not part of a save state: a loaded
   // state keeps the console's choice.
   Accuracy accuracy() const { return bus.accuracy(); }
   void set_accuracy(Accuracy a) {

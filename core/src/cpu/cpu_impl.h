@@ -96,12 +96,12 @@ void BasicCpu<BusT>::power_up(bool read_reset_vector) {
   cycles = 0;
   jammed = false;
   poll_carry_ = {};
-  if (read_reset_vector) pc = read_vector<Accuracy::Spec>(cpu_detail::kResetVector);
+  if (read_reset_vector) pc = read_vector<Accuracy::Default>(cpu_detail::kResetVector);
 }
 
 template <class BusT>
 void BasicCpu<BusT>::reset() {
-  pc = read_vector<Accuracy::Spec>(cpu_detail::kResetVector);
+  pc = read_vector<Accuracy::Default>(cpu_detail::kResetVector);
   sp = static_cast<uint8_t>(sp - 3);
   p |= flag::kInterrupt;
   poll_carry_ = {};
@@ -136,7 +136,7 @@ template <class BusT>
 StepResult BasicCpu<BusT>::step() {
   if (jammed) return StepResult::Jammed;
   if (bus.accuracy() == Accuracy::Hardware) return step_as<Accuracy::Hardware>();
-  return step_as<Accuracy::Spec>();
+  return step_as<Accuracy::Default>();
 }
 
 // Default rules: the two-stage latch and the IRQ line at the start of the step. Hardware rules: the
@@ -148,7 +148,7 @@ template <Accuracy kA>
 [[gnu::always_inline]] inline bool BasicCpu<BusT>::poll_interrupts() {
   // The IRQ line is asked on every step that gets this far, whatever I says; nothing here
   // acknowledges a source.
-  if constexpr (kA == Accuracy::Spec) {
+  if constexpr (kA == Accuracy::Default) {
     if (bus.take_nmi()) {
       enter_interrupt<kA>(cpu_detail::kNmiVector);
       return true;
@@ -207,7 +207,7 @@ StepResult BasicCpu<BusT>::run_opcode() {
 
 template <class BusT>
 const std::array<typename BasicCpu<BusT>::OpcodeRoutine, 256> BasicCpu<BusT>::kDefaultRoutines =
-    make_opcode_routines<Accuracy::Spec>(std::make_index_sequence<256>{});
+    make_opcode_routines<Accuracy::Default>(std::make_index_sequence<256>{});
 
 template <class BusT>
 const std::array<typename BasicCpu<BusT>::OpcodeRoutine, 256> BasicCpu<BusT>::kHardwareRoutines =

@@ -41,7 +41,7 @@ struct PpuRecord {
   // The data bus between the CPU and the PPU's registers holds the last value driven on it; the
   // write-only registers read it back and the status and palette reads fill their missing bits
   // from it. Its charge leaks away: each bit falls to 0 about 600 ms after it was last driven to
-  // 1. Used by the hardware rules only (spec rules leave it at 0).
+  // 1. Used by the hardware rules only (the default rules leave it at 0).
   uint8_t io_latch = 0;
   // Per bit of io_latch (bit 0 first): frames since it was last driven to 1.
   std::array<uint8_t, 8> io_latch_age{};
